@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Runs every benchmark binary in BIN_DIR (optionally those whose name matches FILTER).
+# Each program prints its figures next to the baseline it measured in the same run.
+set -uo pipefail
+bin=${1:?bin dir}; filter=${2:-}
+status=0
+for b in "$bin"/bench_*; do
+  [ -x "$b" ] || continue
+  name=$(basename "$b")
+  [ -n "$filter" ] && [[ "$name" != *"$filter"* ]] && continue
+  echo "== $name"
+  "$b" --benchmark_counters_tabular=true || status=1
+done
+exit $status

@@ -1,0 +1,33 @@
+# Shared helpers for the project's CMake lists.
+
+# Adds every folder below ROOT that has a CMakeLists.txt, so a new test or bench
+# area joins the build without editing a shared list.
+function(lmsdk_add_subdirs_with_lists root)
+  file(GLOB_RECURSE lists CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/${root}/*/CMakeLists.txt)
+  list(SORT lists)
+  foreach(l ${lists})
+    get_filename_component(d ${l} DIRECTORY)
+    add_subdirectory(${d})
+  endforeach()
+endfunction()
+
+# lmsdk_add_test_suite(NAME SOURCES a.cpp ... LIBS lib ... [LABELS ...])
+# One GoogleTest binary per area; every test in it is registered with CTest.
+function(lmsdk_add_test_suite name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  include(GoogleTest)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${T_LABELS}"
+    ENVIRONMENT "LMSDK_SOURCE_DIR=${PROJECT_SOURCE_DIR};LMSDK_BINARY_DIR=${PROJECT_BINARY_DIR}")
+endfunction()
+
+# lmsdk_add_benchmark(NAME SOURCES a.cpp ... LIBS lib ...)
+function(lmsdk_add_benchmark name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
+  set_property(GLOBAL APPEND PROPERTY LMSDK_BENCHMARKS ${name})
+endfunction()
