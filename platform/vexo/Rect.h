@@ -1,0 +1,34 @@
+#pragma once
+// Axis-aligned 2D rectangle: position of the lower-left corner and size.
+#include "vexo/Vector2.h"
+
+namespace Vexo {
+
+struct Rect {
+  float x = 0, y = 0, width = 0, height = 0;
+
+  constexpr Rect() = default;
+  constexpr Rect(float x_, float y_, float w, float h) : x(x_), y(y_), width(w), height(h) {}
+  constexpr Rect(Vector2 pos, Vector2 size) : x(pos.x), y(pos.y), width(size.x), height(size.y) {}
+  static constexpr Rect MinMaxRect(float xmin, float ymin, float xmax, float ymax) { return {xmin, ymin, xmax - xmin, ymax - ymin}; }
+
+  constexpr float xMin() const { return x; }
+  constexpr float yMin() const { return y; }
+  constexpr float xMax() const { return x + width; }
+  constexpr float yMax() const { return y + height; }
+  constexpr Vector2 position() const { return {x, y}; }
+  constexpr Vector2 size() const { return {width, height}; }
+  constexpr Vector2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+  constexpr Vector2 min() const { return {xMin(), yMin()}; }
+  constexpr Vector2 max() const { return {xMax(), yMax()}; }
+
+  // Inclusive of the min edges, exclusive of the max edges.
+  bool Contains(Vector2 p) const { return p.x >= xMin() && p.x < xMax() && p.y >= yMin() && p.y < yMax(); }
+  bool Overlaps(const Rect& o) const { return o.xMax() > xMin() && o.xMin() < xMax() && o.yMax() > yMin() && o.yMin() < yMax(); }
+  friend constexpr bool operator==(const Rect& a, const Rect& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+  }
+  friend constexpr bool operator!=(const Rect& a, const Rect& b) { return !(a == b); }
+};
+
+}  // namespace Vexo
