@@ -1,0 +1,69 @@
+#pragma once
+// Class-wide registry of the subsystem descriptors that exist, in a fixed order.
+// Built once on first use, then only read; safe from any thread.
+#include <typeinfo>
+#include <vector>
+
+#include "core/ISubsystem.h"
+#include "core/ISubsystemDescriptor.h"
+#include "core/IntegratedSubsystemDescriptor.h"
+
+namespace LMKernal {
+
+class LMSubsystemManager {
+ public:
+  LMSubsystemManager() = delete;
+
+  static const std::vector<ISubsystemDescriptor*>& supportedDescriptors();
+
+  static void GetAllSubsystemDescriptors(std::vector<ISubsystemDescriptor*>& descriptors);
+  static std::vector<ISubsystemDescriptor*> GetAllSubsystemDescriptors();
+
+  // Descriptors whose run-time type is exactly T (a type derived from T is not taken).
+  template <typename T>
+  static void GetSubsystemDescriptors(std::vector<T*>& descriptors) {
+    descriptors.clear();
+    for (ISubsystemDescriptor* d : supportedDescriptors()) {
+      if (typeid(*d) == typeid(T)) descriptors.push_back(static_cast<T*>(d));
+    }
+  }
+  template <typename T>
+  static std::vector<T*> GetSubsystemDescriptors() {
+    std::vector<T*> out;
+    GetSubsystemDescriptors<T>(out);
+    return out;
+  }
+
+  // Subsystems recorded on the descriptors whose run-time type is exactly T.
+  template <typename T>
+  static void GetSubsystems(std::vector<T*>& subsystems) {
+    subsystems.clear();
+    for (ISubsystemDescriptor* d : supportedDescriptors()) {
+      auto* integrated = dynamic_cast<IntegratedSubsystemDescriptor<>*>(d);
+      if (integrated == nullptr || integrated->subsystem == nullptr) continue;
+      ISubsystem* s = integrated->subsystem;
+      if (typeid(*s) == typeid(T)) subsystems.push_back(static_cast<T*>(s));
+    }
+  }
+  template <typename T>
+  static std::vector<T*> GetSubsystems() {
+    std::vector<T*> out;
+    GetSubsystems<T>(out);
+    return out;
+  }
+
+  // The usual way to obtain a subsystem: walk the descriptors of type TDescriptor, create the
+  // subsystem of each whose id equals `id` (ordinal), the last match wins. Null when none.
+  template <typename TDescriptor>
+  static auto FindSubsystem(const std::string& id) -> decltype(std::declval<TDescriptor&>().Create()) {
+    decltype(std::declval<TDescriptor&>().Create()) found = nullptr;
+    std::vector<TDescriptor*> list;
+    GetSubsystemDescriptors<TDescriptor>(list);
+    for (TDescriptor* d : list) {
+      if (d->id() == id) found = d->Create();
+    }
+    return found;
+  }
+};
+
+}  // namespace LMKernal

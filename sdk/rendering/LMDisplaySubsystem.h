@@ -1,0 +1,20 @@
+#pragma once
+// The phone-side display. Running means the glasses' display is ready to receive frames, which
+// the eye renderer waits for before it starts.
+#include "core/IntegratedSubsystem.h"
+
+namespace LMKernal {
+
+class LMDisplaySubsystemDescriptor;
+
+class LMDisplaySubsystem : public IntegratedSubsystem<LMDisplaySubsystemDescriptor> {
+ public:
+  explicit LMDisplaySubsystem(LMDisplaySubsystemDescriptor* descriptor) : IntegratedSubsystem(descriptor) {}
+
+  void Start() override;
+  void Pause() override;
+  void Resume() override;
+  void Stop() override;
+};
+
+}  // namespace LMKernal

@@ -1,0 +1,15 @@
+#pragma once
+// The plane subsystem. The simulated glasses detect nothing, so it only keeps its running
+// state; queries find no trackables.
+#include "core/IntegratedSubsystem.h"
+
+namespace LMKernal {
+
+class LMPlaneSubsystemDescriptor;
+
+class LMPlaneSubsystem : public IntegratedSubsystem<LMPlaneSubsystemDescriptor> {
+ public:
+  explicit LMPlaneSubsystem(LMPlaneSubsystemDescriptor* descriptor) : IntegratedSubsystem(descriptor) {}
+};
+
+}  // namespace LMKernal

@@ -1,0 +1,15 @@
+#pragma once
+// The tracked-image subsystem. The simulated glasses detect nothing, so it only keeps its running
+// state; queries find no trackables.
+#include "core/IntegratedSubsystem.h"
+
+namespace LMKernal {
+
+class LMTrackableImageSubsystemDescriptor;
+
+class LMTrackableImageSubsystem : public IntegratedSubsystem<LMTrackableImageSubsystemDescriptor> {
+ public:
+  explicit LMTrackableImageSubsystem(LMTrackableImageSubsystemDescriptor* descriptor) : IntegratedSubsystem(descriptor) {}
+};
+
+}  // namespace LMKernal

@@ -1,0 +1,15 @@
+#pragma once
+// The trackables subsystem. The simulated glasses detect nothing, so it only keeps its running
+// state; queries find no trackables.
+#include "core/IntegratedSubsystem.h"
+
+namespace LMKernal {
+
+class LMTrackableSubsystemDescriptor;
+
+class LMTrackableSubsystem : public IntegratedSubsystem<LMTrackableSubsystemDescriptor> {
+ public:
+  explicit LMTrackableSubsystem(LMTrackableSubsystemDescriptor* descriptor) : IntegratedSubsystem(descriptor) {}
+};
+
+}  // namespace LMKernal
