@@ -1,0 +1,232 @@
+/*
+ * lm_sim.h: control of the simulated glasses behind lm_api.h, for tests, the
+ * player and benchmarks. The SDK itself never includes this header.
+ *
+ * Compiles as C99 and as C++. Every function may be called from any thread.
+ */
+#ifndef LM_SIM_H
+#define LM_SIM_H
+
+#include "lm_api.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ------------------------------------------------------------------------ */
+/* Configuration                                                             */
+/* ------------------------------------------------------------------------ */
+
+/* Replaces the configuration with one JSON document (see README.md). Keys
+ * left out take their defaults. An invalid document is refused with
+ * LM_INVALID_ARGUMENT, the previous configuration stays, and
+ * LMSimGetLastError tells what is wrong and where. Live handles stay valid;
+ * a running camera keeps its resolution until it is started again. */
+LM_API_EXPORT LMApiResult LMSimConfigure(const char* json);
+/* Same, reading the document from a file. */
+LM_API_EXPORT LMApiResult LMSimConfigureFromFile(const char* path);
+/* Copies the last refusal message (empty when none) as NUL-terminated text;
+ * returns the full message length (without NUL), so a caller can size a
+ * buffer. buffer may be null when buffer_size is 0. */
+LM_API_EXPORT int32_t LMSimGetLastError(char* buffer, int32_t buffer_size);
+/* Writes the active configuration, all defaults filled in, as JSON; returns
+ * the full length like LMSimGetLastError. */
+LM_API_EXPORT int32_t LMSimGetConfigJson(char* buffer, int32_t buffer_size);
+
+/* Back to the start-up state: stops the camera and event threads, destroys
+ * every handle (counts go to 0), clears faults and records, restarts the
+ * clock at 0 and loads the start-up configuration (the file named by
+ * LM_SIM_CONFIG when set, else the defaults). */
+LM_API_EXPORT void LMSimReset(void);
+
+/* ------------------------------------------------------------------------ */
+/* Glasses clock                                                             */
+/* ------------------------------------------------------------------------ */
+
+typedef int32_t LMSimClockMode;
+enum { LM_SIM_CLOCK_REALTIME = 0, LM_SIM_CLOCK_MANUAL = 1 };
+
+/* Switching keeps the current time (no jump). */
+LM_API_EXPORT LMApiResult LMSimSetClockMode(LMSimClockMode mode);
+LM_API_EXPORT LMSimClockMode LMSimGetClockMode(void);
+/* Manual clock only (LM_UNSUPPORTED in real time); time never goes back
+ * (LM_INVALID_ARGUMENT). Returns after the glasses events that fall due up
+ * to the new time have been delivered on the event thread (unless called on
+ * that thread). */
+LM_API_EXPORT LMApiResult LMSimSetTimeNanos(uint64_t time_nanos);
+LM_API_EXPORT LMApiResult LMSimAdvanceTimeNanos(uint64_t delta_nanos);
+LM_API_EXPORT uint64_t LMSimGetTimeNanos(void);
+
+/* ------------------------------------------------------------------------ */
+/* Handles                                                                   */
+/* ------------------------------------------------------------------------ */
+
+typedef int32_t LMSimHandleKind;
+enum {
+    LM_SIM_HANDLE_GLASSES_CONTROL = 1,
+    LM_SIM_HANDLE_TRACKING = 2,
+    LM_SIM_HANDLE_HEAD_TRACKING = 3,
+    LM_SIM_HANDLE_TRACKING_POSE = 4,
+    LM_SIM_HANDLE_RENDERING = 5,
+    LM_SIM_HANDLE_FRAME = 6,
+    LM_SIM_HANDLE_CONTROLLER = 7,
+    LM_SIM_HANDLE_CONTROLLER_STATE = 8,
+    LM_SIM_HANDLE_RGB_CAMERA = 9,
+    LM_SIM_HANDLE_RGB_CAMERA_IMAGE = 10,
+    LM_SIM_HANDLE_KIND_COUNT = 11 /* one past the last kind */
+};
+
+/* Handles of a kind alive now, and created since the last reset. Camera
+ * images count as handles too. Kind 0 sums every kind. */
+LM_API_EXPORT int32_t LMSimGetLiveHandleCount(LMSimHandleKind kind);
+LM_API_EXPORT int64_t LMSimGetCreatedHandleCount(LMSimHandleKind kind);
+
+/* ------------------------------------------------------------------------ */
+/* Head motion and tracking                                                  */
+/* ------------------------------------------------------------------------ */
+
+typedef int32_t LMSimPoseSpace;
+enum {
+    LM_SIM_POSE_MODEL = 0,  /* the motion model itself, in the model's world */
+    LM_SIM_POSE_TRACKED = 1 /* what tracking reports now: mode and recentred origin applied */
+};
+
+/* Truth of the head at any glasses time. */
+LM_API_EXPORT LMApiResult LMSimGetHeadTruthPose(uint64_t time_nanos, LMSimPoseSpace space,
+                                                LMApiMat4f* out_pose);
+/* The lost-tracking reason that a pose for this time would carry. */
+LM_API_EXPORT LMLostTrackingReason LMSimGetTrackingReasonAt(uint64_t time_nanos);
+/* Current mode of the (last created) tracking object, -1 without one. */
+LM_API_EXPORT LMTrackingMode LMSimGetTrackingMode(void);
+LM_API_EXPORT int32_t LMSimGetTrackingRecenterCount(void);
+/* Adds a loss interval to the timeline (like tracking.losses). */
+LM_API_EXPORT LMApiResult LMSimInjectTrackingLoss(uint64_t from_nanos, uint64_t to_nanos,
+                                                  LMLostTrackingReason reason);
+
+/* ------------------------------------------------------------------------ */
+/* Compositor                                                                */
+/* ------------------------------------------------------------------------ */
+
+typedef struct LMSimFrameRecord {
+    uint64_t index;             /* 0 for the first composed frame after reset */
+    uint64_t rendering_handle;
+    uint64_t textures[2];       /* GL names as submitted */
+    int32_t texture_count;
+    LMTextureType texture_type;
+    LMApiMat4f rendering_pose;  /* native space */
+    LMApiVector3f focus_point;
+    LMApiVector3f focus_normal;
+    uint64_t present_time_nanos;
+    LMFrameFlags flags;
+    int32_t drawn;              /* 1 when it was drawn on a GL context */
+    uint64_t composed_at_nanos; /* glasses time of LMRenderingDoRenderEx */
+} LMSimFrameRecord;
+
+LM_API_EXPORT uint64_t LMSimGetComposedFrameCount(void);
+/* LM_FAILURE before the first frame. */
+LM_API_EXPORT LMApiResult LMSimGetLastFrameRecord(LMSimFrameRecord* out_record);
+/* Size of the display framebuffer: both displays side by side (left half is
+ * the left display). */
+LM_API_EXPORT LMApiResult LMSimGetDisplaySize(int32_t* out_width, int32_t* out_height);
+/* Reads the display as RGBA8, rows top to bottom, into a buffer of
+ * width*height*4 bytes. Needs the GL context that composed the frames current
+ * on the calling thread, or display read-back enabled (then the copy of the
+ * last drawn frame is used). LM_FAILURE when nothing was drawn. */
+LM_API_EXPORT LMApiResult LMSimReadDisplayPixels(uint8_t* out_rgba, int32_t buffer_size);
+/* Same source, written as a PNG file (RGBA8). */
+LM_API_EXPORT LMApiResult LMSimWriteDisplayPng(const char* path);
+/* When on, every drawn frame is copied to memory (slow; for runs that write
+ * the display off the render thread). */
+LM_API_EXPORT void LMSimSetDisplayReadback(int32_t enabled);
+/* Deletes the compositor's GL objects of the context current on this thread
+ * (the compositor also does this when the last rendering handle is destroyed
+ * with that context current). */
+LM_API_EXPORT void LMSimReleaseGLResources(void);
+
+/* ------------------------------------------------------------------------ */
+/* Controllers                                                               */
+/* ------------------------------------------------------------------------ */
+
+typedef struct LMSimHapticRecord {
+    int32_t index;
+    int64_t duration_nanos;
+    float frequency;
+    float amplitude;
+    uint64_t at_nanos;
+} LMSimHapticRecord;
+
+LM_API_EXPORT int32_t LMSimGetHapticCount(void);
+/* i-th haptic request since reset (0 = first); LM_INVALID_ARGUMENT when out of range. */
+LM_API_EXPORT LMApiResult LMSimGetHapticRecord(int32_t i, LMSimHapticRecord* out_record);
+LM_API_EXPORT int32_t LMSimGetControllerRecenterCount(int32_t index);
+/* Last head pose passed with LMControllerSetHeadPose; LM_FAILURE when none. */
+LM_API_EXPORT LMApiResult LMSimGetControllerHeadPose(LMApiMat4f* out_pose);
+
+/* ------------------------------------------------------------------------ */
+/* RGB camera                                                                */
+/* ------------------------------------------------------------------------ */
+
+typedef struct LMSimCameraStats {
+    uint64_t delivered;     /* images passed to the callback */
+    uint64_t dropped;       /* due images skipped: no free pool buffer or late */
+    uint64_t pattern_nanos; /* time spent drawing the test pattern */
+    uint64_t library_nanos; /* the library's own time per image, pattern and callback excluded */
+    uint64_t callback_nanos;/* time spent inside the callback */
+    uint32_t last_frame_number;
+    int32_t pool_size;      /* image buffers of the running capture */
+} LMSimCameraStats;
+
+LM_API_EXPORT LMApiResult LMSimGetCameraStats(LMSimCameraStats* out_stats);
+/* Reads the frame number drawn into a test-pattern image (either format). */
+LM_API_EXPORT LMApiResult LMSimDecodeFrameNumber(const void* data, uint32_t size, int32_t width,
+                                                 int32_t height, LMCameraImageFormat format,
+                                                 uint32_t* out_frame_number);
+
+/* ------------------------------------------------------------------------ */
+/* Glasses events                                                            */
+/* ------------------------------------------------------------------------ */
+
+typedef int32_t LMSimEventKind;
+enum {
+    LM_SIM_EVENT_PUT_ON = 0,
+    LM_SIM_EVENT_PUT_OFF = 1,
+    LM_SIM_EVENT_GLASSES_DEVICE_DISCONNECT = 2,
+    LM_SIM_EVENT_NOTIFY_TO_QUIT_APP = 3,
+    LM_SIM_EVENT_NOTIFY_GOTO_SLEEP = 4,
+    LM_SIM_EVENT_KEY = 5,         /* value = key, value2 = key state */
+    LM_SIM_EVENT_BRIGHTNESS = 6,  /* value = brightness */
+    LM_SIM_EVENT_TEMPERATURE = 7, /* value = level, value2 = degrees Celsius */
+    LM_SIM_EVENT_GLASSES_DEVICE_CONNECT = 8
+};
+
+/* Queues an event for delivery on the event thread at a glasses time (a time
+ * in the past means now). */
+LM_API_EXPORT LMApiResult LMSimScheduleEvent(LMSimEventKind kind, uint64_t at_nanos, int32_t value,
+                                             int32_t value2);
+/* Events delivered to at least one callback, and events that fell due. */
+LM_API_EXPORT int32_t LMSimGetDeliveredEventCount(void);
+LM_API_EXPORT int32_t LMSimIsGlassesConnected(void);
+
+/* ------------------------------------------------------------------------ */
+/* Fault injection                                                           */
+/* ------------------------------------------------------------------------ */
+
+/* Makes the named lm_api function return `result` without doing anything:
+ * `count` times (count < 0: always), once the glasses clock reaches
+ * from_nanos. Several faults on one function fire in the order added.
+ * LM_INVALID_ARGUMENT for an unknown function name. */
+LM_API_EXPORT LMApiResult LMSimInjectFault(const char* function_name, LMApiResult result, int32_t count,
+                                           uint64_t from_nanos);
+LM_API_EXPORT void LMSimClearFaults(void);
+/* How many times faults fired on the function since reset. */
+LM_API_EXPORT int32_t LMSimGetFaultHitCount(const char* function_name);
+
+/* Activity object passed to LMSDKInitSetAndroidActivity, and whether it was called. */
+LM_API_EXPORT int32_t LMSimWasActivitySet(void);
+LM_API_EXPORT void* LMSimGetActivity(void);
+
+#ifdef __cplusplus
+} /* extern "C" */
+#endif
+
+#endif /* LM_SIM_H */
