@@ -1,0 +1,37 @@
+#pragma once
+// One frame as it goes to the compositor: the two eye textures, the head pose it was rendered
+// for (native handedness), the focus plane, the glasses time it will be shown at, and flags.
+#include <cstdint>
+
+#include "tracking/NativeMat4f.h"
+#include "tracking/NativeVector3f.h"
+
+namespace LMKernal {
+
+enum class LMFrameFlags : int32_t {
+  LM_FRAME_CHANGED_NONE = 0,
+  LM_FRAME_CHANGED_FOCUS_PLANE = 1,
+};
+const char* ToString(LMFrameFlags flags);
+
+enum class LMTextureType : int32_t {
+  LM_TEXTURE_2D = 0,
+  LM_TEXTURE_2D_ARRAY = 1,
+  LM_TEXTURE_TYPE_NUM = 2,
+};
+const char* ToString(LMTextureType type);
+
+struct FrameInfo {
+  uint64_t leftTex = 0;
+  uint64_t rightTex = 0;
+  NativeMat4f headPose;
+  NativeVector3f focusPosition;
+  NativeVector3f normalPosition;
+  uint64_t presentTime = 0;
+  LMFrameFlags changeFlag = LMFrameFlags::LM_FRAME_CHANGED_NONE;
+  LMTextureType textureType = LMTextureType::LM_TEXTURE_2D;
+  uint64_t frameHandle = 0;
+};
+static_assert(sizeof(FrameInfo) == 8 + 8 + 64 + 12 + 12 + 8 + 4 + 4 + 8, "FrameInfo is a packed wire record");
+
+}  // namespace LMKernal
