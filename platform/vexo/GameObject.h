@@ -105,7 +105,6 @@ class GameObject final : public Object {
   static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
 
   std::string ToString() const override;
-  const Prefab* prefab() const { return m_Prefab; }
 
  private:
   explicit GameObject(std::string name);
@@ -122,7 +121,6 @@ class GameObject final : public Object {
   int m_Layer = 0;
   int m_SceneHandle = 0;
   std::string m_Tag = "Untagged";
-  const Prefab* m_Prefab = nullptr;
 };
 
 template <class T, class... A>

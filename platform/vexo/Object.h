@@ -65,8 +65,6 @@ class Object {
   static GameObject* Instantiate(const Prefab* original, Transform* parent);
   static GameObject* Instantiate(const Prefab* original, const Vector3& position, const Quaternion& rotation,
                                  Transform* parent = nullptr);
-  // Rebuilds a GameObject that was made from a template; others cannot be copied (error, null).
-  static GameObject* Instantiate(const GameObject* original);
 
  protected:
   Object();
