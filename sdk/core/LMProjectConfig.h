@@ -1,0 +1,19 @@
+#pragma once
+// The application's project settings: which glasses models it is built to run on.
+#include <string>
+#include <vector>
+
+#include "device/LMDeviceType.h"
+
+namespace LMKernal {
+
+class LMProjectConfig {
+ public:
+  std::vector<LMDeviceType> targetDeviceTypes;
+
+  bool Contains(LMDeviceType device) const;
+  // Names of the target models joined with "|" ("KelvraOne|KelvraTwo"); empty for none.
+  std::string GetTargetDeviceTypesDesc() const;
+};
+
+}  // namespace LMKernal

@@ -1,0 +1,60 @@
+#include "core/LMSessionBehaviour.h"
+
+#include "core/LMDebugger.h"
+#include "core/LMSessionConfig.h"
+#include "core/LMSessionManager.h"
+#include "vexo/Debug.h"
+
+namespace LMKernal {
+
+void LMSessionBehaviour::Awake() {
+#ifndef NDEBUG
+  const LMKernal::LogLevel level = LMKernal::LogLevel::Debug;
+#else
+  const LMKernal::LogLevel level = LogLevel;
+#endif
+  LMDebugger::SetLogLevel(level);
+  Vexo::Debug::Log(std::string("[SessionBehaviour] logLevel=") + LMKernal::ToString(level));
+  SingletonBehaviour<LMSessionBehaviour>::Awake();
+  if (isDirty) return;
+  LMDebugger::Info("[SessionBehaviour] Awake: CreateSession");
+  LMSessionManager::Instance().CreateSession(this);
+}
+
+void LMSessionBehaviour::Start() {
+  if (isDirty) return;
+  LMDebugger::Info("[SessionBehaviour] Start: StartSession");
+  LMSessionManager::Instance().StartSession();
+}
+
+void LMSessionBehaviour::OnEnable() {
+  if (isDirty) return;
+  LMDebugger::Info("[SessionBehaviour] OnEnable: ResumeSession");
+  LMSessionManager::Instance().ResumeSession();
+}
+
+void LMSessionBehaviour::OnDisable() {
+  if (isDirty) return;
+  LMDebugger::Info("[SessionBehaviour] OnDisable: DisableSession");
+  LMSessionManager::Instance().DisableSession();
+}
+
+void LMSessionBehaviour::OnApplicationPause(bool paused) {
+  if (isDirty) return;
+  LMDebugger::Info("[SessionBehaviour] OnApplicationPause: pause={0}, {1}", paused,
+                   paused ? "DisableSession" : "ResumeSession");
+  if (paused) {
+    LMSessionManager::Instance().DisableSession();
+  } else {
+    LMSessionManager::Instance().ResumeSession();
+  }
+}
+
+void LMSessionBehaviour::OnDestroy() {
+  if (isDirty) return;
+  SingletonBehaviour<LMSessionBehaviour>::OnDestroy();
+  LMDebugger::Info("[SessionBehaviour] OnDestroy: DestroySession");
+  LMSessionManager::Instance().DestroySession();
+}
+
+}  // namespace LMKernal

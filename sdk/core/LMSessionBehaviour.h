@@ -1,0 +1,36 @@
+#pragma once
+// The session component: drives the session manager from the engine's component lifecycle.
+// One per process (scene singleton); a second one destroys itself. Main thread only.
+#include <memory>
+
+#include "core/LogLevel.h"
+#include "core/NativeConstants.h"
+#include "core/SingletonBehaviour.h"
+
+namespace LMKernal {
+
+class LMSessionConfig;
+
+class LMSessionBehaviour : public SingletonBehaviour<LMSessionBehaviour> {
+ public:
+  static constexpr int kExecutionOrder = NativeConstants::LMSESSIONBEHAVIOUR_ORDER;
+
+  // Set before the component is added (AddComponent<LMSessionBehaviour>(level, config)), since
+  // the session is created while the component is created.
+  LMSessionBehaviour() = default;
+  LMSessionBehaviour(LMKernal::LogLevel level, std::shared_ptr<LMSessionConfig> config)
+      : LogLevel(level), SessionConfig(std::move(config)) {}
+
+  LMKernal::LogLevel LogLevel = LMKernal::LogLevel::Info;
+  std::shared_ptr<LMSessionConfig> SessionConfig;
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnApplicationPause(bool paused) override;
+  void OnDestroy() override;
+};
+
+}  // namespace LMKernal

@@ -1,0 +1,141 @@
+#pragma once
+// Brings the glasses session up and down: checks the scene set-up and the device model, applies
+// the application settings, creates the native wrappers and the companion objects, starts
+// tracking and rendering once the device is initialised, forwards pause and resume, tears
+// everything down, and turns fatal kernel errors into the error window followed by quitting.
+//
+// Threads: CreateSession, StartSession, pause/resume/destroy and the per-frame step run on the
+// main thread. Tracking creation, tracking start with the switch to Running, configuration
+// updates and recentring run in order on the SDK worker. The state is atomic; readers may see
+// the old value for a frame. OprateInitException runs on the main thread (Check hands errors
+// over through the main-thread queue).
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "core/Event.h"
+#include "core/LMKernalError.h"
+#include "core/SessionState.h"
+#include "core/SingleTon.h"
+#include "device/GlassesDisconnectReason.h"
+#include "device/GlassesEventType.h"
+#include "tracking/LostTrackingReason.h"
+#include "tracking/TrackingType.h"
+#include "vexo/Ref.h"
+
+namespace Vexo {
+class GameObject;
+class Transform;
+}  // namespace Vexo
+
+namespace LMKernal {
+
+class LMSessionBehaviour;
+class LMSessionConfig;
+class LMHMDPoseTracker;
+class NativeInterface;
+class LMRenderer;
+class LMVirtualDisplayer;
+class LMTrackingModeChangedListener;
+class LMTrackableManager;
+class LMTrackingSubsystem;
+class LMNotificationListener;
+
+class LMSessionManager : public SingleTon<LMSessionManager> {
+ public:
+  using HMDPoseTrackerEvent = Event<>;
+  using HMDPoseTrackerModeChangeEvent = Event<TrackingType, TrackingType>;
+  using SessionError = Event<const LMKernalError&>;
+
+  static HMDPoseTrackerEvent OnHMDPoseReady;
+  static HMDPoseTrackerEvent OnHMDLostTracking;
+  static HMDPoseTrackerModeChangeEvent OnChangeTrackingMode;
+  static Event<GlassesEventType> OnGlassesStateChanged;
+  static Event<GlassesDisconnectReason> OnGlassesDisconnect;
+  static SessionError OnKernalError;
+
+  // Session lifecycle (main thread).
+  void CreateSession(LMKernal::LMSessionBehaviour* session);
+  void StartSession();
+  // Runs `callback` once on the main thread when creation has finished; never after a session
+  // error. Waits on the kernel updater, frame by frame.
+  void AfterInitialized(std::function<void()> callback);
+  void SetConfiguration(const std::shared_ptr<LMSessionConfig>& config);
+  void Recenter();
+  void DisableSession();
+  void ResumeSession();
+  void DestroySession();
+  void SetFPSMode(int /*frameRateMode*/) {}
+
+  // The one funnel for kernel errors.
+  void OprateInitException(const std::exception& e);
+  void OprateInitException(const std::shared_ptr<LMKernalError>& e);
+  void OprateInitException(std::exception_ptr e);
+
+  static std::string GetErrorTipDesc(const std::exception* e);
+  static std::string GetErrorTip(const std::exception* e);
+
+  // Properties.
+  LMKernal::LostTrackingReason LostTrackingReason() const { return m_LostTrackingReason.load(); }
+  LMKernal::SessionState SessionState() const { return m_SessionState.load(); }
+  LMKernal::LMSessionBehaviour* LMSessionBehaviour() const;
+  LMKernal::LMHMDPoseTracker* LMHMDPoseTracker() const;
+  const std::shared_ptr<NativeInterface>& NativeAPI() const { return m_NativeAPI; }
+  LMKernal::LMRenderer* LMRenderer() const;
+  LMVirtualDisplayer* VirtualDisplayer() const;
+  void SetVirtualDisplayer(LMVirtualDisplayer* displayer);
+  LMTrackingModeChangedListener* TrackingLostListener() const { return m_TrackingLostListener.get(); }
+  LMTrackableManager* TrackableFactory() const { return m_TrackableFactory.get(); }
+  LMTrackingSubsystem* TrackingSubSystem();
+  LMNotificationListener* NotificationListener() const;
+  bool IsSessionError() const { return m_IsSessionError.load(); }
+  bool IsInitialized() const;
+  Vexo::Transform* CenterCameraAnchor() const;
+  Vexo::Transform* LeftCameraAnchor() const;
+  Vexo::Transform* RightCameraAnchor() const;
+  // The error window shown for the handled High error, if any (main thread).
+  Vexo::GameObject* ErrorTipWindow() const;
+  // Text of the tip shown for the handled High error ("" when none).
+  std::string ErrorTipText() const;
+  // The session component's configuration, safe to read from any thread.
+  std::shared_ptr<LMSessionConfig> CurrentSessionConfig() const;
+
+ private:
+  friend class SingleTon<LMSessionManager>;
+  LMSessionManager();
+
+  void SetAppSettings();
+  void LoadNotification();
+  void AutoAdaptSessionConfig();
+  void CreateTrackingTask();
+  void StartStep();
+  void OnPreUpdate();
+  void ShowErrorTips(const std::exception& e);
+  void SetState(LMKernal::SessionState state) { m_SessionState.store(state); }
+
+  std::atomic<LMKernal::SessionState> m_SessionState{LMKernal::SessionState::UnInitialized};
+  std::atomic<LMKernal::LostTrackingReason> m_LostTrackingReason{LMKernal::LostTrackingReason::INITIALIZING};
+  std::atomic<bool> m_IsSessionError{false};
+
+  Vexo::Ref<LMKernal::LMSessionBehaviour> m_SessionBehaviour;
+  Vexo::Ref<LMKernal::LMHMDPoseTracker> m_PoseTracker;
+  Vexo::Ref<LMKernal::LMRenderer> m_Renderer;
+  Vexo::Ref<LMKernal::LMVirtualDisplayer> m_VirtualDisplayer;
+  Vexo::Ref<LMKernal::LMNotificationListener> m_NotificationListener;
+  Vexo::Ref<Vexo::GameObject> m_ErrorTipWindow;
+  std::shared_ptr<NativeInterface> m_NativeAPI;
+  std::unique_ptr<LMTrackingModeChangedListener> m_TrackingLostListener;
+  std::unique_ptr<LMTrackableManager> m_TrackableFactory;
+  std::atomic<LMTrackingSubsystem*> m_TrackingSubSystem{nullptr};
+  Delegate<> m_PreUpdateDelegate;
+
+  mutable std::mutex m_ConfigLock;
+  std::shared_ptr<LMSessionConfig> m_SessionConfig;  // guarded by m_ConfigLock
+  mutable std::mutex m_TipLock;
+  std::string m_ErrorTipText;  // guarded by m_TipLock
+};
+
+}  // namespace LMKernal

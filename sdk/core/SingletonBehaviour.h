@@ -1,0 +1,64 @@
+#pragma once
+// Scene-component singleton: the first component of type T becomes the instance and survives
+// scene loads; a later one destroys its own scene object at once and is marked dirty.
+// Derived types call SingletonBehaviour<T>::Awake() and ::OnDestroy() from their overrides.
+// Main thread only.
+#include <string>
+#include <vector>
+
+#include "core/LMDebugger.h"
+#include "core/StringUtility.h"
+#include "vexo/Behaviour.h"
+#include "vexo/Debug.h"
+#include "vexo/Ref.h"
+
+namespace LMKernal {
+
+template <typename T>
+class SingletonBehaviour : public Vexo::Behaviour {
+ public:
+  // The recorded instance; when none is recorded, looks once for the only T in the scene.
+  static T* Instance() {
+    if (!instance && searchForInstance) {
+      searchForInstance = false;
+      std::vector<T*> found = Vexo::Object::FindObjectsOfType<T>();
+      if (found.size() == 1) {
+        instance = found[0];
+      } else if (found.size() > 1) {
+        Vexo::Debug::LogError("Expected exactly 1 " + StringUtility::TypeName(typeid(T)) + " but found " + std::to_string(found.size()) +
+                              ".");
+      }
+    }
+    return instance.Get();
+  }
+  static bool IsInitialized() { return instance.Get() != nullptr; }
+
+  // True for a duplicate that destroyed itself.
+  bool isDirty = false;
+
+ protected:
+  void Awake() override {
+    T* current = instance.Get();
+    if (current != nullptr && current != static_cast<T*>(this)) {
+      isDirty = true;
+      LMDebugger::Info("Trying to instantiate a second instance of singleton class {0}. Additional Instance was destroyed",
+                       StringUtility::TypeName(typeid(T)));
+      Vexo::Object::DestroyImmediate(gameObject());
+      return;
+    }
+    instance = static_cast<T*>(this);
+    Vexo::Object::DontDestroyOnLoad(gameObject());
+  }
+
+  void OnDestroy() override {
+    if (instance.Get() == static_cast<T*>(this)) {
+      instance = nullptr;
+      searchForInstance = true;
+    }
+  }
+
+  static inline Vexo::Ref<T> instance;
+  static inline bool searchForInstance = true;
+};
+
+}  // namespace LMKernal

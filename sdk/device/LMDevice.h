@@ -1,0 +1,72 @@
+#pragma once
+// The connected glasses, process-wide: hands the Android activity to the glasses library once,
+// starts the glasses control subsystem, turns wear and disconnect notifications into events,
+// and owns the end of the application (release the SDK, finish the activity, kill the process).
+//
+// Threads: Init/Pause/Resume/Destroy/QuitApp run on the main thread or the SDK worker.
+// OnGlassesDisconnectEvent arrives on the library's event thread and does its work on the worker
+// with a SDK_RELEASE_TIMEOUT guard, so ForceKill may run off the main thread.
+#include <atomic>
+#include <exception>
+#include <mutex>
+
+#include "android/AndroidJavaObject.h"
+#include "core/Event.h"
+#include "core/SingleTon.h"
+#include "device/GlassesDisconnectReason.h"
+#include "device/GlassesEventType.h"
+
+namespace LMKernal {
+
+class LMDeviceSubsystem;
+
+class LMDevice : public SingleTon<LMDevice> {
+ public:
+  using GlassesEvent = Event<GlassesEventType>;
+  using GlassesDisconnectEvent = Event<GlassesDisconnectReason>;
+
+  static GlassesEvent OnGlassesStateChanged;
+  static GlassesDisconnectEvent OnGlassesDisconnect;
+  static constexpr float SDK_RELEASE_TIMEOUT = 2.0f;
+
+  // The glasses control subsystem ("Subsystem.HMD"), found on first use.
+  static LMDeviceSubsystem* Subsystem();
+
+  // Throws the stored failure of the first Init again on every later call.
+  void Init();
+  void Pause();
+  void Resume();
+  void Destroy();
+  bool IsInitialized() const { return m_IsInitialized.load(); }
+
+  static void QuitApp();
+  // Releases the SDK and then, whatever the release did, finishes the activity and kills the
+  // process. A release failure is thrown on after the kill request (when the kill returns, as
+  // it does under a test terminator).
+  static void ForceKill(bool needrelease);
+  static void ReleaseSDK();
+
+  void OnGlassesWear(GlassesEventType eventtype);
+  void OnGlassesDisconnectEvent(GlassesDisconnectReason reason);
+
+  // Where applications keep their files; set up by Init.
+  static std::string PersistentDataPath();
+  static std::string StreamingAssetsPath();
+
+ private:
+  friend class SingleTon<LMDevice>;
+  LMDevice() = default;
+
+  static Android::AndroidJavaObject CurrentActivity();
+
+  std::mutex m_InitLock;
+  std::atomic<bool> m_IsInitialized{false};
+  std::exception_ptr m_InitException;
+  bool m_HandlersRegistered = false;
+
+  static std::atomic<LMDeviceSubsystem*> m_Subsystem;
+  static std::mutex m_ActivityLock;
+  static Android::AndroidJavaObject m_VexoActivity;
+};
+
+}  // namespace LMKernal

@@ -1,0 +1,42 @@
+#include "rendering/LMVirtualDisplayer.h"
+
+#include "core/LMDebugger.h"
+#include "core/LMSessionManager.h"
+#include "core/LMSubsystemManager.h"
+#include "rendering/LMDisplaySubsystem.h"
+#include "rendering/LMDisplaySubsystemDescriptor.h"
+
+namespace LMKernal {
+
+LMVirtualDisplayer::LMVirtualDisplayer()
+    : m_DisplaySubsystem(
+          LMSubsystemManager::FindSubsystem<LMDisplaySubsystemDescriptor>(LMDisplaySubsystemDescriptor::Name)) {}
+
+bool LMVirtualDisplayer::IsDisplayReady() const { return m_DisplaySubsystem != nullptr && m_DisplaySubsystem->running(); }
+
+void LMVirtualDisplayer::Awake() { LMSessionManager::Instance().SetVirtualDisplayer(this); }
+
+void LMVirtualDisplayer::Start() {
+  LMDebugger::Info("[LMVirtualDisplayer] Start display");
+  if (m_DisplaySubsystem) m_DisplaySubsystem->Start();
+}
+
+void LMVirtualDisplayer::OnApplicationPause(bool paused) {
+  if (!m_DisplaySubsystem) return;
+  if (paused) {
+    m_DisplaySubsystem->Pause();
+  } else {
+    m_DisplaySubsystem->Resume();
+  }
+}
+
+void LMVirtualDisplayer::Stop() {
+  if (m_DisplaySubsystem) m_DisplaySubsystem->Stop();
+}
+
+void LMVirtualDisplayer::OnDestroy() {
+  Stop();
+  if (LMSessionManager::Instance().VirtualDisplayer() == this) LMSessionManager::Instance().SetVirtualDisplayer(nullptr);
+}
+
+}  // namespace LMKernal

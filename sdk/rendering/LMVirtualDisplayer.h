@@ -1,0 +1,33 @@
+#pragma once
+// The phone's own screen as the second display of the session. Its display subsystem runs from
+// the component's first frame until Stop() or destruction; the eye renderer waits for that
+// before it starts. Registers itself with the session manager. Main thread only.
+#include "core/NativeConstants.h"
+#include "vexo/Behaviour.h"
+
+namespace LMKernal {
+
+class LMDisplaySubsystem;
+
+class LMVirtualDisplayer : public Vexo::Behaviour {
+ public:
+  static constexpr int kExecutionOrder = NativeConstants::LMVIRTUALDISPLAY_ORDER;
+
+  LMVirtualDisplayer();
+
+  LMDisplaySubsystem* DisplaySubsystem() const { return m_DisplaySubsystem; }
+  // Found and running: what the renderer waits for.
+  bool IsDisplayReady() const;
+  void Stop();
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void OnApplicationPause(bool paused) override;
+  void OnDestroy() override;
+
+ private:
+  LMDisplaySubsystem* m_DisplaySubsystem = nullptr;
+};
+
+}  // namespace LMKernal

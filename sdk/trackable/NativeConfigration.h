@@ -1,0 +1,33 @@
+#pragma once
+// The tracking features configuration: plane finding and image tracking as the session asks.
+// UpdateConfig runs on the SDK worker; the applied values may be read from any thread.
+#include <mutex>
+
+#include "trackable/TrackableImageFindingMode.h"
+#include "trackable/TrackablePlaneFindingMode.h"
+
+namespace LMKernal {
+
+class NativeInterface;
+class LMSessionConfig;
+
+class NativeConfigration {
+ public:
+  explicit NativeConfigration(NativeInterface* nativeInterface) : m_NativeInterface(nativeInterface) {}
+
+  // Applies the session configuration's trackable settings; true when they were taken.
+  bool UpdateConfig(const LMSessionConfig& config);
+
+  TrackablePlaneFindingMode AppliedPlaneFindingMode() const;
+  TrackableImageFindingMode AppliedImageTrackingMode() const;
+  int UpdateCount() const;
+
+ private:
+  NativeInterface* m_NativeInterface;
+  mutable std::mutex m_Lock;
+  TrackablePlaneFindingMode m_PlaneFindingMode = TrackablePlaneFindingMode::DISABLE;
+  TrackableImageFindingMode m_ImageTrackingMode = TrackableImageFindingMode::DISABLE;
+  int m_UpdateCount = 0;
+};
+
+}  // namespace LMKernal

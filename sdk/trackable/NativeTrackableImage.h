@@ -1,0 +1,21 @@
+#pragma once
+// Native side of the tracked images. The glasses library has no detection of its own, so the wrapper
+// holds only its place in the native interface; every query finds nothing.
+#include <cstdint>
+
+namespace LMKernal {
+
+class NativeInterface;
+
+class NativeTrackableImage {
+ public:
+  explicit NativeTrackableImage(NativeInterface* nativeInterface) : m_NativeInterface(nativeInterface) {}
+
+  // Count of tracked images known to the glasses.
+  int32_t GetCount() const { return 0; }
+
+ private:
+  NativeInterface* m_NativeInterface;
+};
+
+}  // namespace LMKernal
