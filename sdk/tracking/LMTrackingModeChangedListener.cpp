@@ -1,0 +1,38 @@
+#include "tracking/LMTrackingModeChangedListener.h"
+
+#include "core/LMDebugger.h"
+#include "core/LMKernalUpdater.h"
+#include "core/LMSessionManager.h"
+#include "core/NativeConstants.h"
+#include "tracking/LMHMDPoseTracker.h"
+
+namespace LMKernal {
+
+LMTrackingModeChangedListener::LMTrackingModeChangedListener() {
+  LMSessionManager::OnChangeTrackingMode.Add(
+      Delegate<TrackingType, TrackingType>(this, &LMTrackingModeChangedListener::OnChangeTrackingMode));
+  LMKernalUpdater::OnUpdate.Add(Delegate<>(this, &LMTrackingModeChangedListener::OnUpdate));
+}
+
+LMTrackingModeChangedListener::~LMTrackingModeChangedListener() {
+  LMSessionManager::OnChangeTrackingMode.Remove(
+      Delegate<TrackingType, TrackingType>(this, &LMTrackingModeChangedListener::OnChangeTrackingMode));
+  LMKernalUpdater::OnUpdate.Remove(Delegate<>(this, &LMTrackingModeChangedListener::OnUpdate));
+}
+
+void LMTrackingModeChangedListener::OnChangeTrackingMode(TrackingType origin, TrackingType target) {
+  LMDebugger::Info("[LMTrackingModeChangedListener] {0} => {1}: {2}", ToString(origin), ToString(target),
+                   NativeConstants::TRACKING_MODE_SWITCH_TIP);
+  m_IsChanging = true;
+  OnTrackStateChanged.Invoke(true, nullptr, nullptr);
+}
+
+void LMTrackingModeChangedListener::OnUpdate() {
+  if (!m_IsChanging) return;
+  LMHMDPoseTracker* tracker = LMSessionManager::Instance().LMHMDPoseTracker();
+  if (tracker != nullptr && tracker->IsTrackModeChanging()) return;
+  m_IsChanging = false;
+  OnTrackStateChanged.Invoke(false, nullptr, nullptr);
+}
+
+}  // namespace LMKernal

@@ -1,0 +1,38 @@
+#pragma once
+// The head tracking subsystem of the session: lifecycle gated by the running flag, every query
+// forwarded to its data provider. Made once per process by its descriptor ("Subsystem.Tracking").
+#include <memory>
+
+#include "core/IntegratedSubsystem.h"
+#include "tracking/LMTrackingDataProvider.h"
+
+namespace LMKernal {
+
+class LMTrackingSubsystemDescriptor;
+
+class LMTrackingSubsystem : public IntegratedSubsystem<LMTrackingSubsystemDescriptor> {
+ public:
+  explicit LMTrackingSubsystem(LMTrackingSubsystemDescriptor* descriptor);
+  ~LMTrackingSubsystem() override;
+
+  // Start and Resume act only when not running; Pause and Stop only when running.
+  void Start() override;
+  void Pause() override;
+  void Resume() override;
+  void Stop() override;
+  // The session's teardown name for Stop.
+  void Destroy() { Stop(); }
+
+  bool GetFramePresentHeadPose(Vexo::Pose& pose, LostTrackingReason& lostReason, uint64_t& timestamp);
+  bool GetFramePresentTimeByCount(int count, uint64_t& timestamp);
+  bool GetHeadPose(Vexo::Pose& pose, uint64_t timestamp);
+  uint64_t GetHMDTimeNanos();
+  bool InitTrackingMode(TrackingMode mode);
+  bool SwitchTrackingMode(TrackingMode mode);
+  void Recenter();
+
+ private:
+  std::unique_ptr<LMTrackingDataProvider> m_Provider;
+};
+
+}  // namespace LMKernal

@@ -1,0 +1,16 @@
+#pragma once
+// Descriptor of LMTrackingSubsystem, registered under "Subsystem.Tracking".
+#include <string>
+
+#include "core/IntegratedSubsystemDescriptor.h"
+#include "tracking/LMTrackingSubsystem.h"
+
+namespace LMKernal {
+
+class LMTrackingSubsystemDescriptor : public IntegratedSubsystemDescriptor<LMTrackingSubsystem> {
+ public:
+  static constexpr const char* Name = "Subsystem.Tracking";
+  std::string id() const override { return Name; }
+};
+
+}  // namespace LMKernal
