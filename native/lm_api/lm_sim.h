@@ -203,7 +203,9 @@ enum {
  * in the past means now). */
 LM_API_EXPORT LMApiResult LMSimScheduleEvent(LMSimEventKind kind, uint64_t at_nanos, int32_t value,
                                              int32_t value2);
-/* Events delivered to at least one callback, and events that fell due. */
+/* Events that fell due (and took effect), and of those the ones that reached
+ * at least one registered callback. */
+LM_API_EXPORT int32_t LMSimGetDueEventCount(void);
 LM_API_EXPORT int32_t LMSimGetDeliveredEventCount(void);
 LM_API_EXPORT int32_t LMSimIsGlassesConnected(void);
 

@@ -1,0 +1,164 @@
+#include "CameraDevice.h"
+
+#include <cmath>
+
+#include "TestPattern.h"
+
+namespace lmsim {
+
+namespace {
+thread_local const CameraDevice* tl_CaptureCamera = nullptr;
+}
+
+bool CameraDevice::OnCaptureThread() const { return tl_CaptureCamera == this; }
+
+LMApiResult CameraDevice::Start(const CameraConfig& config, LMCameraImageFormat format) {
+    std::lock_guard<std::mutex> control(m_Control);
+    if (m_Running.load()) return LM_SUCCESS;
+    if (m_Thread.joinable()) m_Thread.join();  // ended from its own callback
+    {
+        std::lock_guard<std::mutex> lock(m_PoolMu);
+        const uint32_t size = ImageSize(config.width, config.height, format);
+        if (size != m_Size || int32_t(m_Pool.size()) != config.pool) {
+            // Buffers still held by undestroyed images stay alive through their images.
+            m_Pool.clear();
+            for (int i = 0; i < config.pool; ++i) {
+                auto b = std::make_shared<CameraBuffer>();
+                b->bytes.resize(size);
+                m_Pool.push_back(std::move(b));
+            }
+        }
+        m_Width = config.width;
+        m_Height = config.height;
+        m_Format = format;
+        m_Size = size;
+        m_Fps = config.fps;
+    }
+    m_Stop.store(false);
+    m_Running.store(true);
+    try {
+        m_Thread = std::thread([this] { Run(); });
+    } catch (...) {
+        m_Running.store(false);
+        return LM_NOT_ENOUGH_MEMORY;
+    }
+    return LM_SUCCESS;
+}
+
+LMApiResult CameraDevice::Stop() {
+    if (OnCaptureThread()) {
+        m_Stop.store(true);
+        return LM_SUCCESS;
+    }
+    std::lock_guard<std::mutex> control(m_Control);
+    {
+        std::lock_guard<std::mutex> lock(m_Sim.wait_mu);
+        m_Stop.store(true);
+    }
+    m_Sim.wait_cv.notify_all();
+    if (m_Thread.joinable()) m_Thread.join();
+    m_Running.store(false);
+    return LM_SUCCESS;
+}
+
+std::shared_ptr<CameraBuffer> CameraDevice::Acquire() {
+    std::lock_guard<std::mutex> lock(m_PoolMu);
+    for (auto& b : m_Pool)
+        if (!b->in_use) {
+            b->in_use = true;
+            return b;
+        }
+    return nullptr;
+}
+
+void CameraDevice::ReleaseBuffer(const std::shared_ptr<CameraBuffer>& buffer) {
+    if (!buffer) return;
+    std::lock_guard<std::mutex> lock(m_PoolMu);
+    buffer->in_use = false;
+}
+
+void CameraDevice::Stats(LMSimCameraStats* out) const {
+    out->delivered = m_Delivered.load();
+    out->dropped = m_Dropped.load();
+    out->pattern_nanos = m_PatternNs.load();
+    out->library_nanos = m_LibraryNs.load();
+    out->callback_nanos = m_CallbackNs.load();
+    out->last_frame_number = m_LastFrame.load();
+    std::lock_guard<std::mutex> lock(m_PoolMu);
+    out->pool_size = int32_t(m_Pool.size());
+}
+
+void CameraDevice::Run() {
+    tl_CaptureCamera = this;
+    Sim& s = m_Sim;
+    const uint64_t period = uint64_t(std::llround(1e9 / m_Fps));
+    const uint64_t t0 = s.clock.Now();
+    uint64_t k = 0;
+    while (true) {
+        uint64_t due = t0 + k * period;
+        s.WaitUntil(due, m_Stop);
+        if (m_Stop.load()) break;
+        const uint64_t now = s.clock.Now();
+        if (now >= due + period) {
+            // Late (a slow consumer, or the manual clock jumped): skip to the newest due frame.
+            const uint64_t skip = (now - due) / period;
+            k += skip;
+            m_Dropped.fetch_add(skip);
+            due = t0 + k * period;
+        }
+        const uint32_t frame = uint32_t(k++);
+        if (!s.connected.load()) continue;
+
+        const int64_t a = GlassesClock::SteadyNs();
+        std::shared_ptr<CameraBuffer> buffer = Acquire();
+        if (!buffer) {
+            m_Dropped.fetch_add(1);
+            continue;
+        }
+        const int64_t p0 = GlassesClock::SteadyNs();
+        DrawTestPattern(buffer->bytes.data(), m_Width, m_Height, m_Format, frame);
+        const int64_t p1 = GlassesClock::SteadyNs();
+
+        LMRGBCameraCaptureCallback cb = nullptr;
+        uint64_t user = 0, image = 0;
+        {
+            std::lock_guard<std::mutex> lock(s.mu);
+            if (!m_Stop.load() && s.cameras.Get(m_Handle) && callback) {
+                cb = callback;
+                user = user_data;
+                CameraImageObj obj;
+                obj.camera = m_Handle;
+                obj.device = this;
+                obj.buffer = buffer;
+                obj.size = m_Size;
+                obj.width = m_Width;
+                obj.height = m_Height;
+                obj.format = m_Format;
+                obj.time_ns = due;
+                obj.frame = frame;
+                image = s.images.Add(std::move(obj));
+            }
+        }
+        if (!cb) {
+            ReleaseBuffer(buffer);
+            m_Dropped.fetch_add(1);
+            continue;
+        }
+        buffer.reset();
+        m_LastFrame.store(frame);
+        const int64_t c0 = GlassesClock::SteadyNs();
+        try {
+            cb(m_Handle, image, user);
+        } catch (...) {
+            LogLine("Error", "RGB camera capture callback threw; the exception was dropped");
+        }
+        const int64_t c1 = GlassesClock::SteadyNs();
+        m_PatternNs.fetch_add(uint64_t(p1 - p0));
+        m_CallbackNs.fetch_add(uint64_t(c1 - c0));
+        m_LibraryNs.fetch_add(uint64_t((c1 - a) - (p1 - p0) - (c1 - c0)));
+        m_Delivered.fetch_add(1);
+    }
+    tl_CaptureCamera = nullptr;
+}
+
+}  // namespace lmsim

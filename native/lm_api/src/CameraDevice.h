@@ -1,0 +1,63 @@
+// One RGB camera: a capture thread that draws the test pattern into pooled
+// buffers at the set rate of glasses time and hands each image to the
+// callback. Buffers are allocated when capture starts; steady-state capture
+// allocates nothing.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "SimState.h"
+
+namespace lmsim {
+
+class CameraDevice {
+public:
+    CameraDevice(Sim& sim, uint64_t handle) : m_Sim(sim), m_Handle(handle) {}
+    ~CameraDevice() { Stop(); }
+    CameraDevice(const CameraDevice&) = delete;
+    CameraDevice& operator=(const CameraDevice&) = delete;
+
+    // Both called without Sim::mu held.
+    LMApiResult Start(const CameraConfig& config, LMCameraImageFormat format);
+    // Returns after the capture thread has ended, except on the capture thread
+    // itself (from the callback), where it only asks the thread to end.
+    LMApiResult Stop();
+
+    bool Capturing() const { return m_Running.load(); }
+    bool OnCaptureThread() const;
+    void ReleaseBuffer(const std::shared_ptr<CameraBuffer>& buffer);
+    void Stats(LMSimCameraStats* out) const;
+
+    // Written under Sim::mu.
+    LMCameraImageFormat format = LM_IMAGE_FORMAT_RGB_888;
+    LMRGBCameraCaptureCallback callback = nullptr;
+    uint64_t user_data = 0;
+
+private:
+    void Run();
+    std::shared_ptr<CameraBuffer> Acquire();
+
+    Sim& m_Sim;
+    const uint64_t m_Handle;
+    std::mutex m_Control;  // start/stop/join
+    std::thread m_Thread;
+    std::atomic<bool> m_Stop{false};
+    std::atomic<bool> m_Running{false};
+
+    mutable std::mutex m_PoolMu;
+    std::vector<std::shared_ptr<CameraBuffer>> m_Pool;
+    int32_t m_Width = 0, m_Height = 0;
+    LMCameraImageFormat m_Format = LM_IMAGE_FORMAT_RGB_888;
+    uint32_t m_Size = 0;
+    double m_Fps = 30;
+
+    std::atomic<uint64_t> m_Delivered{0}, m_Dropped{0}, m_PatternNs{0}, m_LibraryNs{0}, m_CallbackNs{0};
+    std::atomic<uint32_t> m_LastFrame{0};
+};
+
+}  // namespace lmsim
