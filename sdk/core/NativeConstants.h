@@ -14,6 +14,31 @@ class NativeConstants {
   static constexpr int32_t LMVIRTUALDISPLAY_ORDER = -200;
   static constexpr int32_t LMSESSIONBEHAVIOUR_ORDER = -100;
   static constexpr int32_t LMINPUT_ORDER = -50;
+  // Texts of the notification and error-tip windows.
+  static constexpr const char* GlassesDisconnectErrorTip = "Please connect your Kelvra Glasses.";
+  static constexpr const char* GlassesNotAvailbleErrorTip = "Please make sure your Kelvra Glasses is available";
+  static constexpr const char* SdkVersionMismatchErrorTip = "Please update to the latest version of LMSDK.";
+  static constexpr const char* SdcardPermissionDenyErrorTip =
+      "There is no read permission for sdcard. Please go to the authorization management page of the device to "
+      "authorize.";
+  static constexpr const char* UnknowErrorTip = "Unkown error! \nPlease contact Kelvra's customer service.";
+  static constexpr const char* UnSupportDeviceErrorTip =
+      "App doesn't suppport to run on current glass! \nPlease contact App developer's customer service.";
+  static constexpr const char* DPDeviceNotFindErrorTip =
+      "Kelvra Glasses display device not find! \nPlease contact Kelvra's customer service.";
+  static constexpr const char* GetDisplayFailureErrorTip =
+      "Atrium display device not find! \nPlease contact Kelvra's customer service.";
+  static constexpr const char* DisplayModeMismatchErrorTip =
+      "Display mode mismatch, as Atrium mode is needed! \nPlease contact Kelvra's customer service.";
+  static constexpr const char* AudioPermissionDenyErrorTip =
+      "Record audio needs the permission of \n'android.permission.RECORD_AUDIO', Add it to the 'AndroidManifest.xml'";
+  static constexpr const char* ScreenCaptureDenyErrorTip = "Screen capture needs to be approved.";
+  static constexpr const char* RGBCameraDeviceNotFindErrorTip =
+      "Please check the FAQ on the Kelvra's official website to enable the RGB Camera.";
+  static constexpr const char* UnSupportedHandtrackingCalculationErrorTip =
+      "The device in use does not support hand tracking calculation.";
+  static constexpr const char* NotificationLevelWarning = "Warning";
+  static constexpr const char* TRACKING_MODE_SWITCH_TIP = "Tracking systerm is switching mode...";
 };
 
 }  // namespace LMKernal

@@ -1,0 +1,14 @@
+#pragma once
+// SDK failure: a component the session needs is missing from the scene. Level High.
+#include "core/LMInternalError.h"
+
+namespace LMKernal {
+
+class LMMissingKeyComponentError : public LMInternalError {
+ public:
+  explicit LMMissingKeyComponentError(std::string msg, std::exception_ptr innerException = nullptr)
+      : LMInternalError(std::move(msg), Level::High, std::move(innerException)) {}
+  [[noreturn]] void Throw() const override { throw *this; }
+};
+
+}  // namespace LMKernal

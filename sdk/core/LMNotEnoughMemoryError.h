@@ -1,0 +1,14 @@
+#pragma once
+// Native failure: the library ran out of memory. Level High.
+#include "core/LMNativeError.h"
+
+namespace LMKernal {
+
+class LMNotEnoughMemoryError : public LMNativeError {
+ public:
+  LMNotEnoughMemoryError(NativeResult result, std::string msg, std::exception_ptr innerException = nullptr)
+      : LMNativeError(result, std::move(msg), Level::High, std::move(innerException)) {}
+  [[noreturn]] void Throw() const override { throw *this; }
+};
+
+}  // namespace LMKernal

@@ -1,0 +1,14 @@
+#pragma once
+// Native failure: no RGB camera found on the glasses. Level Normal.
+#include "core/LMNativeError.h"
+
+namespace LMKernal {
+
+class LMRGBCameraDeviceNotFindError : public LMNativeError {
+ public:
+  LMRGBCameraDeviceNotFindError(NativeResult result, std::string msg, std::exception_ptr innerException = nullptr)
+      : LMNativeError(result, std::move(msg), Level::Normal, std::move(innerException)) {}
+  [[noreturn]] void Throw() const override { throw *this; }
+};
+
+}  // namespace LMKernal

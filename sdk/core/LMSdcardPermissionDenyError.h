@@ -1,0 +1,14 @@
+#pragma once
+// Native failure: no permission to read the sdcard. Level High.
+#include "core/LMNativeError.h"
+
+namespace LMKernal {
+
+class LMSdcardPermissionDenyError : public LMNativeError {
+ public:
+  LMSdcardPermissionDenyError(NativeResult result, std::string msg, std::exception_ptr innerException = nullptr)
+      : LMNativeError(result, std::move(msg), Level::High, std::move(innerException)) {}
+  [[noreturn]] void Throw() const override { throw *this; }
+};
+
+}  // namespace LMKernal

@@ -1,0 +1,14 @@
+#pragma once
+// Native failure: the library and the SDK versions do not match. Level High.
+#include "core/LMNativeError.h"
+
+namespace LMKernal {
+
+class LMSdkVersionMismatchError : public LMNativeError {
+ public:
+  LMSdkVersionMismatchError(NativeResult result, std::string msg, std::exception_ptr innerException = nullptr)
+      : LMNativeError(result, std::move(msg), Level::High, std::move(innerException)) {}
+  [[noreturn]] void Throw() const override { throw *this; }
+};
+
+}  // namespace LMKernal

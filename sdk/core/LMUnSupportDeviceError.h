@@ -1,0 +1,14 @@
+#pragma once
+// SDK failure: the application does not support the connected glasses. Level High.
+#include "core/LMInternalError.h"
+
+namespace LMKernal {
+
+class LMUnSupportDeviceError : public LMInternalError {
+ public:
+  explicit LMUnSupportDeviceError(std::string msg, std::exception_ptr innerException = nullptr)
+      : LMInternalError(std::move(msg), Level::High, std::move(innerException)) {}
+  [[noreturn]] void Throw() const override { throw *this; }
+};
+
+}  // namespace LMKernal
