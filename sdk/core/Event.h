@@ -112,14 +112,18 @@ class Event {
     if (!old) return;
     std::lock_guard lock(m_RetiredMutex);
     m_Retired.push_back(old);
+    m_RetiredCount.fetch_add(1);
   }
 
+  // The common case (nothing retired) costs one atomic read: a plain Invoke takes no lock.
   void Reclaim() const {
+    if (m_RetiredCount.load() == 0) return;
     std::vector<const List*> dead;
     {
       std::lock_guard lock(m_RetiredMutex);
       if (m_Retired.empty() || m_Readers.load() != 0) return;
       dead.swap(m_Retired);
+      m_RetiredCount.store(0);
     }
     for (const List* l : dead) delete l;
   }
@@ -128,6 +132,7 @@ class Event {
   mutable std::atomic<int> m_Readers{0};
   mutable std::mutex m_RetiredMutex;  // guards only the lists waiting to be freed
   mutable std::vector<const List*> m_Retired;
+  mutable std::atomic<size_t> m_RetiredCount{0};
 };
 
 }  // namespace LMKernal
