@@ -1,11 +1,5 @@
 #include "core/LMSessionManager.h"
 
-// The session needs the head pose tracker, the frame state, the tracking subsystem and the eye
-// renderer; until all of them are part of the build this unit stays empty.
-#if __has_include("tracking/LMHMDPoseTracker.h") && __has_include("tracking/LMFrame.h") && \
-    __has_include("tracking/LMTrackingSubsystem.h") && __has_include("tracking/LMTrackingSubsystemDescriptor.h") && \
-    __has_include("tracking/LMTrackingModeChangedListener.h") && __has_include("rendering/LMRenderer.h")
-
 #include <string>
 #include <utility>
 
@@ -33,7 +27,6 @@
 #include "device/LMDevice.h"
 #include "device/LMDeviceSubsystem.h"
 #include "device/NativeInterface.h"
-#include "input/LMInput.h"
 #include "rendering/LMRenderer.h"
 #include "rendering/LMVirtualDisplayer.h"
 #include "trackable/LMTrackableManager.h"
@@ -63,6 +56,14 @@ LMSessionManager::SessionError LMSessionManager::OnKernalError;
 
 namespace {
 
+std::mutex g_InputHooksLock;
+LMSessionManager::InputHooks g_InputHooks;
+
+LMSessionManager::InputHooks InputHooksCopy() {
+  std::lock_guard<std::mutex> lock(g_InputHooksLock);
+  return g_InputHooks;
+}
+
 bool IsStopped(SessionState s) { return s == SessionState::UnInitialized || s == SessionState::Destroyed; }
 
 // Waits frame by frame until creation has finished, then runs the callback once; after a
@@ -84,6 +85,11 @@ LMSessionManager::LMSessionManager() {
   NativeErrorListener::SetErrorHandler([](const std::shared_ptr<LMKernalError>& error) {
     MainThreadDispather::QueueOnMainThread([error] { LMSessionManager::Instance().OprateInitException(error); });
   });
+}
+
+void LMSessionManager::SetInputHooks(InputHooks hooks) {
+  std::lock_guard<std::mutex> lock(g_InputHooksLock);
+  g_InputHooks = std::move(hooks);
 }
 
 // --- properties ---------------------------------------------------------------------------
@@ -381,7 +387,7 @@ void LMSessionManager::DestroySession() {
   if (LMKernal::LMRenderer* renderer = m_Renderer.Get()) renderer->Destroy();
   if (LMTrackingSubsystem* tracking = TrackingSubSystem()) tracking->Stop();
   LMDevice::Instance().Destroy();
-  LMInput::Destroy();
+  if (InputHooks hooks = InputHooksCopy(); hooks.Destroy) hooks.Destroy();
   if (LMVirtualDisplayer* displayer = m_VirtualDisplayer.Get()) displayer->Stop();
   LMKernalUpdater::OnPreUpdate.Remove(m_PreUpdateDelegate);
 }
@@ -453,7 +459,9 @@ void LMSessionManager::ShowErrorTips(const std::exception& e) {
   Vexo::GameObject* window = Vexo::Object::Instantiate(blueprint);
 
   if (session != nullptr) Vexo::Object::Destroy(session->gameObject());
-  if (LMInput* input = Vexo::Object::FindObjectOfType<LMInput>()) Vexo::Object::Destroy(input->gameObject());
+  if (InputHooks hooks = InputHooksCopy(); hooks.SceneObject) {
+    if (Vexo::GameObject* input = hooks.SceneObject()) Vexo::Object::Destroy(input);
+  }
   if (LMVirtualDisplayer* displayer = Vexo::Object::FindObjectOfType<LMVirtualDisplayer>()) {
     Vexo::Object::Destroy(displayer->gameObject());
   }
@@ -471,5 +479,3 @@ void LMSessionManager::ShowErrorTips(const std::exception& e) {
 }
 
 }  // namespace LMKernal
-
-#endif

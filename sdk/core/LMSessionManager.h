@@ -103,6 +103,14 @@ class LMSessionManager : public SingleTon<LMSessionManager> {
   // The session component's configuration, safe to read from any thread.
   std::shared_ptr<LMSessionConfig> CurrentSessionConfig() const;
 
+  // Parts of the input facade the session tears down with it; the input facade registers them
+  // (the core does not depend on the input layer).
+  struct InputHooks {
+    std::function<void()> Destroy;                  // the facade's class-wide teardown
+    std::function<Vexo::GameObject*()> SceneObject;  // the facade component's scene object, or null
+  };
+  static void SetInputHooks(InputHooks hooks);
+
  private:
   friend class SingleTon<LMSessionManager>;
   LMSessionManager();

@@ -5,10 +5,7 @@
 #include "trackable/LMPlaneSubsystemDescriptor.h"
 #include "trackable/LMTrackableImageSubsystemDescriptor.h"
 #include "trackable/LMTrackableSubsystemDescriptor.h"
-#if __has_include("tracking/LMTrackingSubsystemDescriptor.h")
 #include "tracking/LMTrackingSubsystemDescriptor.h"
-#define LMSDK_HAS_TRACKING_SUBSYSTEM 1
-#endif
 
 namespace LMKernal {
 
@@ -16,10 +13,7 @@ const std::vector<ISubsystemDescriptor*>& LMSubsystemManager::supportedDescripto
   // Leaked on purpose: subsystems and descriptors live until the process ends, and worker
   // threads may still ask during static destruction.
   static const std::vector<ISubsystemDescriptor*>* list = new std::vector<ISubsystemDescriptor*>{
-#ifdef LMSDK_HAS_TRACKING_SUBSYSTEM
-      new LMTrackingSubsystemDescriptor(),
-#endif
-      new LMTrackableSubsystemDescriptor(),
+      new LMTrackingSubsystemDescriptor(),     new LMTrackableSubsystemDescriptor(),
       new LMTrackableImageSubsystemDescriptor(), new LMPlaneSubsystemDescriptor(),
       new LMDeviceSubsystemDescriptor(),       new LMDisplaySubsystemDescriptor(),
   };
