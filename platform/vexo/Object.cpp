@@ -27,7 +27,8 @@ std::string TypeName(const std::type_info& type) {
   char* s = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
   std::string out = (status == 0 && s) ? s : type.name();
   std::free(s);
-  if (out.rfind("Vexo::", 0) == 0) out = out.substr(6);
+  for (std::string_view prefix : {"Vexo::", "(anonymous namespace)::"})
+    for (size_t at; (at = out.find(prefix)) != std::string::npos;) out.erase(at, prefix.size());
   return out;
 }
 
