@@ -1,0 +1,178 @@
+#pragma once
+// The graphics device: one EGL context (OpenGL ES 3) owned by a render thread, fed by an ordered
+// command stream from the main thread. Started lazily on first use, stopped at process exit.
+//
+// Threads: Post/PostAndWait/EndFrame may be called from any thread, but only the main thread's
+// commands are ordered with the frame (other threads' commands interleave at post time).
+// Commands run on the render thread with the context current; GL errors raised by a command are
+// logged with the command's name.
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <thread>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace Vexo {
+
+// One entry of the command stream: a name (for error reports) and a small callable stored inline,
+// so recording commands does not allocate once the stream's buffers have grown to size.
+class RenderCommand {
+ public:
+  static constexpr size_t kInlineSize = 112;
+
+  RenderCommand() = default;
+  template <typename F>
+  RenderCommand(const char* name, F&& fn) : m_Name(name) {
+    using Fn = std::decay_t<F>;
+    static_assert(sizeof(Fn) <= kInlineSize, "render command capture too large");
+    static_assert(alignof(Fn) <= alignof(std::max_align_t), "render command capture over-aligned");
+    new (m_Storage) Fn(std::forward<F>(fn));
+    m_Ops = &OpsFor<Fn>::ops;
+  }
+  RenderCommand(RenderCommand&& other) noexcept { MoveFrom(other); }
+  RenderCommand& operator=(RenderCommand&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      MoveFrom(other);
+    }
+    return *this;
+  }
+  RenderCommand(const RenderCommand&) = delete;
+  RenderCommand& operator=(const RenderCommand&) = delete;
+  ~RenderCommand() { Reset(); }
+
+  const char* Name() const { return m_Name; }
+  void Run() { m_Ops->invoke(m_Storage); }
+
+ private:
+  struct Ops {
+    void (*invoke)(void*);
+    void (*relocate)(void* dst, void* src);
+    void (*destroy)(void*);
+  };
+  template <typename Fn>
+  struct OpsFor {
+    static constexpr Ops ops = {
+        [](void* p) { (*static_cast<Fn*>(p))(); },
+        [](void* dst, void* src) {
+          new (dst) Fn(std::move(*static_cast<Fn*>(src)));
+          static_cast<Fn*>(src)->~Fn();
+        },
+        [](void* p) { static_cast<Fn*>(p)->~Fn(); }};
+  };
+  void Reset() {
+    if (m_Ops) m_Ops->destroy(m_Storage);
+    m_Ops = nullptr;
+  }
+  void MoveFrom(RenderCommand& other) {
+    m_Name = other.m_Name;
+    m_Ops = other.m_Ops;
+    if (m_Ops) m_Ops->relocate(m_Storage, other.m_Storage);
+    other.m_Ops = nullptr;
+  }
+
+  const char* m_Name = "";
+  const Ops* m_Ops = nullptr;
+  alignas(std::max_align_t) unsigned char m_Storage[kInlineSize];
+};
+
+class GraphicsDevice {
+ public:
+  // Starts the device on first call. Returns null when no EGL/GLES 3 context can be made (logged).
+  static GraphicsDevice* Get();
+  // True once the device has started (does not start it).
+  static bool IsRunning();
+  // Stops the render thread and releases the context; later posts are dropped. Also runs at exit.
+  static void Shutdown();
+
+  // Returns false (and drops the command) once the device has shut down.
+  template <typename F>
+  bool Post(const char* name, F&& fn) {
+    return PostCommand(RenderCommand(name, std::forward<F>(fn)));
+  }
+  // Posts and blocks until the command has run on the render thread (everything before it too).
+  template <typename F>
+  void PostAndWait(const char* name, F&& fn) {
+    if (OnRenderThread()) {
+      fn();
+      CheckErrors(name);
+      return;
+    }
+    Waiter waiter;
+    bool posted = Post(name, [&waiter, f = std::forward<F>(fn)]() mutable {
+      f();
+      waiter.Signal();
+    });
+    if (posted) waiter.Wait();
+  }
+  // Waits until every command posted so far has run.
+  void Finish();
+  // Marks the end of a main-thread frame; returns once the render thread has finished the frame
+  // before it, so the main thread runs at most one frame ahead.
+  void EndFrame();
+  uint64_t FramesCompleted() const { return m_FramesCompleted.load(std::memory_order_acquire); }
+
+  bool OnRenderThread() const { return std::this_thread::get_id() == m_ThreadId; }
+  void* Display() const { return m_Display; }
+  void* Context() const { return m_Context; }
+
+  // Render thread: logs every pending GL error as "<name>: GL error ..." and returns their count.
+  static int CheckErrors(const char* name);
+
+  // Render thread: work that needs polling between commands (fences). Return true while more
+  // polling is wanted. Registered once by the subsystem that needs it.
+  using PollFn = bool (*)();
+  void SetPoller(PollFn fn) { m_Poller.store(fn); }
+  // Wakes the render thread so it polls soon (after a fence was inserted).
+  void WakeForPolling();
+
+ private:
+  struct Waiter {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    void Signal() {
+      std::lock_guard lock(m);
+      done = true;
+      cv.notify_one();
+    }
+    void Wait() {
+      std::unique_lock lock(m);
+      cv.wait(lock, [this] { return done; });
+    }
+  };
+
+  GraphicsDevice() = default;
+  bool Start();
+  void Stop();
+  void ThreadMain();
+  bool PostCommand(RenderCommand&& cmd);
+
+  void* m_Display = nullptr;
+  void* m_Context = nullptr;
+  std::thread m_Thread;
+  std::thread::id m_ThreadId;
+
+  std::mutex m_Mutex;
+  std::condition_variable m_Cv;
+  std::vector<RenderCommand> m_Pending;  // guarded by m_Mutex
+  bool m_Quit = false;                   // guarded by m_Mutex
+  bool m_PollRequested = false;          // guarded by m_Mutex
+  std::atomic<bool> m_Accepting{false};
+
+  uint64_t m_FramesPosted = 0;  // main thread
+  std::atomic<uint64_t> m_FramesCompleted{0};
+  std::mutex m_FrameMutex;
+  std::condition_variable m_FrameCv;
+
+  std::atomic<PollFn> m_Poller{nullptr};
+};
+
+}  // namespace Vexo

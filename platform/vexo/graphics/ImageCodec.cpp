@@ -1,0 +1,211 @@
+#include "vexo/graphics/ImageCodec.h"
+
+#include <png.h>
+// jpeglib.h needs size_t and FILE declared first.
+#include <cstdio>
+#include <cstring>
+#include <csetjmp>
+#include <cstdlib>
+#include <jpeglib.h>
+
+namespace Vexo::ImageCodec {
+namespace {
+
+constexpr int kMaxDimension = 16384;
+
+struct JpegError {
+  jpeg_error_mgr mgr;
+  jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+};
+
+void JpegErrorExit(j_common_ptr cinfo) {
+  auto* err = reinterpret_cast<JpegError*>(cinfo->err);
+  (*cinfo->err->format_message)(cinfo, err->message);
+  longjmp(err->jump, 1);
+}
+
+void JpegSilence(j_common_ptr, int) {}
+
+// The jmp_buf users below keep every object with a destructor outside the setjmp scope.
+bool EncodeJpegRaw(const uint8_t* pixels, int width, int height, int channels, int quality,
+                   unsigned char** outBuf, unsigned long* outSize, char* message) {
+  jpeg_compress_struct cinfo;
+  JpegError err;
+  cinfo.err = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = JpegErrorExit;
+  if (setjmp(err.jump)) {
+    std::strcpy(message, err.message);
+    jpeg_destroy_compress(&cinfo);
+    return false;
+  }
+  jpeg_create_compress(&cinfo);
+  jpeg_mem_dest(&cinfo, outBuf, outSize);
+  cinfo.image_width = JDIMENSION(width);
+  cinfo.image_height = JDIMENSION(height);
+  cinfo.input_components = channels;
+  cinfo.in_color_space = channels == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, quality, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  const size_t stride = size_t(width) * channels;
+  while (cinfo.next_scanline < cinfo.image_height) {
+    // Bottom-up rows: the first scanline of the file is the last row in memory.
+    JSAMPROW row = const_cast<JSAMPROW>(pixels + stride * (height - 1 - cinfo.next_scanline));
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  return true;
+}
+
+// First pass: header only, to size the output before any decoding.
+bool JpegHeader(const uint8_t* data, size_t size, int* width, int* height, char* message) {
+  jpeg_decompress_struct cinfo;
+  JpegError err;
+  cinfo.err = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = JpegErrorExit;
+  err.mgr.emit_message = JpegSilence;
+  if (setjmp(err.jump)) {
+    std::strcpy(message, err.message);
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+  jpeg_read_header(&cinfo, TRUE);
+  *width = int(cinfo.image_width);
+  *height = int(cinfo.image_height);
+  jpeg_destroy_decompress(&cinfo);
+  return true;
+}
+
+bool JpegDecode(const uint8_t* data, size_t size, uint8_t* rgba, int width, int height, char* message) {
+  jpeg_decompress_struct cinfo;
+  JpegError err;
+  cinfo.err = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = JpegErrorExit;
+  err.mgr.emit_message = JpegSilence;
+  if (setjmp(err.jump)) {
+    std::strcpy(message, err.message);
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+  jpeg_read_header(&cinfo, TRUE);
+  cinfo.out_color_space = JCS_EXT_RGBA;
+  jpeg_start_decompress(&cinfo);
+  if (int(cinfo.output_width) != width || int(cinfo.output_height) != height || cinfo.output_components != 4) {
+    std::strcpy(message, "unexpected JPEG output layout");
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+  const size_t stride = size_t(width) * 4;
+  while (cinfo.output_scanline < cinfo.output_height) {
+    JSAMPROW row = rgba + stride * (height - 1 - cinfo.output_scanline);
+    jpeg_read_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  return true;
+}
+
+}  // namespace
+
+bool EncodePNG(const uint8_t* pixels, int width, int height, int channels, std::vector<uint8_t>& out,
+               std::string& error) {
+  png_image image;
+  std::memset(&image, 0, sizeof(image));
+  image.version = PNG_IMAGE_VERSION;
+  image.width = png_uint_32(width);
+  image.height = png_uint_32(height);
+  image.format = channels == 4 ? PNG_FORMAT_RGBA : channels == 3 ? PNG_FORMAT_RGB : PNG_FORMAT_GRAY;
+  // Negative stride: rows in memory are bottom-up.
+  const png_int_32 stride = -png_int_32(width * channels);
+  png_alloc_size_t size = 0;
+  if (!png_image_write_get_memory_size(image, size, 0, pixels, stride, nullptr)) {
+    error = image.message;
+    png_image_free(&image);
+    return false;
+  }
+  out.resize(size);
+  if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels, stride, nullptr)) {
+    error = image.message;
+    png_image_free(&image);
+    out.clear();
+    return false;
+  }
+  out.resize(size);
+  return true;
+}
+
+bool EncodeJPG(const uint8_t* pixels, int width, int height, int channels, int quality,
+               std::vector<uint8_t>& out, std::string& error) {
+  unsigned char* buf = nullptr;
+  unsigned long size = 0;
+  char message[JMSG_LENGTH_MAX] = {};
+  bool ok = EncodeJpegRaw(pixels, width, height, channels, quality, &buf, &size, message);
+  if (ok) out.assign(buf, buf + size);
+  else error = message;
+  std::free(buf);
+  return ok;
+}
+
+bool Decode(std::span<const uint8_t> data, std::vector<uint8_t>& rgba, int& width, int& height, bool& opaque,
+            std::string& error) {
+  static const uint8_t kPngSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (data.size() >= 8 && std::memcmp(data.data(), kPngSig, 8) == 0) {
+    png_image image;
+    std::memset(&image, 0, sizeof(image));
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, data.data(), data.size())) {
+      error = image.message;
+      return false;
+    }
+    if (image.width == 0 || image.height == 0 || image.width > kMaxDimension || image.height > kMaxDimension) {
+      png_image_free(&image);
+      error = "PNG size out of range";
+      return false;
+    }
+    opaque = (image.format & PNG_FORMAT_FLAG_ALPHA) == 0;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    const png_int_32 stride = -png_int_32(image.width * 4);
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), stride, nullptr)) {
+      error = image.message;
+      png_image_free(&image);
+      return false;
+    }
+    width = int(image.width);
+    height = int(image.height);
+    rgba = std::move(pixels);
+    return true;
+  }
+  if (data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) {
+    char message[JMSG_LENGTH_MAX] = {};
+    int w = 0, h = 0;
+    if (!JpegHeader(data.data(), data.size(), &w, &h, message)) {
+      error = message;
+      return false;
+    }
+    if (w <= 0 || h <= 0 || w > kMaxDimension || h > kMaxDimension) {
+      error = "JPEG size out of range";
+      return false;
+    }
+    std::vector<uint8_t> pixels(size_t(w) * h * 4);
+    if (!JpegDecode(data.data(), data.size(), pixels.data(), w, h, message)) {
+      error = message;
+      return false;
+    }
+    width = w;
+    height = h;
+    opaque = true;
+    rgba = std::move(pixels);
+    return true;
+  }
+  error = "not a PNG or JPEG image";
+  return false;
+}
+
+}  // namespace Vexo::ImageCodec

@@ -1,0 +1,20 @@
+#pragma once
+// PNG and JPEG encode/decode through libpng and libjpeg. Pixel rows are bottom-up (GL order).
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace Vexo::ImageCodec {
+
+// channels: 1 (grey), 3 (RGB) or 4 (RGBA).
+bool EncodePNG(const uint8_t* pixels, int width, int height, int channels, std::vector<uint8_t>& out,
+               std::string& error);
+// channels: 3 (RGB) or 1 (grey); quality 1..100.
+bool EncodeJPG(const uint8_t* pixels, int width, int height, int channels, int quality,
+               std::vector<uint8_t>& out, std::string& error);
+// Decodes PNG or JPEG into RGBA8. `opaque` is set for images without alpha (JPEG, RGB PNG).
+bool Decode(std::span<const uint8_t> data, std::vector<uint8_t>& rgba, int& width, int& height, bool& opaque,
+            std::string& error);
+
+}  // namespace Vexo::ImageCodec

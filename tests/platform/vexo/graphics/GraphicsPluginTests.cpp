@@ -1,0 +1,143 @@
+// Plug-in events and the native interface: render thread, stream order, errors.
+#include <EGL/egl.h>
+#include <GLES3/gl3.h>
+#include <dlfcn.h>
+
+#include <mutex>
+
+#include "GraphicsTestSupport.h"
+#include "vexo/Debug.h"
+#include "vexo/graphics/GL.h"
+#include "vexo/graphics/NativePlugins.h"
+
+namespace Vexo::Testing {
+namespace {
+
+struct Seen {
+  int eventId;
+  bool onRenderThread;
+  Color32 centre;
+};
+
+std::mutex g_Mutex;
+std::vector<Seen> g_Seen;
+GLuint g_Texture = 0;
+int g_Size = 0;
+
+// Reads the centre pixel of g_Texture with the render thread's context, as a native library would.
+void RecordEvent(int eventId) {
+  Seen s{eventId, NativePlugins::Interface()->IsRenderThread() != 0, Color32()};
+  GLuint fbo = 0;
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g_Texture, 0);
+  uint8_t px[4] = {};
+  glReadPixels(g_Size / 2, g_Size / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &fbo);
+  s.centre = Color32(px[0], px[1], px[2], px[3]);
+  std::lock_guard lock(g_Mutex);
+  g_Seen.push_back(s);
+}
+
+class IssuesEvents : public Behaviour {
+ protected:
+  void Update() override { GL::IssuePluginEvent(RecordEvent, 10); }
+  void OnEndOfFrame() override {
+    GL::IssuePluginEvent(RecordEvent, 11);
+    GL::IssuePluginEvent(RecordEvent, 12);
+  }
+};
+
+class GraphicsPlugin : public GraphicsTest {
+ protected:
+  void SetUp() override {
+    GraphicsTest::SetUp();
+    std::lock_guard lock(g_Mutex);
+    g_Seen.clear();
+  }
+};
+
+TEST_F(GraphicsPlugin, EventsRunOnTheRenderThreadAfterTheFramesDrawsInIssueOrder) {
+  RenderTexture* rt = MakeTarget(16, 16);
+  g_Texture = GLuint(reinterpret_cast<uintptr_t>(rt->GetNativeTexturePtr()));
+  g_Size = 16;
+  ASSERT_NE(g_Texture, 0u);
+  Camera* cam = MakeCamera(rt);
+  cam->SetBackgroundColor(Color::green());
+  Player::Step();
+  cam->SetBackgroundColor(Color::red());
+  GameObject::Create("Events")->AddComponent<IssuesEvents>();
+  Player::Step();
+  Graphics::WaitForRenderThread();
+  std::lock_guard lock(g_Mutex);
+  ASSERT_EQ(g_Seen.size(), 3u);
+  EXPECT_EQ(g_Seen[0].eventId, 10);
+  EXPECT_EQ(g_Seen[1].eventId, 11);
+  EXPECT_EQ(g_Seen[2].eventId, 12);
+  for (const Seen& s : g_Seen) EXPECT_TRUE(s.onRenderThread) << s.eventId;
+  EXPECT_TRUE(Near(g_Seen[0].centre, kGreen));  // issued in Update: before this frame's draws
+  EXPECT_TRUE(Near(g_Seen[1].centre, kRed));    // issued at the end of the frame: after them
+  EXPECT_TRUE(Near(g_Seen[2].centre, kRed));
+}
+
+TEST_F(GraphicsPlugin, NullCallbackIsIgnoredWithAWarning) {
+  LogCapture log;
+  GL::IssuePluginEvent(nullptr, 5);
+  GL::IssuePluginEventAndData(nullptr, 5, nullptr);
+  Graphics::WaitForRenderThread();
+  EXPECT_EQ(log.Count("null callback ignored"), 2u);
+  EXPECT_TRUE(log.Contains(LogType::Warning, "IssuePluginEvent"));
+  EXPECT_EQ(NativePlugins::Interface()->RunOnRenderThread(nullptr, 1), -1);
+}
+
+TEST_F(GraphicsPlugin, GlErrorsAreLoggedWithTheCommandThatCausedThem) {
+  LogCapture log;
+  GL::IssuePluginEvent([](int) { glEnable(0x1234); }, 1);
+  Graphics::WaitForRenderThread();
+  EXPECT_TRUE(log.Contains(LogType::Error, "PluginEvent: GL error 0x0500 (GL_INVALID_ENUM)"));
+}
+
+TEST_F(GraphicsPlugin, InterfaceGivesTheRenderThreadsContextAndStreamOrder) {
+  const VexoPluginInterface* vexo = NativePlugins::Interface();
+  ASSERT_NE(vexo, nullptr);
+  EXPECT_EQ(vexo->version, VEXO_PLUGIN_INTERFACE_VERSION);
+  EXPECT_NE(vexo->GetEGLDisplay(), nullptr);
+  EXPECT_NE(vexo->GetEGLContext(), nullptr);
+  EXPECT_EQ(vexo->IsRenderThread(), 0);
+  static void* s_Current = nullptr;
+  static std::vector<int> s_Order;
+  s_Order.clear();
+  vexo->RunOnRenderThreadWithData([](int id, void*) { s_Current = eglGetCurrentContext(), s_Order.push_back(id); },
+                                  1, nullptr);
+  GL::IssuePluginEvent([](int id) { s_Order.push_back(id); }, 2);
+  vexo->RunOnRenderThread([](int id) { s_Order.push_back(id); }, 3);
+  Graphics::WaitForRenderThread();
+  EXPECT_EQ(s_Current, vexo->GetEGLContext());
+  EXPECT_EQ(s_Order, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(GraphicsPlugin, NativeLibraryIsHandedTheInterfaceOnce) {
+  ASSERT_TRUE(NativePlugins::Load(VEXO_TEST_PLUGIN_PATH));
+  ASSERT_TRUE(NativePlugins::Load(VEXO_TEST_PLUGIN_PATH));
+  void* lib = dlopen(VEXO_TEST_PLUGIN_PATH, RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(lib, nullptr);
+  auto count = reinterpret_cast<int (*)()>(dlsym(lib, "TestPluginLoadCount"));
+  auto version = reinterpret_cast<unsigned (*)()>(dlsym(lib, "TestPluginVersion"));
+  auto queue = reinterpret_cast<int (*)(int)>(dlsym(lib, "TestPluginQueue"));
+  auto seen = reinterpret_cast<int (*)()>(dlsym(lib, "TestPluginSeen"));
+  ASSERT_TRUE(count && version && queue && seen);
+  EXPECT_EQ(count(), 1);
+  EXPECT_EQ(version(), VEXO_PLUGIN_INTERFACE_VERSION);
+  EXPECT_EQ(queue(7), 0);
+  Graphics::WaitForRenderThread();
+  EXPECT_EQ(seen(), 7);  // ran, and on the render thread
+  dlclose(lib);
+
+  LogCapture log;
+  EXPECT_FALSE(NativePlugins::Load("/nonexistent/libnothing.so"));
+  EXPECT_TRUE(log.Contains(LogType::Error, "cannot open"));
+}
+
+}  // namespace
+}  // namespace Vexo::Testing

@@ -1,0 +1,241 @@
+// Textures: pixel access, raw loads, read-back into a place, blits, and PNG/JPEG round trips.
+#include <png.h>
+
+#include <cstring>
+
+#include "GraphicsTestSupport.h"
+#include "vexo/Debug.h"
+#include "vexo/QualitySettings.h"
+
+namespace Vexo::Testing {
+namespace {
+
+using GraphicsTexture = GraphicsTest;
+
+TEST_F(GraphicsTexture, SetPixelAndGetPixelRoundTripInEveryFormat) {
+  struct Case {
+    TextureFormat format;
+    Color written, read;
+  };
+  const Case cases[] = {
+      {TextureFormat::RGBA32, Color(1, 0.5f, 0, 0.25f), Color(1, 128 / 255.f, 0, 64 / 255.f)},
+      {TextureFormat::ARGB32, Color(1, 0.5f, 0, 0.25f), Color(1, 128 / 255.f, 0, 64 / 255.f)},
+      {TextureFormat::RGB24, Color(1, 0.5f, 0, 0.25f), Color(1, 128 / 255.f, 0, 1)},
+      {TextureFormat::Alpha8, Color(1, 0.5f, 0, 0.25f), Color(1, 1, 1, 64 / 255.f)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(ToString(c.format));
+    auto* tex = new Texture2D(4, 4, c.format, false);
+    EXPECT_EQ(tex->GetRawTextureData().size(), size_t(16 * BytesPerPixel(c.format)));
+    tex->SetPixel(2, 1, c.written);
+    Color got = tex->GetPixel(2, 1);
+    EXPECT_NEAR(got.r, c.read.r, 1e-6);
+    EXPECT_NEAR(got.g, c.read.g, 1e-6);
+    EXPECT_NEAR(got.b, c.read.b, 1e-6);
+    EXPECT_NEAR(got.a, c.read.a, 1e-6);
+    Object::DestroyImmediate(tex);
+  }
+}
+
+TEST_F(GraphicsTexture, ArgbBytesAreAlphaFirstAndSampleAsRgba) {
+  auto* tex = new Texture2D(1, 1, TextureFormat::ARGB32, false);
+  const uint8_t argb[4] = {255, 10, 20, 30};
+  ASSERT_TRUE(tex->LoadRawTextureData(argb, 4));
+  tex->Apply();
+  RenderTexture* rt = MakeTarget(4, 4);
+  Graphics::Blit(tex, rt);
+  EXPECT_TRUE(Near(Pixel(rt, 1, 1), Color32(10, 20, 30, 255), 1));
+}
+
+TEST_F(GraphicsTexture, GetPixelBilinearBlendsNeighboursAndHonoursWrapMode) {
+  auto* tex = new Texture2D(2, 1, TextureFormat::RGBA32, false);
+  tex->SetPixel(0, 0, Color(0, 0, 0, 1));
+  tex->SetPixel(1, 0, Color(1, 1, 1, 1));
+  tex->SetWrapMode(TextureWrapMode::Clamp);
+  EXPECT_NEAR(tex->GetPixelBilinear(0.25f, 0.5f).r, 0.0f, 1e-6);  // texel centre
+  EXPECT_NEAR(tex->GetPixelBilinear(0.5f, 0.5f).r, 0.5f, 1e-6);
+  EXPECT_NEAR(tex->GetPixelBilinear(1.0f, 0.5f).r, 1.0f, 1e-6);   // clamped at the edge
+  tex->SetWrapMode(TextureWrapMode::Repeat);
+  EXPECT_NEAR(tex->GetPixelBilinear(1.0f, 0.5f).r, 0.5f, 1e-6);   // wraps onto texel 0
+  EXPECT_NEAR(tex->GetPixel(2, 0).r, 0.0f, 1e-6);
+  Object::DestroyImmediate(tex);
+}
+
+TEST_F(GraphicsTexture, LoadRawTextureDataWithWrongSizeErrorsAndLeavesTextureUnchanged) {
+  auto* tex = new Texture2D(4, 4, TextureFormat::RGBA32, true);
+  std::vector<uint8_t> good(64, 7);
+  ASSERT_TRUE(tex->LoadRawTextureData(good.data(), good.size()));
+  for (size_t bad : {size_t(0), size_t(63), size_t(65), size_t(48)}) {
+    LogCapture log;
+    std::vector<uint8_t> data(bad, 200);
+    EXPECT_FALSE(tex->LoadRawTextureData(data.data(), data.size())) << bad;
+    EXPECT_TRUE(log.Contains(LogType::Error, "LoadRawTextureData")) << bad;
+    auto raw = tex->GetRawTextureData();
+    EXPECT_TRUE(std::all_of(raw.begin(), raw.end(), [](uint8_t b) { return b == 7; })) << bad;
+  }
+  // The whole mip chain (4x4 + 2x2 + 1x1) is accepted too.
+  std::vector<uint8_t> chain((16 + 4 + 1) * 4, 9);
+  EXPECT_TRUE(tex->LoadRawTextureData(chain.data(), chain.size()));
+  EXPECT_EQ(tex->GetRawTextureData()[0], 9);
+  Object::DestroyImmediate(tex);
+}
+
+TEST_F(GraphicsTexture, ReadPixelsPlacesTheRectAtTheDestination) {
+  RenderTexture* rt = MakeTarget(16, 16);
+  Camera* cam = MakeCamera(rt);
+  cam->SetBackgroundColor(Color::green());
+  Player::Step();
+  auto* tex = new Texture2D(8, 8, TextureFormat::RGB24, false);
+  RenderTexture::SetActive(rt);
+  tex->ReadPixels(Rect(4, 4, 2, 3), 5, 1);
+  RenderTexture::SetActive(nullptr);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      bool inside = x >= 5 && x < 7 && y >= 1 && y < 4;
+      EXPECT_TRUE(Near(Color32(tex->GetPixel(x, y)), inside ? kGreen : Color32(0, 0, 0, 255))) << x << "," << y;
+    }
+  // Out of bounds: error, and only the part that fits is written.
+  LogCapture log;
+  tex->ReadPixels(Rect(0, 0, 16, 16), 0, 0);
+  EXPECT_TRUE(log.Contains(LogType::Error, "out of bounds"));
+  Object::DestroyImmediate(tex);
+}
+
+TEST_F(GraphicsTexture, ReinitializeResizesAndApplyUploads) {
+  auto* tex = new Texture2D(2, 2, TextureFormat::RGBA32, false);
+  ASSERT_TRUE(tex->Reinitialize(3, 5));
+  EXPECT_EQ(tex->width(), 3);
+  EXPECT_EQ(tex->height(), 5);
+  EXPECT_EQ(tex->GetRawTextureData().size(), 3u * 5u * 4u);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 3; ++x) tex->SetPixel(x, y, Color::blue());
+  tex->Apply();
+  EXPECT_NE(tex->GetNativeTexturePtr(), nullptr);
+  RenderTexture* rt = MakeTarget(8, 8);
+  Graphics::Blit(tex, rt);
+  EXPECT_TRUE(Near(Pixel(rt, 4, 4), kBlue));
+  EXPECT_FALSE(tex->Reinitialize(0, 4));
+  EXPECT_EQ(tex->width(), 3);
+  Object::DestroyImmediate(tex);
+}
+
+TEST_F(GraphicsTexture, BlitThroughAMaterialUsesItsShader) {
+  auto* tex = new Texture2D(2, 2, TextureFormat::RGBA32, false);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) tex->SetPixel(x, y, Color::white());
+  tex->Apply();
+  auto* tint = new Material(Shader::Find(Shader::kUnlitTexture));
+  tint->SetColor(Color(1, 0, 0, 1));
+  RenderTexture* rt = MakeTarget(8, 8);
+  Graphics::Blit(tex, rt, tint);
+  EXPECT_TRUE(Near(Pixel(rt, 4, 4), kRed));
+}
+
+TEST_F(GraphicsTexture, PngAndJpegRoundTripThroughLoadImage) {
+  auto* src = new Texture2D(16, 8, TextureFormat::RGBA32, false);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 16; ++x) src->SetPixel(x, y, Color(x / 15.0f, y / 7.0f, 0.5f, x < 8 ? 1.0f : 0.5f));
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    int tolerance;
+    bool keepsAlpha;
+  };
+  const Case cases[] = {{"PNG", src->EncodeToPNG(), 0, true}, {"JPEG", src->EncodeToJPG(95), 24, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.bytes.empty());
+    auto* dst = new Texture2D(2, 2, TextureFormat::RGBA32, false);
+    ASSERT_TRUE(dst->LoadImage(c.bytes));
+    ASSERT_EQ(dst->width(), 16);
+    ASSERT_EQ(dst->height(), 8);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 16; ++x) {
+        Color32 want = src->GetPixel(x, y);
+        if (!c.keepsAlpha) want.a = 255;
+        ASSERT_TRUE(Near(Color32(dst->GetPixel(x, y)), want, c.tolerance)) << x << "," << y;
+      }
+    Object::DestroyImmediate(dst);
+  }
+  // Files are top row first: the first row decoded by libpng itself is the texture's top row.
+  png_image image;
+  std::memset(&image, 0, sizeof(image));
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_memory(&image, cases[0].bytes.data(), cases[0].bytes.size()));
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> rows(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, rows.data(), 0, nullptr));
+  EXPECT_EQ(rows[1], Color32(src->GetPixel(0, 7)).g);
+  EXPECT_EQ(rows[1], 255);
+  Object::DestroyImmediate(src);
+}
+
+TEST_F(GraphicsTexture, LoadImageOfBadDataErrorsAndKeepsTheTexture) {
+  auto* tex = new Texture2D(3, 3, TextureFormat::RGBA32, false);
+  tex->SetPixel(1, 1, Color::red());
+  auto png = tex->EncodeToPNG();
+  const std::vector<std::vector<uint8_t>> bad = {
+      {},
+      {1, 2, 3, 4, 5},
+      std::vector<uint8_t>(png.begin(), png.begin() + long(png.size() / 2)),  // truncated PNG
+      {0xFF, 0xD8, 0xFF, 0x00, 0x00},                                           // JPEG header only
+  };
+  for (size_t i = 0; i < bad.size(); ++i) {
+    LogCapture log;
+    EXPECT_FALSE(tex->LoadImage(bad[i])) << i;
+    EXPECT_TRUE(log.Contains(LogType::Error, "LoadImage")) << i;
+    EXPECT_EQ(tex->width(), 3);
+    EXPECT_TRUE(Near(Color32(tex->GetPixel(1, 1)), kRed));
+  }
+  Object::DestroyImmediate(tex);
+}
+
+TEST_F(GraphicsTexture, RenderTextureLifecycleAndSettings) {
+  auto* rt = new RenderTexture(32, 16, 24, RenderTextureFormat::Default);
+  EXPECT_FALSE(rt->IsCreated());
+  EXPECT_EQ(rt->GetNativeTexturePtr() != nullptr, true);  // asking for the handle creates it
+  EXPECT_TRUE(rt->IsCreated());
+  LogCapture log;
+  rt->SetWidth(64);  // fixed while created
+  EXPECT_EQ(rt->width(), 32);
+  EXPECT_TRUE(log.Contains(LogType::Error, "cannot change width"));
+  rt->Release();
+  EXPECT_FALSE(rt->IsCreated());
+  rt->SetWidth(64);
+  EXPECT_TRUE(rt->Create());
+  EXPECT_EQ(rt->width(), 64);
+  auto* bad = new RenderTexture(0, 16, 24);
+  EXPECT_FALSE(bad->Create());
+}
+
+TEST_F(GraphicsTexture, SrgbFollowsTheColourSpaceUnlessAsked) {
+  struct Case {
+    ColorSpace space;
+    RenderTextureReadWrite rw;
+    bool srgb;
+  };
+  for (const Case& c : {Case{ColorSpace::Gamma, RenderTextureReadWrite::Default, false},
+                        Case{ColorSpace::Linear, RenderTextureReadWrite::Default, true},
+                        Case{ColorSpace::Linear, RenderTextureReadWrite::Linear, false},
+                        Case{ColorSpace::Gamma, RenderTextureReadWrite::sRGB, true}}) {
+    QualitySettings::SetActiveColorSpace(c.space);
+    auto* rt = new RenderTexture(8, 8, 0, RenderTextureFormat::ARGB32, c.rw);
+    EXPECT_EQ(rt->sRGB(), c.srgb) << ToString(c.space) << " " << int(c.rw);
+    Object::DestroyImmediate(rt);
+  }
+  QualitySettings::SetActiveColorSpace(ColorSpace::Gamma);
+}
+
+TEST_F(GraphicsTexture, LinearColourSpaceStoresSrgbEncodedColour) {
+  QualitySettings::SetActiveColorSpace(ColorSpace::Linear);
+  auto* rt = new RenderTexture(8, 8, 24, RenderTextureFormat::ARGB32, RenderTextureReadWrite::Default);
+  Camera* cam = MakeCamera(rt);
+  cam->SetBackgroundColor(Color(0.5f, 0.5f, 0.5f, 1));
+  Player::Step();
+  // A gamma-space 0.5 goes in as linear 0.214 and comes back sRGB-encoded as 0.5 again.
+  EXPECT_TRUE(Near(Pixel(rt, 4, 4), Color32(128, 128, 128, 255), 2));
+  QualitySettings::SetActiveColorSpace(ColorSpace::Gamma);
+}
+
+}  // namespace
+}  // namespace Vexo::Testing
