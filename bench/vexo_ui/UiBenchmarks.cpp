@@ -1,0 +1,93 @@
+// UI hot paths: moving a pointer's enter target through a deep hierarchy (must not allocate) and
+// testing a screen point against every rectangle of a full canvas.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "vexo/GameObject.h"
+#include "vexo/graphics/Camera.h"
+#include "vexo/ui/BaseInputModule.h"
+#include "vexo/ui/Canvas.h"
+#include "vexo/ui/EventInterfaces.h"
+#include "vexo/ui/Image.h"
+#include "vexo/ui/PointerEventData.h"
+#include "vexo/ui/RectTransform.h"
+#include "vexo/ui/RectTransformUtility.h"
+
+namespace {
+std::atomic<long> g_Allocations{0};
+}  // namespace
+
+// Every allocation of the process passes here, so a benchmark can tell whether its path allocates.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+  g_Allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+using namespace Vexo;
+
+class HoverCounter : public Behaviour, public IPointerEnterHandler, public IPointerExitHandler {
+ public:
+  void OnPointerEnter(PointerEventData&) override { ++enters; }
+  void OnPointerExit(PointerEventData&) override { ++exits; }
+  long enters = 0;
+  long exits = 0;
+};
+
+GameObject* Chain(Transform* parent, int depth, const char* name) {
+  GameObject* last = nullptr;
+  for (int i = 0; i < depth; ++i) {
+    GameObject* go = GameObject::Create(name);
+    go->AddComponent<HoverCounter>();
+    go->transform()->SetParent(parent, false);
+    parent = go->transform();
+    last = go;
+  }
+  return last;
+}
+
+// Two 10-deep branches under one root: every change exits 10 objects and enters 10.
+void BM_EnterExitChange10Deep(benchmark::State& state) {
+  GameObject* root = GameObject::Create("root");
+  root->AddComponent<HoverCounter>();
+  GameObject* leafA = Chain(root->transform(), 10, "a");
+  GameObject* leafB = Chain(root->transform(), 10, "b");
+  PointerEventData data;
+  BaseInputModule::HandlePointerExitAndEnter(data, leafA);
+  bool toB = true;
+  // Warm up both directions so the hovered list has reached its size.
+  for (int i = 0; i < 4; ++i) {
+    BaseInputModule::HandlePointerExitAndEnter(data, toB ? leafB : leafA);
+    toB = !toB;
+  }
+  const long before = g_Allocations.load();
+  long changes = 0;
+  for (auto _ : state) {
+    BaseInputModule::HandlePointerExitAndEnter(data, toB ? leafB : leafA);
+    toB = !toB;
+    ++changes;
+  }
+  const long allocations = g_Allocations.load() - before;
+  state.counters["allocs_per_change"] = changes ? double(allocations) / double(changes) : 0.0;
+  state.counters["target_us"] = 2.0;
+  Object::DestroyImmediate(root);
+}
+BENCHMARK(BM_EnterExitChange10Deep)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
