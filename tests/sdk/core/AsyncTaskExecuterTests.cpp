@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "core/AsyncTaskExecuter.h"
+#include "core/LMDebugger.h"
+#include "vexo/Debug.h"
+
+using namespace LMKernal;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Waits (bounded) until a predicate holds; the worker and pool threads finish on their own time.
+template <typename Pred>
+bool WaitFor(Pred pred, std::chrono::milliseconds limit = 3000ms) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
+class SdkCoreAsyncTaskExecuter : public ::testing::Test {
+ protected:
+  void SetUp() override { LMDebugger::SetLogLevel(LogLevel::Info); }
+  AsyncTaskExecuter& worker = AsyncTaskExecuter::Instance();
+};
+
+}  // namespace
+
+TEST_F(SdkCoreAsyncTaskExecuter, KeepsServingAfterAFailingTaskAndLogsIt) {
+  Vexo::LogCapture log;
+  std::vector<int> order;
+  std::mutex lock;
+  const uint64_t failedBefore = worker.FailedTaskCount();
+  worker.RunAction([] { throw std::runtime_error("boom"); });
+  worker.RunAction([&] {
+    std::lock_guard<std::mutex> g(lock);
+    order.push_back(2);
+  });
+  ASSERT_TRUE(worker.WaitUntilIdle());
+  EXPECT_EQ(order, std::vector<int>{2});
+  EXPECT_EQ(worker.FailedTaskCount(), failedBefore + 1);
+  EXPECT_TRUE(log.Contains(Vexo::LogType::Error, "[Error][AsyncTaskExecuter] Execute async task error:boom"));
+}
+
+TEST_F(SdkCoreAsyncTaskExecuter, TaskQueueingTaskRunsItAfterwardsInOrder) {
+  std::vector<int> order;
+  std::mutex lock;
+  auto record = [&](int v) {
+    std::lock_guard<std::mutex> g(lock);
+    order.push_back(v);
+  };
+  worker.RunAction([&] {
+    record(1);
+    // Must not deadlock: the queue is free while a task runs.
+    worker.RunAction([&] { record(3); });
+    record(2);
+  });
+  worker.RunAction([&] { record(4); });
+  ASSERT_TRUE(worker.WaitUntilIdle());
+  // The nested task was queued after task 4, so it runs after it.
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 4, 3}));
+}
+
+TEST_F(SdkCoreAsyncTaskExecuter, TasksRunOneAtATimeOnOneThread) {
+  std::atomic<int> inside{0};
+  std::atomic<int> maxInside{0};
+  std::atomic<int> done{0};
+  std::thread::id first;
+  std::atomic<bool> sameThread{true};
+  std::mutex idLock;
+  for (int i = 0; i < 20; ++i) {
+    worker.RunAction([&] {
+      {
+        std::lock_guard<std::mutex> g(idLock);
+        if (first == std::thread::id()) first = std::this_thread::get_id();
+        if (first != std::this_thread::get_id()) sameThread = false;
+      }
+      int now = ++inside;
+      int prev = maxInside.load();
+      while (now > prev && !maxInside.compare_exchange_weak(prev, now)) {
+      }
+      std::this_thread::sleep_for(200us);
+      --inside;
+      ++done;
+    });
+  }
+  ASSERT_TRUE(worker.WaitUntilIdle());
+  EXPECT_EQ(done.load(), 20);
+  EXPECT_EQ(maxInside.load(), 1);
+  EXPECT_TRUE(sameThread.load());
+}
+
+TEST_F(SdkCoreAsyncTaskExecuter, TimeoutActionRunsOnlyWhenTheTaskOverruns) {
+  Vexo::LogCapture log;
+  std::atomic<bool> release{false};
+  std::atomic<int> timeouts{0};
+  std::atomic<bool> slowDone{false};
+  worker.RunAction(
+      [&] {
+        WaitFor([&] { return release.load(); }, 5000ms);
+        slowDone = true;
+      },
+      [&] { ++timeouts; }, 0.05f);
+  ASSERT_TRUE(WaitFor([&] { return timeouts.load() == 1; }));
+  EXPECT_TRUE(log.Contains("[AsyncTaskExecuter] Run action timeout..."));
+  release = true;
+  ASSERT_TRUE(WaitFor([&] { return slowDone.load(); }));
+
+  std::atomic<bool> fastDone{false};
+  worker.RunAction([&] { fastDone = true; }, [&] { ++timeouts; }, 0.05f);
+  ASSERT_TRUE(WaitFor([&] { return fastDone.load(); }));
+  std::this_thread::sleep_for(150ms);
+  EXPECT_EQ(timeouts.load(), 1) << "a task that finished in time must cancel its timeout";
+}
+
+TEST_F(SdkCoreAsyncTaskExecuter, FailingTimeoutActionIsLogged) {
+  Vexo::LogCapture log;
+  std::atomic<bool> release{false};
+  worker.RunAction([&] { WaitFor([&] { return release.load(); }, 5000ms); },
+                   [] { throw std::runtime_error("kill failed"); }, 0.02f);
+  ASSERT_TRUE(WaitFor([&] { return log.Contains("[AsyncTaskExecuter] Run action timeout exeption:kill failed"); }));
+  release = true;
+}
