@@ -1,0 +1,15 @@
+#pragma once
+// What is known of one tracked hand this frame.
+#include "vexo/Pose.h"
+
+namespace LMKernal {
+
+struct HandState {
+  bool isTracked = false;
+  // The pointer pose (the ray a hand points with) is valid this frame.
+  bool pointerPoseValid = false;
+  // Engine-space pointer pose.
+  Vexo::Pose pointerPose;
+};
+
+}  // namespace LMKernal

@@ -1,0 +1,31 @@
+#pragma once
+// Hand tracking on and off, and the last known state of each hand. Starting hand tracking makes
+// the hand provider fill the facade's two records; stopping it puts the factory's provider back.
+// Main thread only.
+#include <array>
+
+#include "hands/HandState.h"
+#include "input/ControllerHandEnum.h"
+
+namespace LMKernal {
+
+class HandsManager {
+ public:
+  // False, with a warning, when the glasses do not track hands.
+  bool StartHandTracking();
+  bool StopHandTracking();
+  bool IsHandTrackingRunning() const { return m_Running; }
+
+  const HandState& GetHandState(ControllerHandEnum hand) const;
+  // Written by the hand tracking source each frame.
+  void SetHandState(ControllerHandEnum hand, const HandState& state);
+  // Forgets both hands (tracking stopped or paused).
+  void ClearHandStates();
+  int TrackedHandCount() const;
+
+ private:
+  std::array<HandState, 2> m_HandStates{};
+  bool m_Running = false;
+};
+
+}  // namespace LMKernal

@@ -1,0 +1,316 @@
+// The input facade in a scene over the simulated glasses: slot mapping, button events end to end,
+// recentre and connection events, input source choice, haptics and a failing provider.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "InputTestSupport.h"
+#include "android/Vibrator.h"
+#include "hands/HandControllerProvider.h"
+#include "input/ControllerButtonEventLogger.h"
+#include "input/ControllerProviderFactory.h"
+#include "input/LMControllerProvider.h"
+#include "input/LMInput.h"
+#include "lm_sim.h"
+#include "vexo/Debug.h"
+#include "vexo/GameObject.h"
+#include "vexo/Object.h"
+
+namespace LMKernal {
+namespace {
+
+using namespace testing_support;
+using B = ControllerButton;
+using H = ControllerHandEnum;
+
+// Subscribes to the facade's class-wide events for one test and records them by name.
+struct FacadeEvents {
+  std::vector<std::string> seen;
+  std::vector<std::pair<Event<>*, Delegate<>>> subscriptions;
+  FacadeEvents() {
+    Watch(LMInput::OnControllerConnected, "Connected");
+    Watch(LMInput::OnControllerDisconnected, "Disconnected");
+    Watch(LMInput::OnBeforeControllerRecenter, "BeforeRecenter");
+    Watch(LMInput::OnControllerRecentering, "Recentering");
+    Watch(LMInput::OnControllerRecentered, "Recentered");
+  }
+  ~FacadeEvents() {
+    for (auto& [event, d] : subscriptions) event->Remove(d);
+  }
+  void Watch(Event<>& event, std::string name) {
+    Delegate<> d = [this, name] { seen.push_back(name); };
+    event.Add(d);
+    subscriptions.emplace_back(&event, d);
+  }
+};
+
+class InputFacade : public testing::Test {
+ protected:
+  // Builds the scene: an object with LMInput, configured before its first frame.
+  LMInput* Start(const std::string& config, InputSourceEnum source = InputSourceEnum::Controller) {
+    FreshWorld(config);
+    for (ControllerState& s : LMInput::States()) s.Reset();
+    LMInput::SetDomainHandMode(H::Right);
+    Android::Vibrator::Default().Clear();
+    Vexo::GameObject* go = Vexo::GameObject::Create("Input");
+    input = go->AddComponent<LMInput>();
+    input->m_InputSourceType = source;
+    head = Vexo::GameObject::Create("Head")->transform();
+    input->m_OverrideCameraCenter = head;
+    return input;
+  }
+  void TearDown() override {
+    for (auto& r : listeners) LMInput::States()[static_cast<size_t>(r.slot)].RemoveButtonListener(r.event, r.button, r.action);
+    Vexo::Player::Reset();
+    LMSimClearFaults();
+  }
+  // Records every Down, Up and Click of one hand's record as "Down:TRIGGER".
+  void Listen(H hand, std::vector<std::string>& out) {
+    for (B b : kAllControllerButtons) {
+      for (ButtonEventType e : {ButtonEventType::Down, ButtonEventType::Up, ButtonEventType::Click}) {
+        ButtonAction a = [&out, e, b] { out.push_back(std::string(ToString(e)) + ":" + ToString(b)); };
+        const int slot = LMInput::ConvertHandToIndex(hand);
+        LMInput::States()[static_cast<size_t>(slot)].AddButtonListener(e, b, a);
+        listeners.push_back({slot, e, b, a});
+      }
+    }
+  }
+
+  struct Registration {
+    int slot;
+    ButtonEventType event;
+    B button;
+    ButtonAction action;
+  };
+  std::vector<Registration> listeners;
+  LMInput* input = nullptr;
+  Vexo::Transform* head = nullptr;
+};
+
+// A centre click on controller `index` from 1.0 s to 1.1 s.
+std::string ClickScript(int count, const char* handedness, int index) {
+  const std::string i = std::to_string(index);
+  return R"({"controller": {"count": )" + std::to_string(count) + R"(, "handedness": ")" + handedness +
+         R"(", "script": [{"at_s": 0.5, "index": )" + i + R"(, "touch": [0.1, 0.1]},
+                          {"at_s": 1.0, "index": )" + i + R"(, "buttons": ["TRIGGER"]},
+                          {"at_s": 1.1, "index": )" + i + R"(, "buttons": []}]}})";
+}
+
+TEST_F(InputFacade, SlotMappingFollowsCountAndDomainHand) {
+  struct Case {
+    int count;
+    const char* handedness;
+    int clickedIndex;
+    int rightSlot, leftSlot;
+    H clickedHand;
+  };
+  const std::vector<Case> cases = {
+      {1, "RIGHT", 0, 0, 1, H::Right},
+      {1, "LEFT", 0, 1, 0, H::Left},
+      {2, "RIGHT", 1, 0, 1, H::Left},
+      {2, "LEFT", 1, 0, 1, H::Left},
+      {2, "LEFT", 0, 0, 1, H::Right},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.count << " controllers, " << c.handedness);
+    Start(ClickScript(c.count, c.handedness, c.clickedIndex));
+    Frames(2);
+    EXPECT_EQ(LMInput::DomainHand(), std::string(c.handedness) == "LEFT" ? H::Left : H::Right);
+    EXPECT_EQ(LMInput::GetAvailableControllersCount(), c.count);
+    EXPECT_EQ(LMInput::ConvertHandToIndex(H::Right), c.rightSlot);
+    EXPECT_EQ(LMInput::ConvertHandToIndex(H::Left), c.leftSlot);
+    const H other = c.clickedHand == H::Right ? H::Left : H::Right;
+    bool clickedSeen = false, otherSeen = false;
+    while (Vexo::Time::unscaledTime() < 1.05f) {
+      Frame();
+      clickedSeen |= LMInput::GetButton(c.clickedHand, B::TRIGGER);
+      otherSeen |= LMInput::GetButton(other, B::TRIGGER);
+    }
+    EXPECT_TRUE(clickedSeen);
+    EXPECT_FALSE(otherSeen);
+    EXPECT_EQ(LMInput::CheckControllerAvailable(other), c.count == 2);
+    EXPECT_TRUE(LMInput::CheckControllerAvailable(LMInput::DomainHand()));
+    Vexo::Player::Reset();
+  }
+}
+
+TEST_F(InputFacade, ScriptedClickGivesDownUpClickInOrderInTheLog) {
+  Start(ClickScript(1, "RIGHT", 0));
+  input->gameObject()->AddComponent<ControllerButtonEventLogger>();
+  std::vector<std::string> events;
+  Frames(2);
+  Listen(H::Right, events);
+  Vexo::LogCapture log;
+  Frames(15);
+  EXPECT_EQ(events, (std::vector<std::string>{"Down:TRIGGER", "Up:TRIGGER", "Click:TRIGGER"}));
+  std::vector<std::string> lines;
+  for (const auto& l : log.Lines()) {
+    if (l.text.find("[ControllerButtonEventLogger]") != std::string::npos) lines.push_back(l.text);
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"[Info][ControllerButtonEventLogger] Down TRIGGER Right",
+                                             "[Info][ControllerButtonEventLogger] Up TRIGGER Right",
+                                             "[Info][ControllerButtonEventLogger] Click TRIGGER Right"}));
+}
+
+TEST_F(InputFacade, RecenterEventsAfterRecenterAndAfterResume) {
+  Start(R"({"controller": {"count": 1}})");
+  Frames(3);
+  {
+    FacadeEvents events;
+    LMInput::RecenterController();
+    Frames(3);
+    EXPECT_EQ(events.seen, (std::vector<std::string>{"BeforeRecenter", "Recentering", "Recentered"}));
+    EXPECT_EQ(LMSimGetControllerRecenterCount(0), 1);
+  }
+  {
+    FacadeEvents events;
+    Vexo::Player::SetPaused(true);
+    Frame();
+    Vexo::Player::SetPaused(false);
+    Frames(3);
+    EXPECT_EQ(events.seen, (std::vector<std::string>{"Recentering"}));
+    EXPECT_EQ(LMSimGetControllerRecenterCount(0), 2);
+  }
+}
+
+TEST_F(InputFacade, ConnectionChangesRaiseConnectedAndDisconnected) {
+  FacadeEvents events;
+  Start(R"({"controller": {"count": 1}})");
+  Frames(3);
+  ASSERT_EQ(LMSimConfigure(R"({"clock": "manual", "controller": {"count": 2}})"), LM_SUCCESS);
+  Frames(2);
+  ASSERT_EQ(LMSimConfigure(R"({"clock": "manual", "controller": {"count": 0}})"), LM_SUCCESS);
+  Frames(2);
+  EXPECT_EQ(events.seen, (std::vector<std::string>{"Connected", "Connected", "Disconnected"}));
+}
+
+TEST_F(InputFacade, HandsOnAGlassesWithoutHandTrackingFallsBackToController) {
+  Start(R"({"device": {"features": ["TRACKING_6DOF", "TRACKING_3DOF", "CONTROLLER"]}, "controller": {"count": 1}})",
+        InputSourceEnum::Hands);
+  Vexo::LogCapture log;
+  Frames(2);
+  EXPECT_TRUE(log.Contains(Vexo::LogType::Warning, "[Warning][LMInput] AutoAdaptInputSource : Hands => Controller"));
+  EXPECT_TRUE(log.Contains("[Info][LMInput] Input Source Set. Current Input Source = Controller"));
+  EXPECT_EQ(LMInput::CurrentInputSourceType(), InputSourceEnum::Controller);
+  EXPECT_TRUE(ControllerProviderType::Of<LMControllerProvider>().IsExactTypeOf(LMInput::ControllerProvider()));
+  EXPECT_EQ(LMInput::GetAvailableControllersCount(), 1);
+}
+
+TEST_F(InputFacade, HandTrackingSwitchesToTheHandProviderAndBack) {
+  Start(R"({"device": {"features": ["TRACKING_6DOF", "CONTROLLER", "HAND_TRACKING"]}, "controller": {"count": 1}})",
+        InputSourceEnum::Hands);
+  Frames(2);
+  EXPECT_EQ(LMInput::CurrentInputSourceType(), InputSourceEnum::Hands);
+  ASSERT_TRUE(ControllerProviderType::Of<HandControllerProvider>().IsExactTypeOf(LMInput::ControllerProvider()));
+  // The simulated glasses report no hands.
+  EXPECT_EQ(LMInput::GetAvailableControllersCount(), 0);
+  EXPECT_FALSE(LMInput::CheckControllerAvailable(H::Right));
+  EXPECT_FALSE(LMInput::CheckControllerAvailable(H::Left));
+  EXPECT_EQ(LMInput::GetVersion(0), "0.0.0");
+
+  EXPECT_TRUE(LMInput::SetInputSource(InputSourceEnum::Controller));
+  ControllerProviderBase* glasses = LMInput::ControllerProvider();
+  EXPECT_TRUE(ControllerProviderType::Of<LMControllerProvider>().IsExactTypeOf(glasses));
+  Frames(2);
+  EXPECT_EQ(LMInput::GetAvailableControllersCount(), 1);
+  EXPECT_EQ(LMInput::GetVersion(0), "KelvraOne Controller 1.4.2");
+  // Back and forth reuses the same provider objects.
+  LMInput::SetInputSource(InputSourceEnum::Hands);
+  LMInput::SetInputSource(InputSourceEnum::Controller);
+  EXPECT_EQ(LMInput::ControllerProvider(), glasses);
+}
+
+TEST_F(InputFacade, HapticVibrationGoesToThePhoneOrTheController) {
+  struct Case {
+    const char* name;
+    const char* controller;
+    bool hapticsEnabled;
+    int phoneVibrations;
+    int nativeHaptics;
+  };
+  const std::vector<Case> cases = {
+      {"phone without haptic feature", R"({"count": 1, "type": "PHONE", "features": ["ROTATION"]})", true, 1, 0},
+      {"glasses controller with haptics", R"({"count": 1, "features": ["ROTATION", "HAPTIC_VIBRATE"]})", true, 0, 1},
+      {"glasses controller without haptics", R"({"count": 1, "features": ["ROTATION"]})", true, 0, 0},
+      {"haptics disabled", R"({"count": 1, "type": "PHONE"})", false, 0, 0},
+      {"no controller", R"({"count": 0})", true, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(std::string(R"({"controller": )") + c.controller + "}");
+    Frames(2);
+    LMInput::SetHapticVibrationEnabled(c.hapticsEnabled);
+    LMInput::TriggerHapticVibration(0.25f);
+    const auto phone = Android::Vibrator::Default().Vibrations();
+    ASSERT_EQ(static_cast<int>(phone.size()), c.phoneVibrations);
+    if (!phone.empty()) {
+      EXPECT_EQ(phone[0].durationMs, 250);
+    }
+    ASSERT_EQ(LMSimGetHapticCount(), c.nativeHaptics);
+    if (c.nativeHaptics > 0) {
+      LMSimHapticRecord r{};
+      ASSERT_EQ(LMSimGetHapticRecord(0, &r), LM_SUCCESS);
+      EXPECT_EQ(r.duration_nanos, 250000000);
+      EXPECT_FLOAT_EQ(r.frequency, 200.0f);
+      EXPECT_FLOAT_EQ(r.amplitude, 0.8f);
+    }
+    Vexo::Player::Reset();
+  }
+}
+
+TEST_F(InputFacade, HeadPoseReachesTheControllerOnlyWhenItTracksPosition) {
+  for (bool positional : {false, true}) {
+    SCOPED_TRACE(positional);
+    Start(positional ? R"({"controller": {"count": 1, "features": ["ROTATION", "POSITION"]}})"
+                     : R"({"controller": {"count": 1, "features": ["ROTATION"]}})");
+    head->SetPosition({0.0f, 1.5f, 2.0f});
+    Frames(3);
+    LMApiMat4f pose{};
+    const bool sent = LMSimGetControllerHeadPose(&pose) == LM_SUCCESS;
+    EXPECT_EQ(sent, positional);
+    // Native space is right-handed: the engine's +z comes out as -z.
+    if (sent) {
+      EXPECT_NEAR(pose.column3.Z, -2.0f, 1e-5f);
+    }
+    Vexo::Player::Reset();
+  }
+}
+
+TEST_F(InputFacade, FailingProviderKeepsReadingResetRecordsAndLogsTheDomainHandEachFrame) {
+  Start(R"({"controller": {"count": 1, "handedness": "LEFT",
+            "script": [{"at_s": 0.0, "touch": [0.1, 0.1], "buttons": ["TRIGGER"]}]}})");
+  ASSERT_EQ(LMSimInjectFault("LMControllerCreate", LM_FAILURE, 1, 0), LM_SUCCESS);
+  FacadeEvents events;
+  bool statesUpdated = false;
+  Delegate<> onUpdated = [&] { statesUpdated = true; };
+  LMInput::OnControllerStatesUpdated.Add(onUpdated);
+  Vexo::LogCapture log;
+  Frames(4);
+  LMInput::OnControllerStatesUpdated.Remove(onUpdated);
+  // Without a native controller the handedness is not asked: the domain hand is Right.
+  EXPECT_EQ(log.Count("[Info][LMInput] Set default domain hand:Right"), 4u);
+  EXPECT_EQ(LMInput::GetAvailableControllersCount(), 0);
+  EXPECT_EQ(LMInput::GetControllerType(), ControllerType::CONTROLLER_TYPE_UNKNOWN);
+  EXPECT_FALSE(LMInput::GetButton(B::TRIGGER));
+  EXPECT_FALSE(LMInput::GetControllerAvailableFeature(ControllerAvailableFeature::CONTROLLER_AVAILABLE_FEATURE_ROTATION));
+  EXPECT_FALSE(statesUpdated);
+  EXPECT_TRUE(events.seen.empty());
+  LMInput::RecenterController();  // no controller: nothing to do
+  Frames(2);
+  EXPECT_EQ(LMSimGetControllerRecenterCount(0), 0);
+}
+
+TEST_F(InputFacade, QueriesWithoutProviderReadTheResetRecords) {
+  ControllerProviderBase* saved = LMInput::ControllerProvider();
+  LMInput::Destroy();
+  EXPECT_EQ(LMInput::GetAvailableControllersCount(), 0);
+  EXPECT_EQ(LMInput::GetControllerConnectionState(), ControllerConnectionState::CONTROLLER_CONNECTION_STATE_NOT_INITIALIZED);
+  EXPECT_FALSE(LMInput::CheckControllerAvailable(H::Right));
+  EXPECT_EQ(LMInput::GetVersion(0), "0.0.0");
+  EXPECT_EQ(LMInput::ClickInterval(), 0.3f);  // no scene instance: the default
+  (void)saved;
+}
+
+}  // namespace
+}  // namespace LMKernal
