@@ -9,6 +9,7 @@
 
 #include "vexo/GameObject.h"
 #include "vexo/graphics/Camera.h"
+#include "vexo/graphics/RenderTexture.h"
 #include "vexo/ui/BaseInputModule.h"
 #include "vexo/ui/Canvas.h"
 #include "vexo/ui/EventInterfaces.h"
@@ -87,6 +88,45 @@ void BM_EnterExitChange10Deep(benchmark::State& state) {
   Object::DestroyImmediate(root);
 }
 BENCHMARK(BM_EnterExitChange10Deep)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+
+// One screen point against every rectangle of a canvas of 200 graphics, as a pointer does each
+// frame: the camera's ray is rebuilt per test, as callers pass only the camera.
+void BM_PointInRectangle200(benchmark::State& state) {
+  auto* target = new RenderTexture(1280, 720, 24);
+  GameObject* camObject = GameObject::Create("camera");
+  Camera* cam = camObject->AddComponent<Camera>();
+  cam->SetTargetTexture(target);
+  cam->SetEnabled(false);
+  GameObject* canvasObject = GameObject::Create("canvas");
+  canvasObject->transform()->SetPosition(Vector3(0, 0, 10));
+  canvasObject->transform()->SetRotation(Quaternion::Euler(10, 20, 0));
+  canvasObject->AddComponent<Canvas>();
+  canvasObject->GetComponent<RectTransform>()->SetSizeDelta(Vector2(20, 10));
+  std::vector<const RectTransform*> rects;
+  for (int i = 0; i < 200; ++i) {
+    GameObject* go = GameObject::Create("cell");
+    go->transform()->SetParent(canvasObject->transform(), false);
+    auto* rt = go->AddComponent<RectTransform>();
+    rt->SetSizeDelta(Vector2(0.9f, 0.9f));
+    rt->SetAnchoredPosition(Vector2(float(i % 20) - 10.0f, float(i / 20) - 5.0f));
+    go->AddComponent<Image>();
+    rects.push_back(rt);
+  }
+  const Vector2 point(640, 360);
+  int hits = 0;
+  for (auto _ : state) {
+    hits = 0;
+    for (const RectTransform* rt : rects) hits += RectTransformUtility::RectangleContainsScreenPoint(rt, point, cam);
+    benchmark::DoNotOptimize(hits);
+  }
+  state.counters["hits"] = hits;
+  state.counters["graphics"] = double(rects.size());
+  state.counters["target_us"] = 20.0;
+  Object::DestroyImmediate(canvasObject);
+  Object::DestroyImmediate(camObject);
+  Object::DestroyImmediate(target);
+}
+BENCHMARK(BM_PointInRectangle200)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -17,9 +17,10 @@ void RectTransform::SetAnchorMax(Vector2 v) { m_AnchorMax = v; }
 
 Rect RectTransform::rect() const {
   Vector2 size = m_SizeDelta;
-  if (RectTransform* parent = ParentRect()) {
-    const Vector2 span = m_AnchorMax - m_AnchorMin;
-    size += Vector2::Scale(span, parent->rect().size());
+  const Vector2 span(m_AnchorMax.x - m_AnchorMin.x, m_AnchorMax.y - m_AnchorMin.y);
+  // Only stretched anchors depend on the parent (and looking it up is the costly part).
+  if (span.x != 0.0f || span.y != 0.0f) {
+    if (RectTransform* parent = ParentRect()) size += Vector2::Scale(span, parent->rect().size());
   }
   return Rect(-m_Pivot.x * size.x, -m_Pivot.y * size.y, size.x, size.y);
 }
