@@ -62,8 +62,8 @@ class Behaviour : public Component {
   friend struct detail::World;
   friend class GameObject;
   friend class Player;
-  void OnAttached() override;
-  void OnDetaching() override;
+  void OnAttached() final;
+  void OnDetaching() final;
 
   static constexpr uint8_t kNoUpdate = 1, kNoLateUpdate = 2, kNoEndOfFrame = 4;
 

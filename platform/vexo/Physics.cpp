@@ -81,8 +81,7 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
 bool BoxCollider::Intersect(const Ray& ray, float maxDistance, RaycastHit& hit) const {
   // Slab test in the box's local space; with the direction mapped as a vector (not normalised)
   // the ray parameter is the same in both spaces, so it is the world distance.
-  const Matrix4x4& l2w = transform()->localToWorldMatrix();
-  Matrix4x4 w2l = l2w.inverse();
+  const Matrix4x4& w2l = transform()->worldToLocalMatrix();
   Vector3 o = w2l.MultiplyPoint3x4(ray.origin) - m_Center;
   Vector3 d = w2l.MultiplyVector(ray.direction);
   Vector3 h = m_Size * 0.5f;

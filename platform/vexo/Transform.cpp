@@ -21,6 +21,7 @@ void Transform::Recompute() const {
     m_LocalToWorld = local;
     m_WorldRotation = m_LocalRotation;
   }
+  m_InverseDirty = true;
   m_Dirty = false;
 }
 

@@ -63,7 +63,14 @@ class Transform final : public Component {
     Refresh();
     return m_LocalToWorld;
   }
-  Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+  const Matrix4x4& worldToLocalMatrix() const {
+    Refresh();
+    if (m_InverseDirty) {
+      m_WorldToLocal = m_LocalToWorld.inverse();
+      m_InverseDirty = false;
+    }
+    return m_WorldToLocal;
+  }
 
   Vector3 TransformPoint(Vector3 p) const { return localToWorldMatrix().MultiplyPoint3x4(p); }
   Vector3 InverseTransformPoint(Vector3 p) const { return worldToLocalMatrix().MultiplyPoint3x4(p); }
@@ -102,7 +109,9 @@ class Transform final : public Component {
   Transform* m_Parent = nullptr;
   std::vector<Transform*> m_Children;
   mutable Matrix4x4 m_LocalToWorld = Matrix4x4::identity();
+  mutable Matrix4x4 m_WorldToLocal = Matrix4x4::identity();
   mutable Quaternion m_WorldRotation;
+  mutable bool m_InverseDirty = false;
   mutable bool m_Dirty = false;
   bool m_HasChanged = true;
 };
