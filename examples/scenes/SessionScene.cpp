@@ -1,0 +1,74 @@
+#include "scenes/SessionScene.h"
+
+#include <memory>
+
+#include "ExampleScenes.h"
+#include "core/LMProjectConfig.h"
+#include "core/LMSessionBehaviour.h"
+#include "core/LMSessionConfig.h"
+#include "rendering/LMVirtualDisplayer.h"
+#include "tracking/LMHMDPoseTracker.h"
+#include "vexo/GameObject.h"
+#include "vexo/Transform.h"
+#include "vexo/graphics/Camera.h"
+#include "vexo/graphics/MeshRenderer.h"
+
+namespace Examples {
+namespace {
+
+Vexo::Camera* AddEyeCamera(Vexo::GameObject* parent, const char* name) {
+  Vexo::GameObject* go = Vexo::GameObject::Create(name);
+  go->transform()->SetParent(parent->transform(), false);
+  auto* camera = go->AddComponent<Vexo::Camera>();
+  camera->SetNearClipPlane(0.1f);
+  camera->SetFarClipPlane(100.0f);
+  camera->SetClearFlags(Vexo::CameraClearFlags::SolidColor);
+  // See-through display: black is transparent.
+  camera->SetBackgroundColor(Vexo::Color(0, 0, 0, 1));
+  return camera;
+}
+
+void AddProp(Vexo::PrimitiveType type, Vexo::Color color, Vexo::Vector3 position, Vexo::Vector3 scale,
+             const char* name) {
+  Vexo::GameObject* go = Vexo::MeshRenderer::CreatePrimitive(type, color, name);
+  go->transform()->SetPosition(position);
+  go->transform()->SetLocalScale(scale);
+}
+
+}  // namespace
+
+Vexo::GameObject* SessionScene::BuildSessionRig() {
+  // Built inactive so every component is in place before the first Awake: the session
+  // component looks for the pose tracker on its own object when it is created.
+  Vexo::GameObject* session = Vexo::GameObject::Create("LMSession");
+  session->SetActive(false);
+  auto* tracker = session->AddComponent<LMKernal::LMHMDPoseTracker>();
+  tracker->centerCamera = AddEyeCamera(session, "CenterCamera");
+  tracker->leftCamera = AddEyeCamera(session, "LeftCamera");
+  tracker->rightCamera = AddEyeCamera(session, "RightCamera");
+  Vexo::GameObject* anchor = Vexo::GameObject::Create("CenterAnchor");
+  anchor->transform()->SetParent(session->transform(), false);
+  tracker->centerAnchor = anchor->transform();
+
+  auto project = std::make_shared<LMKernal::LMProjectConfig>();
+  project->targetDeviceTypes = {LMKernal::LMDeviceType::KelvraOne, LMKernal::LMDeviceType::KelvraTwo};
+  auto config = std::make_shared<LMKernal::LMSessionConfig>();
+  config->ProjectConfig = project;
+  session->AddComponent<LMKernal::LMSessionBehaviour>(SceneSettings().logLevel, config);
+  session->SetActive(true);
+
+  Vexo::GameObject::Create("LMVirtualDisplayer")->AddComponent<LMKernal::LMVirtualDisplayer>();
+  return session;
+}
+
+void SessionScene::Build() {
+  BuildSessionRig();
+  AddProp(Vexo::PrimitiveType::Cube, Vexo::Color(0.9f, 0.2f, 0.2f, 1), {0, 0, 2}, {0.3f, 0.3f, 0.3f}, "RedCube");
+  AddProp(Vexo::PrimitiveType::Cube, Vexo::Color(0.2f, 0.8f, 0.3f, 1), {-0.6f, 0.1f, 2.5f}, {0.3f, 0.3f, 0.3f},
+          "GreenCube");
+  AddProp(Vexo::PrimitiveType::Sphere, Vexo::Color(0.2f, 0.4f, 0.9f, 1), {0.6f, -0.1f, 2.2f}, {0.35f, 0.35f, 0.35f},
+          "BlueSphere");
+  AddProp(Vexo::PrimitiveType::Plane, Vexo::Color(0.5f, 0.5f, 0.5f, 1), {0, -1.2f, 3}, {0.4f, 1, 0.4f}, "Floor");
+}
+
+}  // namespace Examples

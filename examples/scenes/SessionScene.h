@@ -1,0 +1,19 @@
+#pragma once
+// "Session": the glasses session with its camera rig, the input facade, and a few objects in
+// front of the user.
+namespace Vexo {
+class GameObject;
+}
+
+namespace Examples {
+
+class SessionScene {
+ public:
+  static constexpr const char* Name = "Session";
+  static void Build();
+  // The session object with the pose tracker and its rig (centre, left and right cameras and
+  // the centre anchor); other scenes reuse it.
+  static Vexo::GameObject* BuildSessionRig();
+};
+
+}  // namespace Examples

@@ -1,0 +1,95 @@
+#include "PlayerOptions.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace Player {
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+const char* PlayerUsage() {
+  return "usage: lmsdk-player [--scene NAME] [--frames N | --seconds S] [--fixed-dt SECONDS]\n"
+         "                    [--sim CONFIG.json] [--out DIR] [--summary FILE] [--display-png FILE]\n"
+         "                    [--log-level LEVEL] [--confirm-after SECONDS] [--list-scenes]\n";
+}
+
+std::optional<PlayerOptions> ParsePlayerOptions(const std::vector<std::string>& args, std::string& error) {
+  PlayerOptions o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        error = "missing value after " + a;
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--list-scenes") {
+      o.listScenes = true;
+    } else if (a == "--scene") {
+      if (!value(o.scene)) return std::nullopt;
+    } else if (a == "--frames") {
+      long n = 0;
+      if (!value(v)) return std::nullopt;
+      if (!ParseNumber(v, n) || n <= 0) {
+        error = "--frames needs a positive whole number, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.frames = n;
+    } else if (a == "--seconds" || a == "--fixed-dt" || a == "--confirm-after") {
+      double d = 0;
+      if (!value(v)) return std::nullopt;
+      bool ok = ParseNumber(v, d) && std::isfinite(d) && (a == "--confirm-after" ? d >= 0 : d > 0);
+      if (!ok) {
+        error = a + " needs a " + (a == "--confirm-after" ? "non-negative" : "positive") +
+                " number of seconds, not '" + v + "'";
+        return std::nullopt;
+      }
+      if (a == "--seconds") o.seconds = d;
+      else if (a == "--fixed-dt") o.fixedDt = d;
+      else o.confirmAfter = d;
+    } else if (a == "--sim") {
+      if (!value(o.simConfig)) return std::nullopt;
+    } else if (a == "--out") {
+      if (!value(o.outDir)) return std::nullopt;
+    } else if (a == "--summary") {
+      if (!value(o.summaryPath)) return std::nullopt;
+    } else if (a == "--display-png") {
+      if (!value(o.displayPng)) return std::nullopt;
+    } else if (a == "--log-level") {
+      if (!value(o.logLevel)) return std::nullopt;
+      static const char* kLevels[] = {"All", "Debug", "Info", "Warning", "Error", "Fatal", "Off"};
+      bool known = false;
+      for (const char* l : kLevels) known = known || o.logLevel == l;
+      if (!known) {
+        error = "--log-level must be one of All, Debug, Info, Warning, Error, Fatal, Off, not '" +
+                o.logLevel + "'";
+        return std::nullopt;
+      }
+    } else {
+      error = "unknown argument '" + a + "'";
+      return std::nullopt;
+    }
+  }
+  if (o.frames && o.seconds) {
+    error = "--frames and --seconds cannot be used together";
+    return std::nullopt;
+  }
+  if (o.summaryPath.empty()) o.summaryPath = o.outDir + "/summary.json";
+  if (o.displayPng.empty()) o.displayPng = o.outDir + "/display.png";
+  return o;
+}
+
+}  // namespace Player

@@ -1,0 +1,29 @@
+#pragma once
+// Command line of lmsdk-player.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Player {
+
+struct PlayerOptions {
+  std::string scene = "Session";
+  std::optional<long> frames;        // run this many frames...
+  std::optional<double> seconds;     // ...or this much engine time
+  std::optional<double> fixedDt;     // fixed-step time; the glasses clock follows the engine
+  std::string simConfig;             // JSON file for the simulated glasses
+  std::string outDir = "out";
+  std::string summaryPath;           // default <outDir>/summary.json
+  std::string displayPng;            // default <outDir>/display.png
+  std::string logLevel = "Info";
+  double confirmAfter = 1.0;         // seconds before the error window confirms itself
+  bool listScenes = false;
+  bool help = false;
+};
+
+// Parses argv[1..]. On a bad argument returns nothing and sets `error` to a message naming it.
+std::optional<PlayerOptions> ParsePlayerOptions(const std::vector<std::string>& args, std::string& error);
+
+const char* PlayerUsage();
+
+}  // namespace Player
