@@ -16,9 +16,10 @@
 namespace Vexo {
 namespace detail {
 
-std::vector<ObjectSlot> g_ObjectSlots(1);
-World g_World;
-GameObject* g_ConstructingOwner = nullptr;
+// Constant-initialised, so objects made by other files' static initialisers find them ready.
+constinit std::vector<ObjectSlot> g_ObjectSlots;
+constinit World g_World;
+constinit GameObject* g_ConstructingOwner = nullptr;
 
 const std::vector<GameObject*>& AllGameObjects() { return g_World.gameObjects; }
 
@@ -206,6 +207,7 @@ Object::Object() : Object(std::string()) {}
 
 Object::Object(std::string name) : m_Name(std::move(name)) {
   auto& slots = detail::g_ObjectSlots;
+  if (slots.empty()) slots.emplace_back();  // slot 0 stays empty
   if (!g_World.freeSlots.empty()) {
     m_Slot = g_World.freeSlots.back();
     g_World.freeSlots.pop_back();

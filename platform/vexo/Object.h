@@ -25,7 +25,7 @@ struct ObjectSlot {
   Object* object = nullptr;
   uint32_t generation = 0;
 };
-// Slot 0 stays empty so a default handle reads as null.
+// Slot 0 stays empty: a default handle reads as null.
 extern std::vector<ObjectSlot> g_ObjectSlots;
 struct World;
 }  // namespace detail

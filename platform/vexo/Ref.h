@@ -16,9 +16,13 @@ class Ref {
   constexpr Ref() = default;
   constexpr Ref(std::nullptr_t) {}
   Ref(T* obj) {
-    if (obj && !static_cast<const Object*>(obj)->IsDestroyed()) {
-      m_Slot = static_cast<const Object*>(obj)->m_Slot;
-      m_Generation = detail::g_ObjectSlots[m_Slot].generation;
+    // Only a live object, still in its own slot (a destroyed one may have lost it to a new object).
+    if (obj) {
+      const Object* o = static_cast<const Object*>(obj);
+      if (!o->IsDestroyed() && detail::g_ObjectSlots[o->m_Slot].object == o) {
+        m_Slot = o->m_Slot;
+        m_Generation = detail::g_ObjectSlots[m_Slot].generation;
+      }
     }
   }
   template <class U>
@@ -26,6 +30,7 @@ class Ref {
   Ref(const Ref<U>& other) : m_Slot(other.slot()), m_Generation(other.generation()) {}
 
   T* Get() const {
+    if (m_Slot == 0) return nullptr;
     const detail::ObjectSlot& s = detail::g_ObjectSlots[m_Slot];
     return s.generation == m_Generation ? static_cast<T*>(s.object) : nullptr;
   }

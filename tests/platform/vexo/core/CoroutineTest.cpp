@@ -10,7 +10,7 @@ using VexoTest::Journal;
 
 namespace {
 
-class VexoCoroutine : public VexoTest::EngineTest {
+class VexoCoreCoroutine : public VexoTest::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
@@ -38,7 +38,7 @@ Coroutine Waits() {
   Journal().push_back(At("end"));
 }
 
-TEST_F(VexoCoroutine, WaitsInFixedStepTime) {
+TEST_F(VexoCoreCoroutine, WaitsInFixedStepTime) {
   Host* h = GameObject::Create("Host")->AddComponent<Host>();
   h->StartCoroutine(Waits());
   EXPECT_EQ(Journal(), (Strings{"begin@0"}));  // runs at once up to its first wait
@@ -56,7 +56,7 @@ Coroutine ScaledAndReal(float scaled, float real) {
   Journal().push_back(At("real"));
 }
 
-TEST_F(VexoCoroutine, ScaledWaitsFollowTimeScaleRealtimeWaitsDoNot) {
+TEST_F(VexoCoreCoroutine, ScaledWaitsFollowTimeScaleRealtimeWaitsDoNot) {
   Time::SetTimeScale(0.5f);
   Host* h = GameObject::Create("Host")->AddComponent<Host>();
   Journal().clear();
@@ -88,7 +88,7 @@ Coroutine Outer() {
   Journal().push_back(At("outer-end"));
 }
 
-TEST_F(VexoCoroutine, NestedCoroutineIsAwaited) {
+TEST_F(VexoCoreCoroutine, NestedCoroutineIsAwaited) {
   Host* h = GameObject::Create("Host")->AddComponent<Host>();
   Journal().clear();
   h->StartCoroutine(Outer());
@@ -115,7 +115,7 @@ Coroutine ThrowsLater() {
   throw std::runtime_error("coroutine went wrong");
 }
 
-TEST_F(VexoCoroutine, ThrowingCoroutineIsLoggedAndStopped) {
+TEST_F(VexoCoreCoroutine, ThrowingCoroutineIsLoggedAndStopped) {
   Host* h = GameObject::Create("Host")->AddComponent<Host>();
   LogCapture log;
   h->StartCoroutine(ThrowsLater());
@@ -127,7 +127,7 @@ TEST_F(VexoCoroutine, ThrowingCoroutineIsLoggedAndStopped) {
   EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "alive@2"), 1);  // the other goes on
 }
 
-TEST_F(VexoCoroutine, StopsWithDeactivationDestructionOrRequest) {
+TEST_F(VexoCoreCoroutine, StopsWithDeactivationDestructionOrRequest) {
   GameObject* go = GameObject::Create("Host");
   Host* h = go->AddComponent<Host>();
   CoroutineHandle a = h->StartCoroutine(Forever("a"));
@@ -178,7 +178,7 @@ struct SelfDestroyer : Behaviour {
   }
 };
 
-TEST_F(VexoCoroutine, CoroutineDestroyingItsOwnerEndsSafely) {
+TEST_F(VexoCoreCoroutine, CoroutineDestroyingItsOwnerEndsSafely) {
   SelfDestroyer* s = GameObject::Create("S")->AddComponent<SelfDestroyer>();
   s->StartCoroutine(s->Run());
   Steps(3);
@@ -186,7 +186,7 @@ TEST_F(VexoCoroutine, CoroutineDestroyingItsOwnerEndsSafely) {
   EXPECT_EQ(GameObject::Find("S"), nullptr);
 }
 
-TEST_F(VexoCoroutine, InvokeRepeatingAndCancel) {
+TEST_F(VexoCoreCoroutine, InvokeRepeatingAndCancel) {
   Host* h = GameObject::Create("Host")->AddComponent<Host>();
   Strings calls;
   auto mark = [&](const char* tag) { return [&calls, tag] { calls.push_back(At(tag)); }; };

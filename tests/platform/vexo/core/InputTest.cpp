@@ -6,9 +6,9 @@ using namespace Vexo;
 
 namespace {
 
-class VexoInput : public VexoTest::EngineTest {};
+class VexoCoreInput : public VexoTest::EngineTest {};
 
-TEST_F(VexoInput, DownAndUpLastOneFrame) {
+TEST_F(VexoCoreInput, DownAndUpLastOneFrame) {
   Input::FeedKey(KeyCode::Space, true);
   Input::FeedMouseButton(0, true);
   Input::FeedMousePosition({100, 50});
@@ -32,7 +32,7 @@ TEST_F(VexoInput, DownAndUpLastOneFrame) {
   EXPECT_FALSE(Input::GetKeyUp(KeyCode::Space));
 }
 
-TEST_F(VexoInput, ScriptedTouchesAndButtons) {
+TEST_F(VexoCoreInput, ScriptedTouchesAndButtons) {
   InputEvent press;
   press.type = InputEvent::Type::Button;
   press.name = "Submit";

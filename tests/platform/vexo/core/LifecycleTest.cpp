@@ -13,7 +13,7 @@ using VexoTest::Journal;
 
 namespace {
 
-class VexoLifecycle : public VexoTest::EngineTest {
+class VexoCoreLifecycle : public VexoTest::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
@@ -50,7 +50,7 @@ class Probe : public Behaviour {
 
 using Strings = std::vector<std::string>;
 
-TEST_F(VexoLifecycle, CallbackOrderAcrossFramesEnableAndDestroy) {
+TEST_F(VexoCoreLifecycle, CallbackOrderAcrossFramesEnableAndDestroy) {
   GameObject* go = GameObject::Create("Obj");
   Ref<Probe> p = go->AddComponent<Probe>();
   EXPECT_EQ(Take(), (Strings{"P.Awake", "P.OnEnable"}));  // at once on an active object
@@ -78,7 +78,7 @@ TEST_F(VexoLifecycle, CallbackOrderAcrossFramesEnableAndDestroy) {
   EXPECT_EQ(Take(), (Strings{"Render"}));
 }
 
-TEST_F(VexoLifecycle, InactiveObjectsWaitForActivationAndStartWaitsForEnable) {
+TEST_F(VexoCoreLifecycle, InactiveObjectsWaitForActivationAndStartWaitsForEnable) {
   GameObject* go = GameObject::Create("Obj");
   go->SetActive(false);
   Probe* p = go->AddComponent<Probe>();
@@ -103,7 +103,7 @@ TEST_F(VexoLifecycle, InactiveObjectsWaitForActivationAndStartWaitsForEnable) {
   (void)p;
 }
 
-TEST_F(VexoLifecycle, DeactivatingAParentDisablesTheSubtree) {
+TEST_F(VexoCoreLifecycle, DeactivatingAParentDisablesTheSubtree) {
   GameObject* root = GameObject::Create("Root");
   GameObject* child = GameObject::Create("Child");
   child->transform()->SetParent(root->transform());
@@ -138,7 +138,7 @@ struct Static : Probe {
   Static() : Probe("Static") {}
 };
 
-TEST_F(VexoLifecycle, ExecutionOrderPerType) {
+TEST_F(VexoCoreLifecycle, ExecutionOrderPerType) {
   ScriptExecutionOrder::Set<Late>(100);
   ScriptExecutionOrder::Set<Early>(-1000);
   GameObject* go = GameObject::Create("Obj");
@@ -171,7 +171,7 @@ struct Counter : Behaviour {
   void Update() override { ++updates; }
 };
 
-TEST_F(VexoLifecycle, ThrowingCallbackIsLoggedAndTheFrameGoesOn) {
+TEST_F(VexoCoreLifecycle, ThrowingCallbackIsLoggedAndTheFrameGoesOn) {
   GameObject* go = GameObject::Create("Obj");
   Thrower* t = go->AddComponent<Thrower>();
   Counter* c = go->AddComponent<Counter>();
@@ -194,7 +194,7 @@ struct Killer : Behaviour {
   }
 };
 
-TEST_F(VexoLifecycle, DestroyedObjectsReadAsNullAndNeverCrashCallers) {
+TEST_F(VexoCoreLifecycle, DestroyedObjectsReadAsNullAndNeverCrashCallers) {
   // Destroyed in the middle of the update loop, before its own Update: it must not run.
   GameObject* killerGo = GameObject::Create("Killer");
   Killer* k = killerGo->AddComponent<Killer>();
@@ -248,7 +248,7 @@ TEST_F(VexoLifecycle, DestroyedObjectsReadAsNullAndNeverCrashCallers) {
   EXPECT_TRUE(Ref<GameObject>(fresh));
 }
 
-TEST_F(VexoLifecycle, FindsObjectsAndComponents) {
+TEST_F(VexoCoreLifecycle, FindsObjectsAndComponents) {
   GameObject* a = GameObject::Create("A");
   GameObject* b = GameObject::Create("B");
   b->transform()->SetParent(a->transform());
@@ -276,7 +276,7 @@ TEST_F(VexoLifecycle, FindsObjectsAndComponents) {
   EXPECT_EQ(b->layer(), 0);
 }
 
-TEST_F(VexoLifecycle, PauseQuitAndShutdown) {
+TEST_F(VexoCoreLifecycle, PauseQuitAndShutdown) {
   GameObject* go = GameObject::Create("Obj");
   go->AddComponent<Probe>();
   Player::Step();

@@ -16,7 +16,7 @@ void ExpectSameRotation(Quaternion a, Quaternion b) {
   EXPECT_NEAR(std::fabs(Quaternion::Dot(a, b)), 1.0f, 1e-5f) << a.ToString() << " vs " << b.ToString();
 }
 
-TEST(VexoMath, EulerAnglesRotateZThenXThenY) {
+TEST(VexoCoreMath, EulerAnglesRotateZThenXThenY) {
   struct Case {
     Vector3 euler, input, expected;
   };
@@ -38,7 +38,7 @@ TEST(VexoMath, EulerAnglesRotateZThenXThenY) {
   EXPECT_NEAR(q.w, std::sqrt(0.5f), 1e-6f);
 }
 
-TEST(VexoMath, EulerAnglesReadBackInZeroTo360) {
+TEST(VexoCoreMath, EulerAnglesReadBackInZeroTo360) {
   struct Case {
     Vector3 in, out;
   };
@@ -52,7 +52,7 @@ TEST(VexoMath, EulerAnglesReadBackInZeroTo360) {
   ExpectSameRotation(Quaternion::Euler(pole.eulerAngles()), pole);
 }
 
-TEST(VexoMath, LookRotation) {
+TEST(VexoCoreMath, LookRotation) {
   ExpectSameRotation(Quaternion::LookRotation(Vector3::right()), Quaternion::Euler(0, 90, 0));
   ExpectSameRotation(Quaternion::LookRotation({0, 0, -3}), Quaternion::Euler(0, 180, 0));
   // Up along +x rolls the object -90 degrees about z.
@@ -68,7 +68,7 @@ TEST(VexoMath, LookRotation) {
   ExpectSameRotation(Quaternion::LookRotation(Vector3::zero()), Quaternion::identity());
 }
 
-TEST(VexoMath, SlerpAngleInverse) {
+TEST(VexoCoreMath, SlerpAngleInverse) {
   Quaternion a = Quaternion::identity(), b = Quaternion::Euler(0, 90, 0);
   ExpectSameRotation(Quaternion::Slerp(a, b, 0.5f), Quaternion::Euler(0, 45, 0));
   ExpectSameRotation(Quaternion::Slerp(a, b, 0.25f), Quaternion::Euler(0, 22.5f, 0));
@@ -87,7 +87,7 @@ TEST(VexoMath, SlerpAngleInverse) {
   ExpectNear(Quaternion::FromToRotation(Vector3::up(), Vector3::forward()) * Vector3::up(), Vector3::forward());
 }
 
-TEST(VexoMath, TrsAndInverse) {
+TEST(VexoCoreMath, TrsAndInverse) {
   Matrix4x4 m = Matrix4x4::TRS({1, 2, 3}, Quaternion::Euler(0, 90, 0), {2, 2, 2});
   // Column-major storage, (row, col) access.
   EXPECT_FLOAT_EQ(m(0, 3), 1.0f);
@@ -110,7 +110,7 @@ TEST(VexoMath, TrsAndInverse) {
   EXPECT_EQ(Matrix4x4::Scale({1, 0, 1}).inverse(), Matrix4x4::zero());
 }
 
-TEST(VexoMath, Projections) {
+TEST(VexoCoreMath, Projections) {
   Matrix4x4 p = Matrix4x4::Perspective(90, 1, 1, 3);
   EXPECT_NEAR(p(0, 0), 1.0f, 1e-6f);
   EXPECT_NEAR(p(2, 2), -2.0f, 1e-6f);
@@ -124,7 +124,7 @@ TEST(VexoMath, Projections) {
   ExpectNear(o.MultiplyPoint({-2, -1, -10.5f}), {-1, -1, 1});
 }
 
-TEST(VexoMath, VectorsAndFormatting) {
+TEST(VexoCoreMath, VectorsAndFormatting) {
   EXPECT_EQ(Vector3(1, 2, 3).ToString(), "(1.00, 2.00, 3.00)");
   EXPECT_EQ(Vector3(1, 2, 3).ToString(1), "(1.0, 2.0, 3.0)");
   EXPECT_EQ(Vector3(-0.5f, 0.125f, 1000).ToString(3), "(-0.500, 0.125, 1000.000)");

@@ -7,7 +7,7 @@ using namespace Vexo;
 
 namespace {
 
-class VexoPhysics : public VexoTest::EngineTest {};
+class VexoCorePhysics : public VexoTest::EngineTest {};
 
 GameObject* Box(const char* name, Vector3 pos, int layer = 0) {
   GameObject* go = GameObject::Create(name);
@@ -17,7 +17,7 @@ GameObject* Box(const char* name, Vector3 pos, int layer = 0) {
   return go;
 }
 
-TEST_F(VexoPhysics, HitsComeNearestFirstAndRespectMasksAndState) {
+TEST_F(VexoCorePhysics, HitsComeNearestFirstAndRespectMasksAndState) {
   GameObject* far = Box("Far", {0, 0, 15});
   GameObject* mid = Box("Mid", {0, 0, 10}, 8);
   GameObject* near = Box("Near", {0, 0, 5});
@@ -62,7 +62,7 @@ TEST_F(VexoPhysics, HitsComeNearestFirstAndRespectMasksAndState) {
   EXPECT_EQ(Physics::RaycastNonAlloc(ray, nullptr, 0), 0);
 }
 
-TEST_F(VexoPhysics, OrientedScaledBoxAndScaledSphere) {
+TEST_F(VexoCorePhysics, OrientedScaledBoxAndScaledSphere) {
   GameObject* box = GameObject::Create("Box");
   box->transform()->SetLocalRotation(Quaternion::Euler(0, 45, 0));
   box->transform()->SetLocalScale({2, 1, 1});
@@ -86,7 +86,7 @@ TEST_F(VexoPhysics, OrientedScaledBoxAndScaledSphere) {
   EXPECT_EQ(hit.collider, ball->GetComponent<SphereCollider>());
 }
 
-TEST(VexoLayerMask, NamedLayers) {
+TEST(VexoCoreLayerMask, NamedLayers) {
   EXPECT_EQ(LayerMask::NameToLayer("Default"), 0);
   EXPECT_EQ(LayerMask::NameToLayer("UI"), 5);
   EXPECT_EQ(LayerMask::NameToLayer("Ignore Raycast"), 2);

@@ -12,7 +12,7 @@ using VexoTest::Journal;
 
 namespace {
 
-class VexoScene : public VexoTest::EngineTest {
+class VexoCoreScene : public VexoTest::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
@@ -36,7 +36,7 @@ struct Loader : Behaviour {
   }
 };
 
-TEST_F(VexoScene, LoadReplacesTheActiveSceneAtFrameEndKeepingSurvivors) {
+TEST_F(VexoCoreScene, LoadReplacesTheActiveSceneAtFrameEndKeepingSurvivors) {
   SceneManager::AddToBuild("Menu", [] {
     GameObject::Create("MenuCamera")->AddComponent<Noted>();
     GameObject* services = GameObject::Create("Services");
@@ -80,7 +80,7 @@ TEST_F(VexoScene, LoadReplacesTheActiveSceneAtFrameEndKeepingSurvivors) {
   EXPECT_EQ(SceneManager::GetActiveScene().GetRootGameObjects().size(), 1u);
 }
 
-TEST_F(VexoScene, MissingSceneLogsItsNameAndChangesNothing) {
+TEST_F(VexoCoreScene, MissingSceneLogsItsNameAndChangesNothing) {
   SceneManager::AddToBuild("Only", [] { GameObject::Create("FromOnly"); });
   GameObject::Create("Here");
   Scene before = SceneManager::GetActiveScene();
@@ -101,7 +101,7 @@ struct SeesChild : Behaviour {
   void Awake() override { childAtAwake = transform()->Find("Muzzle") != nullptr; }
 };
 
-TEST_F(VexoScene, ResourcesLoadAndInstantiate) {
+TEST_F(VexoCoreScene, ResourcesLoadAndInstantiate) {
   Resources::RegisterPrefab("Record/Blueprints/Gun", [](GameObject& root) {
     root.AddComponent<SeesChild>();
     GameObject::Create("Muzzle")->transform()->SetParent(root.transform(), false);

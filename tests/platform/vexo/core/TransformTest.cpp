@@ -6,7 +6,7 @@ using namespace Vexo;
 
 namespace {
 
-class VexoTransform : public VexoTest::EngineTest {};
+class VexoCoreTransform : public VexoTest::EngineTest {};
 
 void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
   EXPECT_NEAR(a.x, b.x, eps) << a.ToString(5) << " vs " << b.ToString(5);
@@ -14,7 +14,7 @@ void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
   EXPECT_NEAR(a.z, b.z, eps) << a.ToString(5) << " vs " << b.ToString(5);
 }
 
-TEST_F(VexoTransform, ChildFollowsRotatedScaledParent) {
+TEST_F(VexoCoreTransform, ChildFollowsRotatedScaledParent) {
   Transform* parent = GameObject::Create("Parent")->transform();
   parent->SetLocalPosition({1, 0, 0});
   parent->SetLocalRotation(Quaternion::Euler(0, 90, 0));
@@ -42,7 +42,7 @@ TEST_F(VexoTransform, ChildFollowsRotatedScaledParent) {
   ExpectNear(child->localPosition(), {0, 0, 2});
 }
 
-TEST_F(VexoTransform, SetParentKeepsWorldOrLocal) {
+TEST_F(VexoCoreTransform, SetParentKeepsWorldOrLocal) {
   Transform* parent = GameObject::Create("Parent")->transform();
   parent->SetPositionAndRotation({10, 0, 0}, Quaternion::Euler(0, 180, 0));
   Transform* a = GameObject::Create("A")->transform();
