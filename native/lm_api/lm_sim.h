@@ -20,7 +20,9 @@ extern "C" {
 /* Replaces the configuration with one JSON document (see README.md). Keys
  * left out take their defaults. An invalid document is refused with
  * LM_INVALID_ARGUMENT, the previous configuration stays, and
- * LMSimGetLastError tells what is wrong and where. Live handles stay valid;
+ * LMSimGetLastError tells what is wrong and where. A document that switches
+ * from the real-time to the manual clock starts the manual clock at 0.
+ * Live handles stay valid;
  * a running camera keeps its resolution until it is started again. */
 LM_API_EXPORT LMApiResult LMSimConfigure(const char* json);
 /* Same, reading the document from a file. */
@@ -46,7 +48,8 @@ LM_API_EXPORT void LMSimReset(void);
 typedef int32_t LMSimClockMode;
 enum { LM_SIM_CLOCK_REALTIME = 0, LM_SIM_CLOCK_MANUAL = 1 };
 
-/* Switching keeps the current time (no jump). */
+/* Switching keeps the current time (no jump). (A configuration that turns
+ * the manual clock on starts it at 0 instead.) */
 LM_API_EXPORT LMApiResult LMSimSetClockMode(LMSimClockMode mode);
 LM_API_EXPORT LMSimClockMode LMSimGetClockMode(void);
 /* Manual clock only (LM_UNSUPPORTED in real time); time never goes back

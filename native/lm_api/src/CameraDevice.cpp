@@ -37,7 +37,9 @@ LMApiResult CameraDevice::Start(const CameraConfig& config, LMCameraImageFormat 
     m_Stop.store(false);
     m_Running.store(true);
     try {
-        m_Thread = std::thread([this] { Run(); });
+        // The capture grid starts at the call, not when the thread gets to run.
+        const uint64_t t0 = m_Sim.clock.Now();
+        m_Thread = std::thread([this, t0] { Run(t0); });
     } catch (...) {
         m_Running.store(false);
         return LM_NOT_ENOUGH_MEMORY;
@@ -88,20 +90,22 @@ void CameraDevice::Stats(LMSimCameraStats* out) const {
     out->pool_size = int32_t(m_Pool.size());
 }
 
-void CameraDevice::Run() {
+void CameraDevice::Run(uint64_t t0) {
     tl_CaptureCamera = this;
     Sim& s = m_Sim;
     const uint64_t period = uint64_t(std::llround(1e9 / m_Fps));
-    const uint64_t t0 = s.clock.Now();
     uint64_t k = 0;
     while (true) {
         uint64_t due = t0 + k * period;
         s.WaitUntil(due, m_Stop);
         if (m_Stop.load()) break;
         const uint64_t now = s.clock.Now();
-        if (now >= due + period) {
-            // Late (a slow consumer, or the manual clock jumped): skip to the newest due frame.
-            const uint64_t skip = (now - due) / period;
+        // A late real-time camera drops what it missed. On the manual clock time jumps by
+        // design, so due images are caught up (within a bound), keeping runs reproducible.
+        const uint64_t maxLag = s.clock.IsManual() ? 30 : 1;
+        const uint64_t lag = (now - due) / period;
+        if (lag >= maxLag) {
+            const uint64_t skip = lag - (maxLag - 1);
             k += skip;
             m_Dropped.fetch_add(skip);
             due = t0 + k * period;

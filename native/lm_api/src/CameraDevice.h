@@ -39,7 +39,7 @@ public:
     uint64_t user_data = 0;
 
 private:
-    void Run();
+    void Run(uint64_t t0);
     std::shared_ptr<CameraBuffer> Acquire();
 
     Sim& m_Sim;

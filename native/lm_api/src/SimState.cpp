@@ -82,7 +82,13 @@ void Sim::NotifyWaiters() {
 
 void Sim::ApplyConfigLocked(const SimConfig& c) {
     config = c;
-    clock.SetManual(c.manual_clock);
+    // A configuration that switches to the manual clock starts a scripted run: its time starts at 0.
+    if (c.manual_clock && !clock.IsManual()) {
+        clock.SetManual(true);
+        clock.SetManualTime(0);
+    } else {
+        clock.SetManual(c.manual_clock);
+    }
     brightness = c.brightness;
     wearing = c.worn ? LM_GLASSES_PUT_ON : LM_GLASSES_PUT_OFF;
     faults.Clear();
@@ -127,6 +133,8 @@ void Sim::ResetAll() {
     compositor->Reset();
     events->ResetCounts();
     faults.Reset();
+    startup_config = SimConfig();
+    LoadStartupConfig(startup_config);
     clock.Reset(startup_config.manual_clock);
     ApplyConfigLocked(startup_config);
 }

@@ -1,0 +1,214 @@
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES3/gl3.h>
+
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+#include "LmApiTestSupport.h"
+
+namespace {
+
+// A headless GL ES 3 context of its own, current on the test thread while the test runs.
+class HeadlessGL {
+public:
+    bool Open() {
+        auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        if (!getDisplay) return false;
+        m_Display = getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        if (m_Display == EGL_NO_DISPLAY || !eglInitialize(m_Display, nullptr, nullptr)) return false;
+        const EGLint configAttr[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_NONE};
+        EGLConfig config;
+        EGLint n = 0;
+        if (!eglBindAPI(EGL_OPENGL_ES_API) || !eglChooseConfig(m_Display, configAttr, &config, 1, &n) || n < 1) return false;
+        const EGLint ctxAttr[] = {EGL_CONTEXT_CLIENT_VERSION, 3, EGL_NONE};
+        m_Context = eglCreateContext(m_Display, config, EGL_NO_CONTEXT, ctxAttr);
+        return m_Context != EGL_NO_CONTEXT && eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_Context);
+    }
+    ~HeadlessGL() {
+        if (m_Context != EGL_NO_CONTEXT) {
+            eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+            eglDestroyContext(m_Display, m_Context);
+        }
+        if (m_Display != EGL_NO_DISPLAY) eglTerminate(m_Display);
+    }
+
+private:
+    EGLDisplay m_Display = EGL_NO_DISPLAY;
+    EGLContext m_Context = EGL_NO_CONTEXT;
+};
+
+constexpr int kEyeW = 64, kEyeH = 32;
+constexpr float kK1 = 0.5f;
+
+// R = 4 x column, G = 8 x row (row 0 at the bottom, as GL stores it), B = the eye's mark.
+GLuint MakeEyeTexture(uint8_t blue) {
+    std::vector<uint8_t> px(kEyeW * kEyeH * 4);
+    for (int y = 0; y < kEyeH; ++y)
+        for (int x = 0; x < kEyeW; ++x) {
+            uint8_t* p = &px[(y * kEyeW + x) * 4];
+            p[0] = uint8_t(4 * x);
+            p[1] = uint8_t(8 * y);
+            p[2] = blue;
+            p[3] = 255;
+        }
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kEyeW, kEyeH, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return tex;
+}
+
+// Texel coordinate that a display pixel of one eye samples through the lens pass.
+void Sampled(int x, int yFromBottom, int& tx, int& ty, bool& inside) {
+    const float cx = (x + 0.5f) / kEyeW * 2 - 1, cy = (yFromBottom + 0.5f) / kEyeH * 2 - 1;
+    const float f = 1 + kK1 * (cx * cx + cy * cy);
+    const float sx = cx * f * 0.5f + 0.5f, sy = cy * f * 0.5f + 0.5f;
+    inside = sx >= 0 && sx <= 1 && sy >= 0 && sy <= 1;
+    tx = std::min(kEyeW - 1, int(sx * kEyeW));
+    ty = std::min(kEyeH - 1, int(sy * kEyeH));
+}
+
+class LmApiCompositor : public LmApiTest {
+protected:
+    void SetUp() override {
+        LmApiTest::SetUp();
+        Configure(R"({"clock": "manual", "device": {"display": {"width": 64, "height": 32, "distortion": [0.5, 0]}}})");
+        ASSERT_EQ(LMRenderingCreate(&rendering), LM_SUCCESS);
+        ASSERT_EQ(LMRenderingStart(rendering), LM_SUCCESS);
+        ASSERT_EQ(LMFrameCreate(rendering, &frame), LM_SUCCESS);
+    }
+    void TearDown() override {
+        LMFrameDestroy(frame);
+        LMRenderingDestroy(rendering);
+        LmApiTest::TearDown();
+    }
+    uint64_t rendering = 0, frame = 0;
+};
+
+TEST_F(LmApiCompositor, WithoutGLItRecordsTheFrame) {
+    ASSERT_EQ(eglGetCurrentContext(), EGL_NO_CONTEXT);
+    const uint64_t tex[2] = {7, 8};
+    LMApiMat4f pose{};
+    pose.column3 = {0.1f, 1.6f, -0.2f, 1};
+    const LMApiVector3f focus{0, 0, -2}, normal{0, 0, 1};
+    ASSERT_EQ(LMFrameSetColorTextures(frame, tex, 2), LM_SUCCESS);
+    ASSERT_EQ(LMFrameSetRenderingPose(frame, &pose), LM_SUCCESS);
+    ASSERT_EQ(LMFrameSetFocusPlanePoint(frame, &focus), LM_SUCCESS);
+    ASSERT_EQ(LMFrameSetFocusPlaneNormal(frame, &normal), LM_SUCCESS);
+    ASSERT_EQ(LMFrameSetPresentTime(frame, 123456789), LM_SUCCESS);
+    ASSERT_EQ(LMFrameSetFlag(frame, LM_FRAME_CHANGED_FOCUS_PLANE), LM_SUCCESS);
+    ASSERT_EQ(LMRenderingDoRenderEx(rendering, frame), LM_SUCCESS);
+    EXPECT_EQ(LMSimGetComposedFrameCount(), 1u);
+    LMSimFrameRecord r{};
+    ASSERT_EQ(LMSimGetLastFrameRecord(&r), LM_SUCCESS);
+    EXPECT_EQ(r.drawn, 0);
+    EXPECT_EQ(r.textures[0], 7u);
+    EXPECT_EQ(r.textures[1], 8u);
+    EXPECT_FLOAT_EQ(r.rendering_pose.column3.Y, 1.6f);
+    EXPECT_FLOAT_EQ(r.focus_point.Z, -2.f);
+    EXPECT_EQ(r.present_time_nanos, 123456789u);
+    EXPECT_EQ(r.flags, LM_FRAME_CHANGED_FOCUS_PLANE);
+    std::vector<uint8_t> px(128 * 32 * 4);
+    EXPECT_EQ(LMSimReadDisplayPixels(px.data(), int32_t(px.size())), LM_FAILURE);  // nothing was drawn
+
+    ASSERT_EQ(LMRenderingPause(rendering), LM_SUCCESS);
+    EXPECT_EQ(LMRenderingDoRenderEx(rendering, frame), LM_FAILURE);  // paused: not composed
+    EXPECT_EQ(LMSimGetComposedFrameCount(), 1u);
+}
+
+TEST_F(LmApiCompositor, DrawsBothEyesThroughTheLensIntoTheDisplay) {
+    HeadlessGL gl;
+    if (!gl.Open()) GTEST_SKIP() << "no headless GL ES 3";
+    const GLuint left = MakeEyeTexture(0), right = MakeEyeTexture(255);
+    // Caller state that the compositor must leave as it found it.
+    glViewport(1, 2, 3, 4);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, left);
+    glEnable(GL_BLEND);
+
+    const uint64_t tex[2] = {left, right};
+    ASSERT_EQ(LMFrameSetColorTextures(frame, tex, 2), LM_SUCCESS);
+    ASSERT_EQ(LMRenderingDoRenderEx(rendering, frame), LM_SUCCESS);
+    LMSimFrameRecord r{};
+    ASSERT_EQ(LMSimGetLastFrameRecord(&r), LM_SUCCESS);
+    EXPECT_EQ(r.drawn, 1);
+
+    GLint vp[4], boundTex = 0, fbo = -1, prog = -1;
+    glGetIntegerv(GL_VIEWPORT, vp);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTex);
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbo);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &prog);
+    EXPECT_EQ(vp[0], 1);
+    EXPECT_EQ(vp[3], 4);
+    EXPECT_EQ(GLuint(boundTex), left);
+    EXPECT_EQ(fbo, 0);
+    EXPECT_EQ(prog, 0);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+
+    int32_t w = 0, h = 0;
+    ASSERT_EQ(LMSimGetDisplaySize(&w, &h), LM_SUCCESS);
+    ASSERT_EQ(w, 2 * kEyeW);
+    ASSERT_EQ(h, kEyeH);
+    std::vector<uint8_t> px(size_t(w) * h * 4);
+    ASSERT_EQ(LMSimReadDisplayPixels(px.data(), int32_t(px.size())), LM_SUCCESS);
+    auto at = [&](int x, int yFromTop) { return &px[(size_t(yFromTop) * w + x) * 4]; };
+
+    struct Probe {
+        int x, yFromTop;
+    } probes[] = {{32, 16}, {56, 16}, {32, 8}, {8, 24}, {0, 0}, {63, 31}};
+    for (int eye = 0; eye < 2; ++eye)
+        for (const Probe& p : probes) {
+            SCOPED_TRACE(testing::Message() << "eye " << eye << " at " << p.x << "," << p.yFromTop);
+            int tx, ty;
+            bool inside;
+            Sampled(p.x, kEyeH - 1 - p.yFromTop, tx, ty, inside);
+            const uint8_t* c = at(eye * kEyeW + p.x, p.yFromTop);
+            if (!inside) {
+                EXPECT_EQ(c[0] + c[1] + c[2], 0);  // outside the lens image: black
+                continue;
+            }
+            EXPECT_NEAR(c[0], 4 * tx, 4);
+            EXPECT_NEAR(c[1], 8 * ty, 8);
+            EXPECT_EQ(c[2], eye == 0 ? 0 : 255);
+        }
+    // The pass really distorts: near the edge it samples well outside the undistorted texel.
+    EXPECT_GT(at(56, 16)[0], 4 * 56 + 12);
+    // Top of the display shows the top of the eye image.
+    EXPECT_GT(at(32, 8)[1], 128);
+
+    const std::string path = ::testing::TempDir() + "lm_api_display.png";
+    ASSERT_EQ(LMSimWriteDisplayPng(path.c_str()), LM_SUCCESS);
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> head(24);
+    in.read(reinterpret_cast<char*>(head.data()), 24);
+    ASSERT_TRUE(in.good());
+    EXPECT_EQ(head[1], 'P');
+    EXPECT_EQ(head[2], 'N');
+    EXPECT_EQ(head[19], 2 * kEyeW);  // IHDR width, big-endian
+    EXPECT_EQ(head[23], kEyeH);
+    std::remove(path.c_str());
+    EXPECT_EQ(LMSimWriteDisplayPng("/nonexistent-dir/x.png"), LM_FAILURE);
+
+    // Frames the pass cannot draw are refused, not recorded as drawn.
+    const uint64_t bogus[2] = {left, 987654};
+    ASSERT_EQ(LMFrameSetColorTextures(frame, bogus, 2), LM_SUCCESS);
+    EXPECT_EQ(LMRenderingDoRenderEx(rendering, frame), LM_INVALID_ARGUMENT);
+    ASSERT_EQ(LMFrameSetColorTextures(frame, tex, 2), LM_SUCCESS);
+    ASSERT_EQ(LMFrameSetColorTextureType(frame, LM_TEXTURE_2D_ARRAY), LM_SUCCESS);
+    EXPECT_EQ(LMRenderingDoRenderEx(rendering, frame), LM_UNSUPPORTED);
+    EXPECT_EQ(LMSimGetComposedFrameCount(), 1u);
+
+    LMSimReleaseGLResources();
+    glDisable(GL_BLEND);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteTextures(1, &left);
+    glDeleteTextures(1, &right);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+}  // namespace
