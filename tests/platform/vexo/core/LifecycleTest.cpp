@@ -127,6 +127,29 @@ TEST_F(VexoCoreLifecycle, DeactivatingAParentDisablesTheSubtree) {
   EXPECT_EQ(Take(), (Strings{"C.OnDisable"}));
 }
 
+struct Spawner : Behaviour {
+  bool done = false;
+  void Update() override {
+    if (done) return;
+    done = true;
+    GameObject::Create("Spawned")->AddComponent<Probe>("S");
+    Object::DestroyImmediate(this);  // and leaves from inside its own Update
+  }
+};
+
+TEST_F(VexoCoreLifecycle, BehavioursAddedDuringUpdateStartNextFrame) {
+  GameObject::Create("Spawner")->AddComponent<Spawner>();
+  GameObject::Create("Obj")->AddComponent<Probe>();
+  Take();
+  Player::Step();
+  // Nothing per-frame for the newcomer before its Start.
+  EXPECT_EQ(Take(), (Strings{"P.Start", "S.Awake", "S.OnEnable", "P.Update", "P.LateUpdate", "P.OnEndOfFrame"}));
+  Player::Step();
+  EXPECT_EQ(Take(), (Strings{"S.Start", "P.Update", "S.Update", "P.LateUpdate", "S.LateUpdate", "P.OnEndOfFrame",
+                             "S.OnEndOfFrame"}));
+  EXPECT_EQ(GameObject::Find("Spawner")->GetComponent<Spawner>(), nullptr);
+}
+
 struct Late : Probe {
   Late() : Probe("Late") {}
 };
