@@ -3,10 +3,7 @@
 #include "core/LMDebugger.h"
 #include "core/LMKernalUpdater.h"
 #include "core/LMSessionManager.h"
-#if __has_include("core/LMSessionBehaviour.h")
 #include "core/LMSessionBehaviour.h"
-#define LMINPUT_HAS_SESSION_BEHAVIOUR 1
-#endif
 #include "device/LMDevice.h"
 #include "device/LMDeviceSubsystem.h"
 #include "hands/HandControllerProvider.h"
@@ -109,14 +106,10 @@ void LMInput::CheckCameraCenter() {
   // own centre anchor instead.
   Vexo::Transform* overrideCenter = m_OverrideCameraCenter.Get();
   LMSessionManager& session = LMSessionManager::Instance();
-#ifdef LMINPUT_HAS_SESSION_BEHAVIOUR
   LMSessionBehaviour* behaviour = session.LMSessionBehaviour();
   if (overrideCenter && behaviour && overrideCenter->parent() == behaviour->transform()) {
     m_OverrideCameraCenter = session.CenterCameraAnchor();
   }
-#else
-  (void)overrideCenter, (void)session;
-#endif
   m_HasCheckedCameraCenter = true;
 }
 

@@ -152,7 +152,8 @@ TEST_F(InputControllerProvider, FailedGettersGiveNeutralValues) {
 TEST_F(InputControllerProvider, SecondUpdateInOneFrameDoesNothing) {
   Start(kOneController);
   Tick();
-  ASSERT_EQ(LMSimInjectFault("LMControllerStateUpdate", LM_SUCCESS, -1, 0), LM_SUCCESS);
+  // A failing snapshot is not looked at, so the fault only counts the calls.
+  ASSERT_EQ(LMSimInjectFault("LMControllerStateUpdate", LM_FAILURE, -1, 0), LM_SUCCESS);
   for (int i = 0; i < 3; ++i) {
     Frame();
     provider->Update();
@@ -200,9 +201,9 @@ TEST_F(InputControllerProvider, TypeWithoutParserKeepsTheRawValues) {
       ControllerStateParseUtility::GetDefaultControllerStateParserType(ControllerType::CONTROLLER_TYPE_PHONE);
   ControllerStateParseUtility::SetDefaultControllerStateParserType(ControllerType::CONTROLLER_TYPE_PHONE, {});
   Start(R"({"controller": {"count": 1, "type": "PHONE",
-            "script": [{"at_s": 0.0, "touch": [0.3, -0.4], "buttons": ["APP", "GRIP"]}]}})");
+            "script": [{"at_s": 0.0, "touch": [0.3, -0.4]}, {"at_s": 0.5, "buttons": ["APP", "GRIP"]}]}})");
   Tick();
-  Tick();
+  while (static_cast<int>(states[0].buttonsState) == 0 && Vexo::Time::unscaledTime() < 1.0f) Tick();
   EXPECT_EQ(Bits(states[0].buttonsState), Bits(B::APP | B::GRIP));
   EXPECT_EQ(Bits(states[0].buttonsDown), Bits(B::APP | B::GRIP));
   EXPECT_EQ(states[0].touchPos, Vexo::Vector2(0.3f, -0.4f));

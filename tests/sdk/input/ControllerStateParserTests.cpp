@@ -151,7 +151,8 @@ TEST_F(InputPhoneParser, TouchPositionSurvivesTheTriggerReleaseFrameOnly) {
   Frame({0.2f, 0.2f});
   EXPECT_TRUE(s.GetButtonDown(B::TRIGGER));
   EXPECT_EQ(s.touchPos, Vexo::Vector2(0.25f, -0.5f));
-  Frame({0, 0});  // lifted; the screen keeps its last position
+  Screen({false, false, false}, {0.25f, -0.5f});  // lifted: the screen clears its buttons, keeps the position
+  Frame({0, 0});
   EXPECT_TRUE(s.GetButtonUp(B::TRIGGER));
   EXPECT_FALSE(s.isTouching);
   EXPECT_EQ(s.touchPos, Vexo::Vector2(0.25f, -0.5f));

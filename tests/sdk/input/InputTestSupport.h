@@ -9,6 +9,8 @@
 
 #include "core/LMDebugger.h"
 #include "core/LMKernalUpdater.h"
+#include "device/LMDevice.h"
+#include "device/LMDeviceSubsystem.h"
 #include "lm_sim.h"
 #include "vexo/Player.h"
 #include "vexo/Time.h"
@@ -29,6 +31,14 @@ inline void FreshWorld(const std::string& simConfigJson) {
     return std::string(buffer);
   }();
   ASSERT_EQ(LMSimSetClockMode(LM_SIM_CLOCK_MANUAL), LM_SUCCESS);
+  // The glasses device is initialised once per process; the simulator reset destroyed its native
+  // handle, so give the device subsystem a fresh one for this configuration.
+  if (LMDevice::Instance().IsInitialized()) {
+    if (LMDeviceSubsystem* device = LMDevice::Subsystem()) {
+      device->Stop();
+      device->Start();
+    }
+  }
   LMDebugger::SetLogLevel(LogLevel::Info);
 }
 

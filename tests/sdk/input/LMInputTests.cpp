@@ -7,8 +7,12 @@
 
 #include "InputTestSupport.h"
 #include "android/Vibrator.h"
+#include "device/LMDevice.h"
+#include "device/LMDeviceSubsystem.h"
 #include "hands/HandControllerProvider.h"
+#include "input/ControllerAnchorsHelper.h"
 #include "input/ControllerButtonEventLogger.h"
+#include "input/ControllerVisualManager.h"
 #include "input/ControllerProviderFactory.h"
 #include "input/LMControllerProvider.h"
 #include "input/LMInput.h"
@@ -195,6 +199,10 @@ TEST_F(InputFacade, HandsOnAGlassesWithoutHandTrackingFallsBackToController) {
   EXPECT_EQ(LMInput::CurrentInputSourceType(), InputSourceEnum::Controller);
   EXPECT_TRUE(ControllerProviderType::Of<LMControllerProvider>().IsExactTypeOf(LMInput::ControllerProvider()));
   EXPECT_EQ(LMInput::GetAvailableControllersCount(), 1);
+  // The device answers (it is the missing feature, not a missing device, that made the choice).
+  ASSERT_NE(LMDevice::Subsystem(), nullptr);
+  EXPECT_TRUE(LMDevice::Subsystem()->IsFeatureSupported(LM_FEATURE_CONTROLLER));
+  EXPECT_FALSE(LMDevice::Subsystem()->IsFeatureSupported(LM_FEATURE_HAND_TRACKING));
 }
 
 TEST_F(InputFacade, HandTrackingSwitchesToTheHandProviderAndBack) {
@@ -302,14 +310,48 @@ TEST_F(InputFacade, FailingProviderKeepsReadingResetRecordsAndLogsTheDomainHandE
 }
 
 TEST_F(InputFacade, QueriesWithoutProviderReadTheResetRecords) {
-  ControllerProviderBase* saved = LMInput::ControllerProvider();
+  Vexo::Player::Reset();
   LMInput::Destroy();
+  for (ControllerState& s : LMInput::States()) s.Reset();
   EXPECT_EQ(LMInput::GetAvailableControllersCount(), 0);
   EXPECT_EQ(LMInput::GetControllerConnectionState(), ControllerConnectionState::CONTROLLER_CONNECTION_STATE_NOT_INITIALIZED);
   EXPECT_FALSE(LMInput::CheckControllerAvailable(H::Right));
   EXPECT_EQ(LMInput::GetVersion(0), "0.0.0");
   EXPECT_EQ(LMInput::ClickInterval(), 0.3f);  // no scene instance: the default
-  (void)saved;
+}
+
+TEST_F(InputFacade, AnchorsFollowTheControllerAndModelsShowOnlyAvailableControllers) {
+  Start(R"({"controller": {"count": 1, "features": ["ROTATION", "POSITION"],
+            "pose": {"position": [0.2, -0.3, -0.4], "euler_deg": [0, 90, 0]}}})");
+  // The head sits in a rig that is moved and turned in the scene.
+  Vexo::Transform* rig = Vexo::GameObject::Create("Rig")->transform();
+  rig->SetPositionAndRotation({1.0f, 0.0f, 0.0f}, Vexo::Quaternion::Euler(0, 180, 0));
+  head->SetParent(rig, false);
+  Frames(3);
+  ControllerVisualManager* visuals = input->VisualManager();
+  ASSERT_NE(visuals, nullptr);
+  ControllerAnchorsHelper* anchors = visuals->AnchorsHelper();
+  ASSERT_NE(anchors, nullptr);
+  const ControllerState& right = LMInput::GetControllerState(H::Right);
+  Vexo::Transform* tracker = anchors->GetControllerAnchor(ControllerAnchorEnum::RightPoseTrackerAnchor);
+  ASSERT_NE(tracker, nullptr);
+  const Vexo::Vector3 expected = rig->TransformPoint(right.position);
+  EXPECT_LT(Vexo::Vector3::Distance(tracker->position(), expected), 1e-4f);
+  EXPECT_LT(Vexo::Quaternion::Angle(tracker->rotation(), rig->rotation() * right.rotation), 1e-2f);
+  // The laser anchor rides on the tracker, a little in front of the model.
+  Vexo::Transform* laser = anchors->GetControllerAnchor(ControllerAnchorEnum::RightLaserAnchor);
+  ASSERT_NE(laser, nullptr);
+  EXPECT_LT(Vexo::Vector3::Distance(laser->position(), tracker->TransformPoint({0, 0, ControllerAnchorsHelper::kLaserForwardOffset})),
+            1e-4f);
+  Vexo::Transform* gaze = anchors->GetControllerAnchor(ControllerAnchorEnum::GazePoseTrackerAnchor);
+  EXPECT_LT(Vexo::Vector3::Distance(gaze->position(), head->position()), 1e-5f);
+
+  auto shown = [&](ControllerAnchorEnum a) { return anchors->GetControllerAnchor(a)->gameObject()->activeSelf(); };
+  EXPECT_TRUE(shown(ControllerAnchorEnum::RightModelAnchor));
+  EXPECT_FALSE(shown(ControllerAnchorEnum::LeftModelAnchor));  // one controller: the other hand has none
+  LMInput::SetControllerVisualActive(false);
+  Frame();
+  EXPECT_FALSE(shown(ControllerAnchorEnum::RightModelAnchor));
 }
 
 }  // namespace
