@@ -12,6 +12,7 @@
 #include "tracking/LMFrame.h"
 #include "tracking/NativeTracking.h"
 #include "vexo/Debug.h"
+#include "vexo/GameObject.h"
 #include "vexo/Transform.h"
 #include "vexo/graphics/Camera.h"
 
@@ -53,6 +54,35 @@ void LMHMDPoseTracker::SharedState::CacheWorldMatrix(const Vexo::Pose& pose) {
 }
 
 LMHMDPoseTracker::LMHMDPoseTracker() : m_State(std::make_shared<SharedState>()) {}
+
+LMHMDPoseTracker::LMHMDPoseTracker(const CameraRig& rig) : LMHMDPoseTracker() {
+  leftCamera = rig.leftCamera;
+  centerCamera = rig.centerCamera;
+  rightCamera = rig.rightCamera;
+  centerAnchor = rig.centerAnchor;
+}
+
+LMHMDPoseTracker::CameraRig LMHMDPoseTracker::BuildCameraRig(Vexo::Transform* parent) {
+  auto child = [parent](const char* name) {
+    Vexo::GameObject* go = Vexo::GameObject::Create(name);
+    go->transform()->SetParent(parent, false);
+    return go;
+  };
+  CameraRig rig;
+  rig.leftCamera = child("LeftCamera")->AddComponent<Vexo::Camera>();
+  Vexo::GameObject* center = child("CenterCamera");
+  center->SetTag("MainCamera");
+  rig.centerCamera = center->AddComponent<Vexo::Camera>();
+  rig.rightCamera = child("RightCamera")->AddComponent<Vexo::Camera>();
+  rig.centerAnchor = child("CenterAnchor")->transform();
+  for (Vexo::Camera* camera : {rig.leftCamera, rig.centerCamera, rig.rightCamera}) {
+    camera->SetClearFlags(Vexo::CameraClearFlags::SolidColor);
+    camera->SetBackgroundColor(Vexo::Color(0, 0, 0, 1));
+    camera->SetNearClipPlane(0.05f);
+    camera->SetFarClipPlane(100.0f);
+  }
+  return rig;
+}
 
 LMHMDPoseTracker::~LMHMDPoseTracker() = default;
 

@@ -63,7 +63,20 @@ class LMHMDPoseTracker : public Vexo::Behaviour {
   Vexo::Pose HeadRotFromCenter = Vexo::Pose::identity();
   Vexo::Ref<Vexo::Camera> rightCamera;
 
+  // The four objects of the rig, children of the tracker's transform.
+  struct CameraRig {
+    Vexo::Camera* leftCamera = nullptr;
+    Vexo::Camera* centerCamera = nullptr;
+    Vexo::Camera* rightCamera = nullptr;
+    Vexo::Transform* centerAnchor = nullptr;
+  };
+  // Makes "LeftCamera", "CenterCamera" (tagged "MainCamera"), "RightCamera" and "CenterAnchor"
+  // under `parent`, which should be the transform the tracker will sit on.
+  static CameraRig BuildCameraRig(Vexo::Transform* parent);
+
   LMHMDPoseTracker();
+  // With the rig wired before Awake (AddComponent<LMHMDPoseTracker>(rig)).
+  explicit LMHMDPoseTracker(const CameraRig& rig);
   ~LMHMDPoseTracker() override;
 
   TrackingType TrackingMode() const { return m_State->trackingType.load(std::memory_order_acquire); }
