@@ -80,6 +80,8 @@ void LMDevice::Init() {
   std::lock_guard<std::mutex> lock(m_InitLock);
   if (m_InitException) std::rethrow_exception(m_InitException);
   if (m_IsInitialized.load()) {
+    // The dispatcher object goes with its scene world (a reset engine makes a new one).
+    MainThreadDispather::Initialize();
     // A session created again after DestroySession finds the glasses control stopped; bring
     // it back so that device queries and glasses events work for the new session.
     if (LMDeviceSubsystem* subsystem = Subsystem(); subsystem && !subsystem->running()) subsystem->Start();

@@ -5,6 +5,8 @@
 
 namespace LMKernal {
 
+LMDisplaySubsystem::LMDisplaySubsystem(LMDisplaySubsystemDescriptor* descriptor) : IntegratedSubsystem(descriptor) {}
+
 void LMDisplaySubsystem::Start() {
   if (running()) return;
   LMDebugger::Info("[LMDisplaySubsystem] Start");

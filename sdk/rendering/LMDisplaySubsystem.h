@@ -9,7 +9,7 @@ class LMDisplaySubsystemDescriptor;
 
 class LMDisplaySubsystem : public IntegratedSubsystem<LMDisplaySubsystemDescriptor> {
  public:
-  explicit LMDisplaySubsystem(LMDisplaySubsystemDescriptor* descriptor) : IntegratedSubsystem(descriptor) {}
+  explicit LMDisplaySubsystem(LMDisplaySubsystemDescriptor* descriptor);
 
   void Start() override;
   void Pause() override;

@@ -9,7 +9,7 @@ class LMPlaneSubsystemDescriptor;
 
 class LMPlaneSubsystem : public IntegratedSubsystem<LMPlaneSubsystemDescriptor> {
  public:
-  explicit LMPlaneSubsystem(LMPlaneSubsystemDescriptor* descriptor) : IntegratedSubsystem(descriptor) {}
+  explicit LMPlaneSubsystem(LMPlaneSubsystemDescriptor* descriptor);
 };
 
 }  // namespace LMKernal

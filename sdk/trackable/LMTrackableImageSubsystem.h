@@ -9,7 +9,7 @@ class LMTrackableImageSubsystemDescriptor;
 
 class LMTrackableImageSubsystem : public IntegratedSubsystem<LMTrackableImageSubsystemDescriptor> {
  public:
-  explicit LMTrackableImageSubsystem(LMTrackableImageSubsystemDescriptor* descriptor) : IntegratedSubsystem(descriptor) {}
+  explicit LMTrackableImageSubsystem(LMTrackableImageSubsystemDescriptor* descriptor);
 };
 
 }  // namespace LMKernal

@@ -9,7 +9,7 @@ class LMTrackableSubsystemDescriptor;
 
 class LMTrackableSubsystem : public IntegratedSubsystem<LMTrackableSubsystemDescriptor> {
  public:
-  explicit LMTrackableSubsystem(LMTrackableSubsystemDescriptor* descriptor) : IntegratedSubsystem(descriptor) {}
+  explicit LMTrackableSubsystem(LMTrackableSubsystemDescriptor* descriptor);
 };
 
 }  // namespace LMKernal

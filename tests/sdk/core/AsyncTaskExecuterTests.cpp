@@ -30,7 +30,12 @@ bool WaitFor(Pred pred, std::chrono::milliseconds limit = 3000ms) {
 
 class SdkCoreAsyncTaskExecuter : public ::testing::Test {
  protected:
-  void SetUp() override { LMDebugger::SetLogLevel(LogLevel::Info); }
+  void SetUp() override {
+    m_SavedLevel = LMDebugger::logLevel();
+    LMDebugger::SetLogLevel(LogLevel::Info);
+  }
+  void TearDown() override { LMDebugger::SetLogLevel(m_SavedLevel); }
+  LogLevel m_SavedLevel = LogLevel::Warning;
   AsyncTaskExecuter& worker = AsyncTaskExecuter::Instance();
 };
 

@@ -44,10 +44,16 @@ class SdkDeviceLifetime : public ::testing::Test {
  protected:
   void SetUp() override {
     LMSimReset();
+    m_SavedLevel = LMDebugger::logLevel();
     LMDebugger::SetLogLevel(LogLevel::Info);
     MainThreadDispather::Initialize();
   }
-  void TearDown() override { Vexo::Player::Reset(); }
+  void TearDown() override {
+    Vexo::Player::Reset();
+    LMDevice::Instance().Destroy();
+    LMDebugger::SetLogLevel(m_SavedLevel);
+  }
+  LogLevel m_SavedLevel = LogLevel::Warning;
 };
 
 }  // namespace

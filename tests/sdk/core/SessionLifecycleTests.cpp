@@ -1,0 +1,298 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "SessionSceneFixture.h"
+#include "core/LMGlassesConnectError.h"
+#include "core/LMGlassesInitErrorTip.h"
+#include "core/LMNativeError.h"
+#include "core/LMUnSupportDeviceError.h"
+#include "core/NativeConstants.h"
+#include "core/NativeErrorListener.h"
+#include "device/LMDeviceSubsystem.h"
+#include "device/NativeInterface.h"
+#include "rendering/LMRenderer.h"
+#include "trackable/LMTrackableManager.h"
+#include "trackable/LMTrackableSubsystem.h"
+#include "trackable/NativeConfigration.h"
+
+using namespace LMKernal;
+using namespace SessionTesting;
+
+namespace {
+
+class SdkCoreSession : public SessionTest {};
+
+std::string Check(bool ok, const std::string& what) { return ok ? std::string() : what; }
+
+}  // namespace
+
+TEST_F(SdkCoreSession, CreatesStartsAndRunsThenDestroysAndCreatesAgain) {
+  Vexo::LogCapture log;
+  MakeVirtualDisplay();
+  Vexo::GameObject* session = MakeSessionObject(MakeConfig());
+  EXPECT_EQ(manager.SessionState(), SessionState::Initialized);
+  ASSERT_NE(manager.LMRenderer(), nullptr);
+  EXPECT_EQ(manager.LMRenderer()->gameObject(), session);
+  EXPECT_NE(manager.NativeAPI(), nullptr);
+
+  ASSERT_TRUE(StepUntil(IsRunning));
+  EXPECT_TRUE(manager.TrackableFactory()->TrackableSubsystem()->running());
+  EXPECT_EQ(LMSimGetLiveHandleCount(LM_SIM_HANDLE_TRACKING), 1);
+  EXPECT_EQ(LMSimGetLiveHandleCount(LM_SIM_HANDLE_GLASSES_CONTROL), 1);
+  for (const char* line : {"[Info][LMSessionManager] targetDeviceType : curDevice=KelvraOne, targetDevices=KelvraOne|KelvraTwo",
+                           "[Info][LMSessionManager] CreateSession : AddComponent LMRenderer",
+                           "[Info][LMSessionManager] Create tracking : Tracking6Dof",
+                           "[Info][LMSessionManager] Start session after initialized",
+                           "[Info][LMSessionManager] Start tracking", "[Info][LMSessionManager] Update config"}) {
+    EXPECT_TRUE(log.Contains(line)) << line;
+  }
+  // The configuration reached the tracking features wrapper on the worker.
+  EXPECT_EQ(manager.NativeAPI()->Configration().UpdateCount(), 1);
+
+  manager.DestroySession();
+  EXPECT_EQ(manager.SessionState(), SessionState::Destroyed);
+  AsyncTaskExecuter::Instance().WaitUntilIdle();
+  EXPECT_EQ(LMSimGetLiveHandleCount(LM_SIM_HANDLE_TRACKING), 0);
+  EXPECT_EQ(LMSimGetLiveHandleCount(LM_SIM_HANDLE_GLASSES_CONTROL), 0);
+  EXPECT_FALSE(manager.TrackableFactory()->TrackableSubsystem()->running());
+  log.Clear();
+  manager.DestroySession();  // a second destruction does nothing
+  EXPECT_EQ(manager.SessionState(), SessionState::Destroyed);
+  EXPECT_EQ(log.Count("[LMSessionManager]"), 0u);
+
+  Vexo::Object::DestroyImmediate(session);
+  MakeSessionObject(MakeConfig());
+  EXPECT_EQ(manager.SessionState(), SessionState::Initialized);
+  ASSERT_TRUE(StepUntil(IsRunning));
+  EXPECT_EQ(LMSimGetLiveHandleCount(LM_SIM_HANDLE_TRACKING), 1);
+  EXPECT_EQ(LMSimGetLiveHandleCount(LM_SIM_HANDLE_GLASSES_CONTROL), 1);
+}
+
+TEST_F(SdkCoreSession, SecondSessionComponentDestroysItselfAndLeavesTheSessionAlone) {
+  MakeVirtualDisplay();
+  Vexo::GameObject* first = MakeSessionObject(MakeConfig());
+  ASSERT_TRUE(StepUntil(IsRunning));
+  Vexo::Ref<Vexo::GameObject> firstRef = first;
+
+  Vexo::LogCapture log;
+  Vexo::Ref<Vexo::GameObject> second = MakeSessionObject(MakeConfig(), true, "LMSession2");
+  EXPECT_EQ(second.Get(), nullptr) << "the duplicate's object is destroyed at once";
+  EXPECT_TRUE(log.Contains("Trying to instantiate a second instance of singleton class LMSessionBehaviour. "
+                           "Additional Instance was destroyed"));
+  StepFrame();
+  EXPECT_TRUE(IsRunning());
+  EXPECT_EQ(firstRef.Get(), first);
+  EXPECT_EQ(manager.LMSessionBehaviour()->gameObject(), first);
+  EXPECT_FALSE(log.Contains("[SessionBehaviour] OnDestroy: DestroySession"));
+}
+
+TEST_F(SdkCoreSession, PauseAndResumeFollowTheApplication) {
+  MakeVirtualDisplay();
+  MakeSessionObject(MakeConfig());
+  ASSERT_TRUE(StepUntil(IsRunning));
+  Vexo::LogCapture log;
+  Vexo::Player::SetPaused(true);
+  EXPECT_EQ(manager.SessionState(), SessionState::Paused);
+  EXPECT_FALSE(LMDevice::Subsystem()->running());
+  EXPECT_FALSE(manager.TrackableFactory()->TrackableSubsystem()->running());
+  EXPECT_TRUE(log.Contains("[Info][SessionBehaviour] OnApplicationPause: pause=True"));
+  // While paused the configuration is refused with the state's name.
+  manager.SetConfiguration(MakeConfig());
+  EXPECT_TRUE(log.Contains(Vexo::LogType::Error, "[LMSessionManager] Can not set configuration in this state:Paused"));
+
+  Vexo::Player::SetPaused(false);
+  EXPECT_EQ(manager.SessionState(), SessionState::Running);
+  EXPECT_TRUE(LMDevice::Subsystem()->running());
+  EXPECT_TRUE(manager.TrackableFactory()->TrackableSubsystem()->running());
+}
+
+TEST_F(SdkCoreSession, SetConfigurationBeforeStartIsRefusedThenAcceptedOnceInitialized) {
+  SESSION_ISOLATED([] {
+    Vexo::LogCapture log;
+    LMSessionManager& m = LMSessionManager::Instance();
+    m.SetConfiguration(MakeConfig());
+    std::string f = Check(log.Contains(Vexo::LogType::Error,
+                                       "[LMSessionManager] Can not set configuration in this state:UnInitialized"),
+                          "UnInitialized not refused");
+    MakeVirtualDisplay();
+    MakeSessionObject(MakeConfig());
+    if (m.SessionState() != SessionState::Initialized) return std::string("not Initialized");
+    auto config = MakeConfig();
+    config->PlaneFindingMode = TrackablePlaneFindingMode::HORIZONTAL;
+    m.SetConfiguration(config);
+    AsyncTaskExecuter::Instance().WaitUntilIdle();
+    f += Check(m.NativeAPI()->Configration().UpdateCount() == 1, " config not applied");
+    f += Check(m.NativeAPI()->Configration().AppliedPlaneFindingMode() == TrackablePlaneFindingMode::HORIZONTAL,
+               " wrong plane mode");
+    return f;
+  });
+}
+
+TEST_F(SdkCoreSession, MissingPoseTrackerShowsTheMissingComponentTip) {
+  SESSION_ISOLATED([] {
+    Vexo::LogCapture log;
+    MakeSessionObject(MakeConfig(), /*withTracker=*/false);
+    StepFrame();
+    LMSessionManager& m = LMSessionManager::Instance();
+    std::string f = Check(log.Contains(Vexo::LogType::Error,
+                                       "[LMSessionManager] Can not find the LMHMDPoseTracker in the LMSessionBehaviour object."),
+                          "no missing-tracker line");
+    f += Check(log.Contains("[LMSessionManager] Kernal error:Missing the key component of 'LMHMDPoseTracker'."),
+               " no kernal error line");
+    f += Check(m.IsSessionError(), " no session error");
+    f += Check(m.ErrorTipText() == NativeConstants::UnknowErrorTip, " tip: " + m.ErrorTipText());
+    f += Check(m.SessionState() == SessionState::UnInitialized, " state changed");
+    return f;
+  });
+}
+
+TEST_F(SdkCoreSession, MissingProjectConfigurationIsAnUnsupportedDeviceAndConfirmQuits) {
+  SESSION_ISOLATED([] {
+    Android::ScopedTerminator kills;
+    Vexo::LogCapture log;
+    auto config = std::make_shared<LMSessionConfig>();  // no project configuration
+    MakeVirtualDisplay();
+    Vexo::Ref<Vexo::GameObject> session = MakeSessionObject(config);
+    LMSessionManager& m = LMSessionManager::Instance();
+    std::string f = Check(m.ErrorTipText() == NativeConstants::UnSupportDeviceErrorTip, "tip: " + m.ErrorTipText());
+    f += Check(log.Contains("[LMSessionManager] targetDeviceType : curDevice=KelvraOne, targetDevices="),
+               " no target line");
+    f += Check(log.Contains("[LMSessionManager] Kernal error:Unsuppport running on KelvraOne!"), " no error line");
+    StepFrame();
+    f += Check(session.Get() == nullptr, " session object survived");
+    f += Check(Vexo::Object::FindObjectOfType<LMVirtualDisplayer>() == nullptr, " virtual display survived");
+    LMGlassesInitErrorTip* tip = LMGlassesInitErrorTip::Current();
+    if (tip == nullptr) return f + " no window";
+    f += Check(tip->Message() == NativeConstants::UnSupportDeviceErrorTip, " window text");
+    f += Check(log.Contains(Vexo::LogType::Error, std::string("[LMGlassesInitErrorTip] ") +
+                                                      NativeConstants::UnSupportDeviceErrorTip),
+               " tip not logged at error level");
+    f += Check(kills.KillCount() == 0, " killed before confirmation");
+    f += Check(tip->Confirm(), " confirm refused");
+    f += Check(!tip->Confirm(), " confirmed twice");
+    f += Check(kills.KillCount() == 1, " confirm did not kill");
+    f += Check(log.Contains("[LMDevice] Start To Quit Application."), " no quit line");
+    return f;
+  });
+}
+
+TEST_F(SdkCoreSession, HighErrorTwiceOpensOneWindowAndStopsTheSession) {
+  SESSION_ISOLATED([] {
+    Vexo::LogCapture log;
+    MakeVirtualDisplay();
+    MakeSessionObject(MakeConfig());
+    if (!StepUntil(IsRunning)) return std::string("never ran");
+    LMSessionManager& m = LMSessionManager::Instance();
+    // Through the listener, as a wrapper would: queued for the main thread and thrown.
+    bool thrown = false;
+    try {
+      NativeErrorListener::Check(NativeResult::GlassesDisconnect, &m, "Probe", true);
+    } catch (const LMGlassesConnectError&) {
+      thrown = true;
+    }
+    std::string f = Check(thrown, "GlassesDisconnect not thrown");
+    f += Check(!m.IsSessionError(), " handled before the main thread ran");
+    StepFrame();
+    m.OprateInitException(LMGlassesConnectError(NativeResult::GlassesDisconnect, "again"));
+    StepFrame();
+    f += Check(Vexo::Object::FindObjectsOfType<LMGlassesInitErrorTip>().size() == 1, " window count");
+    f += Check(m.ErrorTipText() == std::string("Error Code-5, ") + NativeConstants::GlassesDisconnectErrorTip,
+               " tip: " + m.ErrorTipText());
+    f += Check(log.Count("[LMSessionManager] Kernal error:") == 2, " both errors logged");
+    // Everything but destruction stops working.
+    m.ResumeSession();
+    m.SetConfiguration(MakeConfig());
+    f += Check(log.Contains("Can not set configuration in this state:"), " configuration accepted");
+    m.DestroySession();
+    f += Check(m.SessionState() == SessionState::Destroyed, " destruction blocked");
+    return f;
+  });
+}
+
+TEST_F(SdkCoreSession, NormalErrorsReachOnKernalErrorOnly) {
+  MakeVirtualDisplay();
+  MakeSessionObject(MakeConfig());
+  ASSERT_TRUE(StepUntil(IsRunning));
+  std::vector<std::string> seen;
+  Delegate<const LMKernalError&> subscriber([&](const LMKernalError& e) { seen.push_back(e.what()); });
+  LMSessionManager::OnKernalError.Add(subscriber);
+  Vexo::LogCapture log;
+
+  // TrackingNotRunning asks for an error but has none: nothing logged, queued or thrown.
+  EXPECT_NO_THROW(NativeErrorListener::Check(NativeResult::TrackingNotRunning, &manager, "Probe", true));
+  EXPECT_NO_THROW(NativeErrorListener::Check(NativeResult::Failure, &manager, "Probe", true));
+  EXPECT_TRUE(seen.empty()) << "handled on the main thread's next drain, not at once";
+  StepFrame();
+  LMSessionManager::OnKernalError.Remove(subscriber);
+  EXPECT_EQ(seen, std::vector<std::string>{"[LMSessionManager] Probe: Failed!"});
+  EXPECT_FALSE(log.Contains("TrackingNotRunning"));
+  EXPECT_FALSE(manager.IsSessionError());
+  EXPECT_EQ(LMGlassesInitErrorTip::Current(), nullptr);
+  EXPECT_TRUE(IsRunning());
+}
+
+TEST_F(SdkCoreSession, QuitRequestFromTheGlassesWithoutForceKillResetsTheGlassesOnResume) {
+  MakeVirtualDisplay();
+  auto config = MakeConfig();
+  config->ForceKillWhileGlassSwitchMode = false;
+  MakeSessionObject(config);
+  ASSERT_TRUE(StepUntil(IsRunning));
+  const uint64_t handleBefore = LMDevice::Subsystem()->GlassesControlHandle();
+  Vexo::LogCapture log;
+
+  // Delivered by the simulator's event thread through the native callback.
+  ASSERT_EQ(LMSimScheduleEvent(LM_SIM_EVENT_NOTIFY_TO_QUIT_APP, 0, 0, 0), LM_SUCCESS);
+  ASSERT_TRUE(StepUntil([&] { return LMDevice::Subsystem()->IsResetOnNextResume(); }, 200));
+  AsyncTaskExecuter::Instance().WaitUntilIdle();
+  EXPECT_TRUE(log.Contains("[LMDevice] OnGlassesDisconnectEvent:NOTIFY_TO_QUIT_APP"));
+  EXPECT_TRUE(log.Contains("[LMDevice] OnGlassesDisconnectEvent: forceKill=False, ForceKillWhileGlassSwitchMode=False"));
+  EXPECT_EQ(terminator.KillCount(), 0u);
+  EXPECT_TRUE(IsRunning());
+
+  Vexo::Player::SetPaused(true);
+  Vexo::Player::SetPaused(false);
+  EXPECT_FALSE(LMDevice::Subsystem()->IsResetOnNextResume());
+  EXPECT_NE(LMDevice::Subsystem()->GlassesControlHandle(), handleBefore) << "the glasses control was made afresh";
+  EXPECT_EQ(LMSimGetLiveHandleCount(LM_SIM_HANDLE_GLASSES_CONTROL), 1);
+}
+
+TEST_F(SdkCoreSession, GlassesDisconnectEndsTheProcessThroughForceKill) {
+  // Frames submitted after the loss fail with a fatal error too, which stays with the process.
+  SESSION_ISOLATED([] {
+    Android::ScopedTerminator kills;
+    MakeVirtualDisplay();
+    MakeSessionObject(MakeConfig());
+    if (!StepUntil(IsRunningAndRendering)) return std::string("never rendered");
+    Vexo::LogCapture log;
+    if (LMSimScheduleEvent(LM_SIM_EVENT_GLASSES_DEVICE_DISCONNECT, 0, 0, 0) != LM_SUCCESS) return std::string("event");
+    if (!StepUntil([&] { return kills.KillCount() > 0; }, 300)) return std::string("no kill");
+    std::string f = Check(log.Contains("[LMDevice] ForceKill: release=True"), "no ForceKill line");
+    f += Check(LMSessionManager::Instance().SessionState() == SessionState::Destroyed, " session not destroyed");
+    f += Check(!log.Contains("Release sdk timeout"), " timed out");
+    f += Check(kills.Kills() == std::vector<int>{Android::Process::MyPid()}, " kill count");
+    return f;
+  });
+}
+
+TEST_F(SdkCoreSession, WearStateChangesArriveOnTheMainThread) {
+  MakeVirtualDisplay();
+  MakeSessionObject(MakeConfig());
+  ASSERT_TRUE(StepUntil(IsRunning));
+  std::vector<GlassesEventType> seen;
+  const std::thread::id mainThread = std::this_thread::get_id();
+  bool offMain = false;
+  Delegate<GlassesEventType> subscriber([&](GlassesEventType t) {
+    if (std::this_thread::get_id() != mainThread) offMain = true;
+    seen.push_back(t);
+  });
+  LMSessionManager::OnGlassesStateChanged.Add(subscriber);
+  Vexo::LogCapture log;
+  ASSERT_EQ(LMSimScheduleEvent(LM_SIM_EVENT_PUT_OFF, 0, 0, 0), LM_SUCCESS);
+  ASSERT_TRUE(StepUntil([&] { return !seen.empty(); }, 200));
+  LMSessionManager::OnGlassesStateChanged.Remove(subscriber);
+  EXPECT_EQ(seen, std::vector<GlassesEventType>{GlassesEventType::PutOff});
+  EXPECT_FALSE(offMain);
+  EXPECT_TRUE(log.Contains("[Info][LMDevice] Glasses put off"));
+}
