@@ -26,6 +26,9 @@ std::atomic<long long> g_Allocations{0};
 
 }  // namespace
 
+// The replacements pair malloc with free on purpose; the compiler cannot see that.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
   g_Allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(size ? size : 1)) return p;
@@ -47,6 +50,7 @@ void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -107,7 +111,6 @@ void BM_LMInputFrameStep(benchmark::State& state) {
     }
     for (ButtonEventType e : {ButtonEventType::Down, ButtonEventType::Up, ButtonEventType::Click}) {
       for (ControllerButton b : {ControllerButton::TRIGGER, ControllerButton::APP}) {
-        if (e == ButtonEventType::Click && b == ControllerButton::APP) continue;
         actions.emplace_back([&edges] { ++edges; });
         s.AddButtonListener(e, b, actions.back());
       }
