@@ -98,9 +98,7 @@ void Canvas::UpdateDepthsIfNeeded() {
   if (!m_DepthsDirty && m_DepthFrame == frame) return;
   m_DepthsDirty = false;
   m_DepthFrame = frame;
-  // Copy: re-registration below may change the list.
-  const std::vector<Graphic*> registered = GraphicRegistry::GetGraphicsForCanvas(this);
-  for (Graphic* g : registered) g->m_Depth = -1;
+  for (Graphic* g : GraphicRegistry::GetGraphicsForCanvas(this)) g->m_Depth = -1;
   if (!isActiveAndEnabled()) return;
   int next = 0;
   AssignDepths(gameObject(), next);

@@ -7,6 +7,7 @@
 
 #include "vexo/Debug.h"
 #include "vexo/GameObject.h"
+#include "vexo/Player.h"
 #include "vexo/graphics/Camera.h"
 #include "vexo/graphics/RenderTexture.h"
 #include "vexo/graphics/Texture2D.h"
@@ -30,6 +31,7 @@ using namespace Vexo;
 class UiCanvas : public ::testing::Test {
  protected:
   void SetUp() override {
+    Player::Reset();
     m_Target = new RenderTexture(200, 100, 24);
     GameObject* camObject = Root("camera");
     m_Camera = camObject->AddComponent<Camera>();
@@ -38,17 +40,10 @@ class UiCanvas : public ::testing::Test {
     m_Camera->SetEnabled(false);  // drawn only when a test asks
     m_EventSystem = Root("events")->AddComponent<EventSystem>();
   }
-  void TearDown() override {
-    for (GameObject* go : m_Roots)
-      if (Ref<GameObject>(go)) Object::DestroyImmediate(go);
-    Object::DestroyImmediate(m_Target);
-  }
+  // Every object, assets included, goes with the reset.
+  void TearDown() override { Player::Reset(); }
 
-  GameObject* Root(const char* name) {
-    GameObject* go = GameObject::Create(name);
-    m_Roots.push_back(go);
-    return go;
-  }
+  GameObject* Root(const char* name) { return GameObject::Create(name); }
   // A world-space canvas `size` units wide, facing away from the camera at the given distance.
   Canvas* MakeCanvas(float z, Vector2 size) {
     GameObject* go = Root("canvas");
@@ -62,10 +57,7 @@ class UiCanvas : public ::testing::Test {
   template <class G = Image>
   G* MakeGraphic(const char* name, GameObject* parent, Vector2 size, Vector2 position = {}) {
     GameObject* go = GameObject::Create(name);
-    if (parent)
-      go->transform()->SetParent(parent->transform(), false);
-    else
-      m_Roots.push_back(go);
+    if (parent) go->transform()->SetParent(parent->transform(), false);
     auto* rt = go->AddComponent<RectTransform>();
     rt->SetSizeDelta(size);
     rt->SetAnchoredPosition(position);
@@ -80,7 +72,6 @@ class UiCanvas : public ::testing::Test {
   }
   Vector2 ScreenOf(Vector3 world) { return RectTransformUtility::WorldToScreenPoint(m_Camera, world); }
 
-  std::vector<GameObject*> m_Roots;
   RenderTexture* m_Target = nullptr;
   Camera* m_Camera = nullptr;
   EventSystem* m_EventSystem = nullptr;
@@ -287,14 +278,8 @@ class UiCanvasDrawing : public UiCanvas {
     auto* image = new Texture2D(m_Target->width(), m_Target->height(), TextureFormat::RGBA32, false);
     image->ReadPixels(Rect(0, 0, float(m_Target->width()), float(m_Target->height())), 0, 0);
     RenderTexture::SetActive(previous);
-    m_Images.push_back(image);
     return image;
   }
-  void TearDown() override {
-    for (Texture2D* t : m_Images) Object::DestroyImmediate(t);
-    UiCanvas::TearDown();
-  }
-  std::vector<Texture2D*> m_Images;
 };
 
 TEST_F(UiCanvasDrawing, CanvasesDrawInDepthOrderInCamerasThatSeeTheirLayer) {

@@ -7,6 +7,7 @@
 
 #include "vexo/Debug.h"
 #include "vexo/GameObject.h"
+#include "vexo/Player.h"
 #include "vexo/ui/BaseInputModule.h"
 #include "vexo/ui/BaseRaycaster.h"
 #include "vexo/ui/EventSystem.h"
@@ -76,21 +77,19 @@ class PressEnterRecorder : public Behaviour, public IPressEnterHandler {
 
 class UiEvents : public ::testing::Test {
  protected:
-  void SetUp() override { g_Log.clear(); }
+  void SetUp() override {
+    Player::Reset();
+    g_Log.clear();
+  }
   void TearDown() override {
-    for (GameObject* go : m_Roots)
-      if (Ref<GameObject>(go)) Object::DestroyImmediate(go);
+    Player::Reset();
     g_Log.clear();
   }
   GameObject* Make(const char* name, GameObject* parent = nullptr) {
     GameObject* go = GameObject::Create(name);
-    if (parent)
-      go->transform()->SetParent(parent->transform(), false);
-    else
-      m_Roots.push_back(go);
+    if (parent) go->transform()->SetParent(parent->transform(), false);
     return go;
   }
-  std::vector<GameObject*> m_Roots;
 };
 
 // A press the way a pointer module raises it: down bubbles up to the nearest down handler (or the
@@ -330,6 +329,27 @@ TEST_F(UiEvents, EventSystemUpdatesEveryModuleAndProcessesTheCurrentOne) {
   es->Tick();
   EXPECT_EQ(es->currentInputModule(), first);
   EXPECT_EQ(g_ModuleLog, (std::vector<std::string>{"es/first:update", "es/first:update", "es/first:process"}));
+  g_ModuleLog.clear();
+}
+
+TEST_F(UiEvents, PlayerFramesDriveTheEventSystem) {
+  g_ModuleLog.clear();
+  GameObject* esObject = Make("es");
+  esObject->AddComponent<EventSystem>();
+  esObject->AddComponent<CountingModule>()->tag = "m";
+  Player::Step();
+  Player::Step();
+  EXPECT_EQ(g_ModuleLog, (std::vector<std::string>{"es/m:update", "es/m:update", "es/m:process"}));
+
+  // An object destroyed at the end of a frame receives nothing afterwards.
+  GameObject* target = Make("target");
+  target->AddComponent<Recorder>();
+  Ref<GameObject> ref = target;
+  Object::Destroy(target);
+  Player::Step();
+  PointerEventData data;
+  EXPECT_FALSE(ExecuteEvents::Execute<IPointerDownHandler>(ref.Get(), data, ExecuteEvents::pointerDownHandler));
+  EXPECT_TRUE(g_Log.empty());
   g_ModuleLog.clear();
 }
 
