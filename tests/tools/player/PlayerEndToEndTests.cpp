@@ -1,0 +1,130 @@
+// Runs the real player binary on the simulated glasses, as a user would, and checks what it
+// leaves behind: exit status, summary, display image, log.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct PlayerResult {
+  int status = -1;
+  fs::path out;
+  nlohmann::json summary;
+  std::string log;
+};
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream f(p);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// Runs lmsdk-player with `args` in a fresh output folder; `simJson` (if any) is written to a file
+// there and passed with --sim.
+PlayerResult RunPlayer(const std::string& name, const std::string& args, const std::string& simJson = "") {
+  // The player is built next to this test binary.
+  fs::path player = fs::read_symlink("/proc/self/exe").parent_path() / "lmsdk-player";
+  PlayerResult r;
+  r.out = fs::temp_directory_path() / ("lmsdk-player-test-" + std::to_string(getpid())) / name;
+  fs::remove_all(r.out);
+  fs::create_directories(r.out);
+  std::string cmd = player.string() + " --out " + r.out.string() + " " + args;
+  if (!simJson.empty()) {
+    std::ofstream(r.out / "sim.json") << simJson;
+    cmd += " --sim " + (r.out / "sim.json").string();
+  }
+  cmd += " > " + (r.out / "stdout.txt").string() + " 2>&1";
+  int raw = std::system(cmd.c_str());
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  if (fs::exists(r.out / "summary.json")) r.summary = nlohmann::json::parse(ReadFile(r.out / "summary.json"));
+  r.log = ReadFile(r.out / "player.log");
+  return r;
+}
+
+bool PngSize(const fs::path& p, unsigned& w, unsigned& h) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, p.c_str())) return false;
+  w = image.width;
+  h = image.height;
+  png_image_free(&image);
+  return true;
+}
+
+// Lines appear in the log in this order.
+void ExpectInOrder(const std::string& log, std::initializer_list<const char*> lines) {
+  size_t at = 0;
+  for (const char* line : lines) {
+    size_t found = log.find(line, at);
+    ASSERT_NE(found, std::string::npos) << "missing (or out of order): " << line;
+    at = found;
+  }
+}
+
+const char* kFixed = "--fixed-dt 0.0166667 ";
+
+}  // namespace
+
+TEST(PlayerEndToEnd, SessionSceneRunsAndComposesFramesWithThePosesRendered) {
+  PlayerResult r = RunPlayer("session", std::string(kFixed) + "--frames 150",
+                    R"({"head": {"type": "orbit", "center": [0, 0, -2], "radius": 0.2, "period_s": 3}})");
+  ASSERT_EQ(r.status, 0) << ReadFile(r.out / "stdout.txt");
+  EXPECT_EQ(r.summary["frames"], 150);
+  EXPECT_EQ(r.summary["exit_reason"], "frames_done");
+  EXPECT_EQ(r.summary["session_state"], "Running");
+  EXPECT_TRUE(r.summary["error_tip"].is_null());
+  EXPECT_NEAR(r.summary["sim_seconds"].get<double>(), 2.5, 0.01);
+  // Composition runs on the render thread at most a frame behind the main thread.
+  EXPECT_GE(r.summary["compositor_frames"].get<int>(), 100);
+  EXPECT_LE(r.summary["pose_error"]["max_m"].get<double>(), 1e-4);
+  EXPECT_LE(r.summary["pose_error"]["max_deg"].get<double>(), 0.01);
+  for (const char* key : {"wall_seconds", "frame_ms", "sdk_main_thread_us", "outputs"})
+    EXPECT_TRUE(r.summary.contains(key)) << key;
+  unsigned w = 0, h = 0;
+  ASSERT_TRUE(PngSize(r.out / "display.png", w, h));
+  EXPECT_EQ(w, 2u * 1920u);
+  EXPECT_EQ(h, 1080u);
+  ExpectInOrder(r.log, {"[SessionBehaviour]", "[LMSessionManager] Create tracking : Tracking6Dof",
+                        "[LMSessionManager] Start session after initialized", "[LMSessionManager] Start tracking",
+                        "[LMRender] StartUp Finish"});
+}
+
+TEST(PlayerEndToEnd, FatalNativeErrorShowsTheTipAndQuitsOnConfirmation) {
+  PlayerResult r = RunPlayer("fatal", std::string(kFixed) + "--frames 600 --confirm-after 0.5",
+                    R"({"faults": [{"function": "LMRenderingCreate", "result": "GlassesDisconnect"}]})");
+  EXPECT_EQ(r.status, 3) << ReadFile(r.out / "stdout.txt");
+  EXPECT_EQ(r.summary["exit_reason"], "quit_app");
+  ASSERT_TRUE(r.summary["error_tip"].is_string());
+  EXPECT_NE(r.summary["error_tip"].get<std::string>().find("Error Code-5"), std::string::npos);
+  EXPECT_LT(r.summary["frames"].get<int>(), 600);
+  ExpectInOrder(r.log, {"[LMSessionManager] Kernal error:", "[LMDevice] Start To Quit Application.",
+                        "[LMDevice] ForceKill: release=True"});
+}
+
+TEST(PlayerEndToEnd, GlassesDisconnectEndsTheProcess) {
+  PlayerResult r = RunPlayer("disconnect", std::string(kFixed) + "--frames 600",
+                    R"({"events": [{"at_s": 1.0, "kind": "GLASSES_DEVICE_DISCONNECT"}]})");
+  EXPECT_EQ(r.status, 3) << ReadFile(r.out / "stdout.txt");
+  EXPECT_EQ(r.summary["exit_reason"], "glasses_disconnect");
+  EXPECT_LT(r.summary["frames"].get<int>(), 600);
+  ExpectInOrder(r.log, {"[LMDevice] OnGlassesDisconnectEvent:GLASSES_DEVICE_DISCONNECT",
+                        "[LMDevice] ForceKill: release=True"});
+}
+
+TEST(PlayerEndToEnd, BadArgumentsAndUnknownScenesExitWithTwo) {
+  EXPECT_EQ(RunPlayer("badarg", "--frames zero").status, 2);
+  EXPECT_EQ(RunPlayer("noscene", "--scene Nowhere --frames 1").status, 2);
+  PlayerResult badSim = RunPlayer("badsim", "--frames 1", R"({"camera": {"fps": "fast"}})");
+  EXPECT_EQ(badSim.status, 2);
+  EXPECT_NE(ReadFile(badSim.out / "stdout.txt").find("camera.fps"), std::string::npos);
+}

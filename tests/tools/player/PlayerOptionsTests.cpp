@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include "PlayerOptions.h"
+
+using Player::ParsePlayerOptions;
+
+TEST(PlayerOptions, DefaultsPutOutputsUnderTheOutputFolder) {
+  std::string error;
+  auto o = ParsePlayerOptions({"--out", "runs/a", "--frames", "10", "--fixed-dt", "0.02"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->scene, "Session");
+  EXPECT_EQ(*o->frames, 10);
+  EXPECT_DOUBLE_EQ(*o->fixedDt, 0.02);
+  EXPECT_EQ(o->summaryPath, "runs/a/summary.json");
+  EXPECT_EQ(o->displayPng, "runs/a/display.png");
+  EXPECT_DOUBLE_EQ(o->confirmAfter, 1.0);
+}
+
+TEST(PlayerOptions, BadArgumentsAreNamed) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string mentions;
+  };
+  const Case cases[] = {
+      {{"--frames"}, "missing value after --frames"},
+      {{"--frames", "ten"}, "'ten'"},
+      {{"--frames", "0"}, "positive whole number"},
+      {{"--seconds", "-1"}, "--seconds"},
+      {{"--fixed-dt", "nan"}, "--fixed-dt"},
+      {{"--confirm-after", "x"}, "--confirm-after"},
+      {{"--log-level", "Loud"}, "'Loud'"},
+      {{"--frames", "5", "--seconds", "2"}, "cannot be used together"},
+      {{"--bogus"}, "unknown argument '--bogus'"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ParsePlayerOptions(c.args, error)) << c.args[0];
+    EXPECT_NE(error.find(c.mentions), std::string::npos) << "error was: " << error;
+  }
+}
