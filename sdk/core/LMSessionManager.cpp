@@ -389,7 +389,6 @@ void LMSessionManager::DestroySession() {
   LMDevice::Instance().Destroy();
   if (InputHooks hooks = InputHooksCopy(); hooks.Destroy) hooks.Destroy();
   if (LMVirtualDisplayer* displayer = m_VirtualDisplayer.Get()) displayer->Stop();
-  LMKernalUpdater::OnPreUpdate.Remove(m_PreUpdateDelegate);
 }
 
 // --- errors -------------------------------------------------------------------------------
