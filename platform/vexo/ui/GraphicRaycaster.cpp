@@ -19,7 +19,8 @@ Canvas* GraphicRaycaster::canvas() const { return GetComponent<Canvas>(); }
 Camera* GraphicRaycaster::eventCamera() const {
   if (Camera* c = m_EventCamera.Get()) return c;
   Canvas* cv = canvas();
-  return cv ? cv->worldCamera() : nullptr;
+  if (Camera* c = cv ? cv->worldCamera() : nullptr) return c;
+  return Camera::main();
 }
 
 void GraphicRaycaster::Raycast(PointerEventData& eventData, std::vector<RaycastResult>& resultAppendList) {

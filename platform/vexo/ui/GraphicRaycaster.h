@@ -1,7 +1,7 @@
 #pragma once
 // The canvas's own raycaster: hits the canvas's graphics under a pointer's screen position as seen
-// by the event camera (the canvas's world camera unless one is set here). Sits beside a Canvas.
-// Hits come topmost first (greater depth first).
+// by the event camera (set here, else the canvas's world camera, else the main camera). Sits
+// beside a Canvas. Hits come topmost first (greater depth first).
 #include <vector>
 
 #include "vexo/Ref.h"
