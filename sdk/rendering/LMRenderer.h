@@ -17,11 +17,8 @@
 #include "rendering/FrameInfo.h"
 #include "vexo/Behaviour.h"
 #include "vexo/Ref.h"
-
-namespace Vexo {
-class Camera;
-class RenderTexture;
-}  // namespace Vexo
+#include "vexo/graphics/Camera.h"
+#include "vexo/graphics/RenderTexture.h"
 
 namespace LMKernal {
 

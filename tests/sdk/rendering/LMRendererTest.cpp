@@ -1,0 +1,276 @@
+// The eye renderer in a running session on the simulated glasses: start-up, the eye texture
+// ring, pause and resume, focus distance, hijack textures, and the pose of each composed frame.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "SessionScene.h"
+#include "rendering/NativeRenderring.h"
+#include "tracking/LMTrackingModeChangedListener.h"
+#include "vexo/Debug.h"
+#include "vexo/graphics/Camera.h"
+#include "vexo/graphics/RenderTexture.h"
+
+using namespace LMKernal;
+using LMKernal::Testing::SessionScene;
+
+namespace {
+
+int IndexOf(const std::vector<Vexo::RenderTexture*>& textures, const Vexo::RenderTexture* t) {
+  for (size_t i = 0; i < textures.size(); ++i)
+    if (textures[i] == t) return static_cast<int>(i);
+  return -1;
+}
+
+LMSimFrameRecord LastFrame() {
+  LMSimFrameRecord record{};
+  EXPECT_EQ(LMSimGetLastFrameRecord(&record), LM_SUCCESS);
+  return record;
+}
+
+// Angle in degrees between two rotations, in double so that hundredths of a degree are exact.
+double AngleDeg(const Vexo::Quaternion& a, const Vexo::Quaternion& b) {
+  const double ax = a.x, ay = a.y, az = a.z, aw = a.w;
+  const double bx = b.x, by = b.y, bz = b.z, bw = b.w;
+  // conj(a) * b
+  const double w = aw * bw + ax * bx + ay * by + az * bz;
+  const double x = aw * bx - ax * bw - ay * bz + az * by;
+  const double y = aw * by + ax * bz - ay * bw - az * bx;
+  const double z = aw * bz - ax * by + ay * bx - az * bw;
+  const double v = std::sqrt(x * x + y * y + z * z);
+  return 2.0 * std::atan2(v, std::fabs(w)) * 180.0 / 3.14159265358979323846;
+}
+
+class RenderingEyeRenderer : public SessionScene {
+ protected:
+  std::string SimExtra() const override {
+    return R"("tracking": {"initializing_s": 0.1},
+              "head": {"type": "orbit", "center": [0, 0, -1], "radius": 0.6, "height": 1.6, "period_s": 3})";
+  }
+};
+
+}  // namespace
+
+TEST_F(RenderingEyeRenderer, StartsOnceTheDisplayIsReadyAndLogsItsSteps) {
+  Vexo::LogCapture log;
+  BuildScene();
+  ASSERT_TRUE(RunUntilTracking());
+  const char* inOrder[] = {"[LMRender] Initialize", "[LMRender] StartUp", "[LMRender] Texture buffer size:4",
+                           "[CreateRenderTextures] Resolution :width:64 height:48", "[LMRender] StartUp Finish"};
+  size_t from = 0;
+  const auto lines = log.Lines();
+  for (const char* text : inOrder) {
+    size_t i = from;
+    while (i < lines.size() && lines[i].text.find(text) == std::string::npos) ++i;
+    EXPECT_LT(i, lines.size()) << "missing or out of order: " << text;
+    from = i;
+  }
+  // The start event runs on the render thread, whenever it gets to it.
+  EXPECT_TRUE(log.Contains("[LMRender] RunOnRenderThread : eventID=2"));
+  EXPECT_EQ(Renderer()->eyeTextures().size(), 8u);
+  EXPECT_EQ(LMRenderer::EyeTextureCount(), 8);
+  EXPECT_EQ(Renderer()->eyeTextures()[0]->width(), 64);
+  EXPECT_EQ(Renderer()->eyeTextures()[0]->height(), 48);
+  EXPECT_GT(LMSimGetComposedFrameCount(), 0u);
+}
+
+TEST_F(RenderingEyeRenderer, WaitsForTheVirtualDisplay) {
+  BuildScene();
+  Vexo::Object::DestroyImmediate(displayer->gameObject());
+  Vexo::LogCapture log;
+  for (int i = 0; i < 60; ++i) StepAndSettle();
+  EXPECT_TRUE(log.Contains("[LMRender] Wait virtual display ready..."));
+  EXPECT_FALSE(log.Contains("[LMRender] StartUp"));
+  EXPECT_EQ(LMSimGetComposedFrameCount(), 0u);
+}
+
+TEST_F(RenderingEyeRenderer, EyeTextureRingOfEight) {
+  BuildScene();
+  ASSERT_TRUE(RunUntilTracking());
+  LMRenderer* r = Renderer();
+  const std::vector<Vexo::RenderTexture*> textures = r->eyeTextures();
+  ASSERT_EQ(textures.size(), 8u);
+  std::vector<int> left;
+  for (int i = 0; i < 9; ++i) {
+    StepAndSettle();
+    const int l = IndexOf(textures, r->leftCamera()->targetTexture());
+    const int rt = IndexOf(textures, r->rightCamera()->targetTexture());
+    EXPECT_EQ(rt, l + 1);  // even left, odd right
+    left.push_back(l);
+    // The frame composed is the one just rendered, with both of its textures.
+    const LMSimFrameRecord record = LastFrame();
+    EXPECT_EQ(record.textures[0], reinterpret_cast<uint64_t>(textures[static_cast<size_t>(l)]->GetNativeTexturePtr()));
+    EXPECT_EQ(record.textures[1], reinterpret_cast<uint64_t>(textures[static_cast<size_t>(rt)]->GetNativeTexturePtr()));
+  }
+  for (size_t i = 1; i < left.size(); ++i) EXPECT_EQ(left[i], (left[i - 1] + 2) % 8) << i;
+}
+
+TEST_F(RenderingEyeRenderer, EyeTextureRingOfTenWithMultiThreadRendering) {
+  BuildScene(/*useMultiThread=*/true);
+  ASSERT_TRUE(RunUntilTracking());
+  LMRenderer* r = Renderer();
+  EXPECT_EQ(LMRenderer::TextureBufferSize(), 5);
+  ASSERT_EQ(r->eyeTextures().size(), 10u);
+  std::vector<int> left;
+  for (int i = 0; i < 11; ++i) {
+    StepAndSettle();
+    left.push_back(IndexOf(r->eyeTextures(), r->leftCamera()->targetTexture()));
+  }
+  for (size_t i = 1; i < left.size(); ++i) EXPECT_EQ(left[i], (left[i - 1] + 2) % 10) << i;
+}
+
+TEST_F(RenderingEyeRenderer, PauseStopsFramesAndResumeActsAfterThreeTenths) {
+  BuildScene();
+  ASSERT_TRUE(RunUntilTracking());
+  LMRenderer* r = Renderer();
+  Vexo::LogCapture log;
+  r->Pause();
+  EXPECT_FALSE(r->frameReady());
+  Settle();
+  EXPECT_EQ(r->CurrentState(), LMRenderer::RendererState::Paused);
+  EXPECT_TRUE(log.Contains("[LMRender] RunOnRenderThread : eventID=4"));
+  const uint64_t composed = LMSimGetComposedFrameCount();
+  StepAndSettle();
+  EXPECT_EQ(LMSimGetComposedFrameCount(), composed);
+  // While the renderer is paused the frame keeps its last pose.
+  const uint64_t stamp = LMFrame::CurrentPoseTimeStamp();
+  Vexo::Pose pose;
+  LostTrackingReason reason = LostTrackingReason::NONE;
+  uint64_t t = 0;
+  EXPECT_FALSE(LMFrame::GetFramePresentHeadPose(pose, reason, t));
+  StepAndSettle();
+  EXPECT_EQ(LMFrame::CurrentPoseTimeStamp(), stamp);
+
+  r->Resume();
+  const double asked = Vexo::Time::timeAsDouble();
+  while (Vexo::Time::timeAsDouble() - asked < 0.3 - 1e-3) {
+    EXPECT_FALSE(log.Contains("[LMRender] Resume")) << Vexo::Time::timeAsDouble() - asked;
+    EXPECT_EQ(r->CurrentState(), LMRenderer::RendererState::Paused);
+    StepAndSettle();
+  }
+  StepAndSettle();
+  EXPECT_TRUE(log.Contains("[LMRender] Resume"));
+  EXPECT_EQ(r->CurrentState(), LMRenderer::RendererState::Running);
+  EXPECT_TRUE(log.Contains("[LMRender] RunOnRenderThread : eventID=3"));
+  StepAndSettle();
+  EXPECT_GT(LMSimGetComposedFrameCount(), composed);
+}
+
+TEST_F(RenderingEyeRenderer, ResumeOfARunningRendererIssuesNothing) {
+  BuildScene();
+  ASSERT_TRUE(RunUntilTracking());
+  Vexo::LogCapture log;
+  Renderer()->Resume();
+  for (int i = 0; i < 30; ++i) StepAndSettle();
+  EXPECT_TRUE(log.Contains("[LMRender] Resume"));
+  EXPECT_FALSE(log.Contains("[LMRender] RunOnRenderThread : eventID=3"));
+  EXPECT_EQ(Renderer()->CurrentState(), LMRenderer::RendererState::Running);
+}
+
+TEST_F(RenderingEyeRenderer, PauseBeforeItRunsIssuesNothing) {
+  Vexo::GameObject* go = Vexo::GameObject::Create("Renderer");
+  auto* left = Vexo::GameObject::Create("L")->AddComponent<Vexo::Camera>();
+  auto* right = Vexo::GameObject::Create("R")->AddComponent<Vexo::Camera>();
+  auto* renderer = go->AddComponent<LMRenderer>();
+  Vexo::LogCapture log;
+  renderer->Initialize(left, right);
+  EXPECT_EQ(renderer->CurrentState(), LMRenderer::RendererState::Initialized);
+  EXPECT_FALSE(left->enabled());
+  EXPECT_FALSE(right->enabled());
+  EXPECT_EQ(left->rect(), Vexo::Rect(0, 0, 1, 1));
+  renderer->Pause();
+  Settle();
+  EXPECT_TRUE(log.Contains("[LMRender] Pause"));
+  EXPECT_FALSE(log.Contains("RunOnRenderThread"));
+  EXPECT_EQ(renderer->CurrentState(), LMRenderer::RendererState::Initialized);
+  // A second Initialize changes nothing.
+  renderer->Initialize(right, left);
+  EXPECT_EQ(renderer->leftCamera(), left);
+  renderer->Destroy();
+  EXPECT_EQ(renderer->CurrentState(), LMRenderer::RendererState::Destroyed);
+}
+
+TEST_F(RenderingEyeRenderer, FocusDistanceGoesWithEveryFollowingFrame) {
+  BuildScene();
+  ASSERT_TRUE(RunUntilTracking());
+  LMSimFrameRecord record = LastFrame();
+  EXPECT_FLOAT_EQ(record.focus_point.Z, -1.4f);
+  EXPECT_EQ(record.flags, LM_FRAME_CHANGED_NONE);
+  EXPECT_FLOAT_EQ(record.focus_normal.Z, 1.0f);
+  Renderer()->SetFocusDistance(2.0f);
+  EXPECT_FLOAT_EQ(Renderer()->FocusDistance(), 2.0f);
+  for (int i = 0; i < 3; ++i) {
+    StepAndSettle();
+    record = LastFrame();
+    EXPECT_FLOAT_EQ(record.focus_point.X, 0.0f);
+    EXPECT_FLOAT_EQ(record.focus_point.Y, 0.0f);
+    EXPECT_FLOAT_EQ(record.focus_point.Z, -2.0f);
+    EXPECT_EQ(record.flags, LM_FRAME_CHANGED_FOCUS_PLANE);
+  }
+}
+
+TEST_F(RenderingEyeRenderer, HijackTexturesAreShownWhileTrackingChanges) {
+  BuildScene();
+  ASSERT_TRUE(RunUntilTracking());
+  auto* a = new Vexo::RenderTexture(16, 16, 0);
+  auto* b = new Vexo::RenderTexture(16, 16, 0);
+  a->Create();
+  b->Create();
+  LMTrackingModeChangedListener* listener = LMSessionManager::Instance().TrackingLostListener();
+  ASSERT_NE(listener, nullptr);
+  listener->OnTrackStateChanged.Invoke(true, a, b);
+  StepAndSettle();
+  EXPECT_EQ(LastFrame().textures[0], reinterpret_cast<uint64_t>(a->GetNativeTexturePtr()));
+  EXPECT_EQ(LastFrame().textures[1], reinterpret_cast<uint64_t>(b->GetNativeTexturePtr()));
+  listener->OnTrackStateChanged.Invoke(false, nullptr, nullptr);
+  StepAndSettle();
+  EXPECT_EQ(IndexOf(Renderer()->eyeTextures(), Renderer()->leftCamera()->targetTexture()) >= 0, true);
+  EXPECT_NE(LastFrame().textures[0], reinterpret_cast<uint64_t>(a->GetNativeTexturePtr()));
+  Vexo::Object::Destroy(a);
+  Vexo::Object::Destroy(b);
+}
+
+TEST_F(RenderingEyeRenderer, ModeChangeRaisesTheTrackStateAroundIt) {
+  BuildScene();
+  ASSERT_TRUE(RunUntilTracking());
+  std::vector<bool> states;
+  Delegate<bool, Vexo::RenderTexture*, Vexo::RenderTexture*> onState(
+      [&](bool changing, Vexo::RenderTexture*, Vexo::RenderTexture*) { states.push_back(changing); });
+  LMTrackingModeChangedListener* listener = LMSessionManager::Instance().TrackingLostListener();
+  listener->OnTrackStateChanged.Add(onState);
+  ASSERT_TRUE(tracker->ChangeTo3Dof(nullptr, false));
+  StepAndSettle();
+  StepAndSettle();
+  listener->OnTrackStateChanged.Remove(onState);
+  EXPECT_EQ(states, (std::vector<bool>{true, false}));
+}
+
+TEST_F(RenderingEyeRenderer, EveryComposedFrameCarriesThePoseOfItsPresentTime) {
+  BuildScene();
+  ASSERT_TRUE(RunUntilTracking());
+  double maxM = 0;
+  double maxDeg = 0;
+  uint64_t lastIndex = LastFrame().index;
+  uint64_t lastPresent = LastFrame().present_time_nanos;
+  int frames = 0;
+  for (int i = 0; i < 120; ++i) {
+    StepAndSettle();
+    const LMSimFrameRecord record = LastFrame();
+    ASSERT_EQ(record.index, lastIndex + 1) << "one composed frame per engine frame";
+    EXPECT_GT(record.present_time_nanos, lastPresent);
+    lastIndex = record.index;
+    lastPresent = record.present_time_nanos;
+    Vexo::Pose rendered;
+    ConversionUtility::ApiPoseToVexoPose(FromApi(record.rendering_pose), rendered);
+    const Vexo::Pose truth = TruthPose(record.present_time_nanos);
+    maxM = std::max(maxM, static_cast<double>(Vexo::Vector3::Distance(rendered.position, truth.position)));
+    maxDeg = std::max(maxDeg, AngleDeg(rendered.rotation, truth.rotation));
+    ++frames;
+  }
+  EXPECT_EQ(frames, 120);
+  EXPECT_LE(maxM, 1e-4);
+  EXPECT_LE(maxDeg, 0.01);
+  // The head really moved meanwhile, so a pose of the wrong time would show.
+  EXPECT_GT(Vexo::Vector3::Distance(TruthPose(lastPresent).position, TruthPose(lastPresent - 500'000'000).position), 0.2f);
+}
