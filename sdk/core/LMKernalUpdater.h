@@ -20,8 +20,8 @@ class LMKernalUpdater : public Vexo::Behaviour {
   static Event<> OnUpdate;
   static Event<> OnPostUpdate;
 
-  // Creates the updater on first use; after it was destroyed there is none (null) until
-  // AllowRecreate() is called (for a fresh engine world, as in tests and the player).
+  // Creates the updater on first use; after it was destroyed there is none (null) until the
+  // engine is reset (Player::Reset) or AllowRecreate() is called.
   static LMKernalUpdater* Instance();
   static bool IsDestroyed() { return m_IsDestroyed.load(); }
   static void AllowRecreate() { m_IsDestroyed.store(false); }
