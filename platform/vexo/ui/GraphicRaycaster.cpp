@@ -28,6 +28,7 @@ void GraphicRaycaster::Raycast(PointerEventData& eventData, std::vector<RaycastR
   if (!cv || !cv->isActiveAndEnabled()) return;
   Camera* cam = eventCamera();
   const Vector2 point = eventData.position;
+  cv->UpdateDepthsIfNeeded();  // also adopts graphics that were under no canvas when enabled
 
   m_Candidates.clear();
   for (Graphic* g : GraphicRegistry::GetGraphicsForCanvas(cv)) {

@@ -216,6 +216,17 @@ TEST_F(UiCanvas, GraphicWithoutCanvasIsNeverHit) {
   EXPECT_EQ(loose->canvas(), nullptr);
   EXPECT_EQ(loose->depth(), -1);
   EXPECT_TRUE(RaycastAt(Vector2(100, 50)).empty());
+
+  // A canvas added above an existing graphic takes it over.
+  GameObject* holder = Root("holder");
+  holder->transform()->SetPosition(Vector3(0, 0, 10));
+  Image* late = MakeGraphic("late", holder, {4, 2});
+  EXPECT_EQ(late->canvas(), nullptr);
+  holder->AddComponent<Canvas>()->SetWorldCamera(m_Camera);
+  holder->AddComponent<GraphicRaycaster>();
+  const std::vector<RaycastResult> hits = RaycastAt(Vector2(100, 50));
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].gameObject.Get(), late->gameObject());
 }
 
 TEST_F(UiCanvas, ButtonClickListRunsInOrderAndTintsItsGraphic) {
