@@ -16,6 +16,8 @@ namespace Vexo {
 
 Canvas* GraphicRaycaster::canvas() const { return GetComponent<Canvas>(); }
 
+void GraphicRaycaster::SetEventCamera(Camera* camera) { m_EventCamera = camera; }
+
 Camera* GraphicRaycaster::eventCamera() const {
   if (Camera* c = m_EventCamera.Get()) return c;
   Canvas* cv = canvas();

@@ -16,7 +16,7 @@ class GraphicRaycaster : public BaseRaycaster {
  public:
   void Raycast(PointerEventData& eventData, std::vector<RaycastResult>& resultAppendList) override;
   Camera* eventCamera() const override;
-  void SetEventCamera(Camera* camera) { m_EventCamera = camera; }
+  void SetEventCamera(Camera* camera);
 
   // Graphics whose front faces away from the camera are skipped while set.
   bool ignoreReversedGraphics = true;
