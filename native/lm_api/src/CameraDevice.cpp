@@ -39,7 +39,15 @@ LMApiResult CameraDevice::Start(const CameraConfig& config, LMCameraImageFormat 
     try {
         // The capture grid starts at the call, not when the thread gets to run.
         const uint64_t t0 = m_Sim.clock.Now();
-        m_Thread = std::thread([this, t0] { Run(t0); });
+        m_Thread = std::thread([this, t0] {
+            try {
+                Run(t0);
+            } catch (...) {
+                // A thread's entry must not let an exception out; capture just ends.
+                LogLine("Error", "RGB camera capture thread ended by an exception");
+                m_Running.store(false);
+            }
+        });
     } catch (...) {
         m_Running.store(false);
         return LM_NOT_ENOUGH_MEMORY;

@@ -22,7 +22,13 @@ void GlassesEvents::InsertLocked(const Item& item) {
 void GlassesEvents::EnsureThreadLocked() {
     if (m_Thread.joinable()) return;
     m_Stop.store(false);
-    m_Thread = std::thread([this] { Run(); });
+    m_Thread = std::thread([this] {
+        try {
+            Run();
+        } catch (...) {
+            LogLine("Error", "glasses event thread ended by an exception");
+        }
+    });
 }
 
 void GlassesEvents::Schedule(const GlassesEventConfig& e, bool from_config) {

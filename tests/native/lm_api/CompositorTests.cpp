@@ -31,7 +31,8 @@ public:
             eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
             eglDestroyContext(m_Display, m_Context);
         }
-        if (m_Display != EGL_NO_DISPLAY) eglTerminate(m_Display);
+        // The display stays initialised for the process: terminating it unloads the driver, which
+        // leaves the driver's own allocations unreachable and trips the leak checker.
     }
 
 private:

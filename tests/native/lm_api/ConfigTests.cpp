@@ -1,7 +1,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "LmApiTestSupport.h"
@@ -101,12 +100,16 @@ TEST_F(LmApiConfig, ReadmeExamplesAreValid) {
     std::stringstream ss;
     ss << in.rdbuf();
     const std::string text = ss.str();
-    const std::regex block("```json\\n([\\s\\S]*?)```");
+    const std::string open = "```json\n", close = "```";
     int n = 0;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), block); it != std::sregex_iterator(); ++it) {
-        const std::string json = (*it)[1].str();
+    for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, at)) {
+        const size_t begin = at + open.size();
+        const size_t end = text.find(close, begin);
+        ASSERT_NE(end, std::string::npos);
+        const std::string json = text.substr(begin, end - begin);
         EXPECT_EQ(LMSimConfigure(json.c_str()), LM_SUCCESS) << json << "\n" << LastError();
         ++n;
+        at = end + close.size();
     }
     EXPECT_GE(n, 5);
 }

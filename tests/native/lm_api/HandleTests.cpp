@@ -116,9 +116,9 @@ TEST_F(LmApiHandles, ScriptedSessionLeavesNoHandleBehind) {
     for (int i = 0; i < 2; ++i) ASSERT_EQ(LMControllerStateCreate(controller, i, &states[i]), LM_SUCCESS);
     ASSERT_EQ(LMRGBCameraCreate(&camera), LM_SUCCESS);
     ASSERT_EQ(LMRGBCameraSetCaptureCallback(camera, OnImage, 0), LM_SUCCESS);
+    g_images = 0;
     ASSERT_EQ(LMRGBCameraStartCapture(camera), LM_SUCCESS);
 
-    g_images = 0;
     for (int frame = 0; frame < 30; ++frame) {
         ASSERT_EQ(LMSimAdvanceTimeNanos(Ms(1000.0 / 60)), LM_SUCCESS);
         uint64_t present = 0, pose = 0;
