@@ -155,6 +155,7 @@ bool GraphicsDevice::PostCommand(RenderCommand&& cmd) {
   std::lock_guard lock(m_Mutex);
   if (!m_Accepting.load(std::memory_order_relaxed)) return false;  // after shutdown: dropped
   m_Pending.push_back(std::move(cmd));
+  m_HasWork.store(true, std::memory_order_release);
   m_Cv.notify_one();
   return true;
 }
@@ -169,6 +170,7 @@ void GraphicsDevice::ThreadMain() {
   std::vector<RenderCommand> batch;
   bool wantPoll = false;
   for (;;) {
+    if (!wantPoll) SpinUntil([this] { return m_HasWork.load(std::memory_order_acquire); });
     {
       std::unique_lock lock(m_Mutex);
       auto ready = [&] { return m_Quit || !m_Pending.empty() || m_PollRequested; };
@@ -179,6 +181,7 @@ void GraphicsDevice::ThreadMain() {
       if (m_Pending.empty() && m_Quit) break;
       m_PollRequested = false;
       batch.swap(m_Pending);  // both vectors keep their capacity
+      m_HasWork.store(false, std::memory_order_relaxed);
     }
     PollFn poller = m_Poller.load();
     for (auto& cmd : batch) {

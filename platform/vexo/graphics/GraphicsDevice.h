@@ -7,6 +7,7 @@
 // Commands run on the render thread with the context current; GL errors raised by a command are
 // logged with the command's name.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -134,20 +135,34 @@ class GraphicsDevice {
   void WakeForPolling();
 
  private:
+  // Synchronous commands are short (a read, a query): spin briefly before sleeping, since a
+  // futex wake-up costs about as much as the read itself.
   struct Waiter {
     std::mutex m;
     std::condition_variable cv;
-    bool done = false;
+    std::atomic<bool> done{false};
     void Signal() {
       std::lock_guard lock(m);
-      done = true;
+      done.store(true, std::memory_order_release);
       cv.notify_one();
     }
     void Wait() {
+      if (SpinUntil([this] { return done.load(std::memory_order_acquire); })) return;
       std::unique_lock lock(m);
-      cv.wait(lock, [this] { return done; });
+      cv.wait(lock, [this] { return done.load(std::memory_order_acquire); });
     }
   };
+  template <typename Pred>
+  static bool SpinUntil(Pred pred) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+    while (!pred()) {
+      if (std::chrono::steady_clock::now() >= until) return false;
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#endif
+    }
+    return true;
+  }
 
   GraphicsDevice() = default;
   bool Start();
@@ -166,6 +181,7 @@ class GraphicsDevice {
   bool m_Quit = false;                   // guarded by m_Mutex
   bool m_PollRequested = false;          // guarded by m_Mutex
   std::atomic<bool> m_Accepting{false};
+  std::atomic<bool> m_HasWork{false};    // mirrors !m_Pending.empty() for the spin before sleeping
 
   uint64_t m_FramesPosted = 0;  // main thread
   std::atomic<uint64_t> m_FramesCompleted{0};

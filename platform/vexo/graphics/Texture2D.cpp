@@ -286,10 +286,11 @@ void Texture2D::ReadPixels(Rect source, int destX, int destY, bool recalculateMi
   device->PostAndWait("ReadPixels", [=] {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, src->fbo);
     if (format == TextureFormat::RGBA32 && !single) {
-      // Straight into the pixel copy, rows strided by the texture's width.
-      glPixelStorei(GL_PACK_ROW_LENGTH, texW);
+      // Straight into the pixel copy, rows strided by the texture's width (the row length is
+      // left alone for full-width reads, which keeps the driver on its fast path).
+      if (rw != texW) glPixelStorei(GL_PACK_ROW_LENGTH, texW);
       glReadPixels(x0, y0, rw, rh, GL_RGBA, GL_UNSIGNED_BYTE, dst + (size_t(dy) * texW + dx) * 4);
-      glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+      if (rw != texW) glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     } else {
       std::vector<uint8_t> tmp = StagingPool::Acquire(size_t(rw) * rh * 4);
       glReadPixels(x0, y0, rw, rh, GL_RGBA, GL_UNSIGNED_BYTE, tmp.data());
