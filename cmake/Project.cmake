@@ -45,11 +45,14 @@ function(lmsdk_add_test_suite name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   include(GoogleTest)
-  set(props ENVIRONMENT "LMSDK_SOURCE_DIR=${PROJECT_SOURCE_DIR};LMSDK_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  # Tests find the source tree (configs, fixtures) through LMSDK_SOURCE_DIR.
   if(T_LABELS)
-    list(APPEND props LABELS "${T_LABELS}")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "LMSDK_SOURCE_DIR=${PROJECT_SOURCE_DIR}" LABELS "${T_LABELS}")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "LMSDK_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()
 
 # lmsdk_add_benchmark(NAME SOURCES a.cpp ... LIBS lib ...)
