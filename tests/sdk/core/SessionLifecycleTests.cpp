@@ -296,3 +296,59 @@ TEST_F(SdkCoreSession, WearStateChangesArriveOnTheMainThread) {
   EXPECT_FALSE(offMain);
   EXPECT_TRUE(log.Contains("[Info][LMDevice] Glasses put off"));
 }
+
+TEST_F(SdkCoreSession, AdaptsTrackingAndTrackablesToAKelvraTwoWithout6Dof) {
+  ASSERT_EQ(LMSimConfigure(R"({"device": {"type": "KelvraTwo", "features": ["TRACKING_3DOF"]}})"), LM_SUCCESS);
+  auto config = MakeConfig({LMKernal::LMDeviceType::KelvraTwo});
+  config->PlaneFindingMode = TrackablePlaneFindingMode::HORIZONTAL;
+  config->ImageTrackingMode = TrackableImageFindingMode::ENABLE;
+  Vexo::LogCapture log;
+  MakeVirtualDisplay();
+  MakeSessionObject(config);
+  ASSERT_TRUE(StepUntil(IsRunning));
+  EXPECT_TRUE(log.Contains("[Info][LMSessionManager] Create tracking : Tracking3Dof"));
+  EXPECT_TRUE(log.Contains(Vexo::LogType::Warning,
+                           "[LMSessionManager] AutoAdaptConfig PlaneFindingMode : HORIZONTAL => DISABLE"));
+  EXPECT_TRUE(log.Contains(Vexo::LogType::Warning,
+                           "[LMSessionManager] AutoAdaptConfig ImageTrackingMode : ENABLE => DISABLE"));
+  EXPECT_EQ(config->PlaneFindingMode, TrackablePlaneFindingMode::DISABLE);
+  EXPECT_EQ(LMSimGetTrackingMode(), LM_TRACKING_MODE_3DOF);
+  EXPECT_EQ(manager.NativeAPI()->Configration().AppliedPlaneFindingMode(), TrackablePlaneFindingMode::DISABLE);
+}
+
+TEST_F(SdkCoreSession, RecenterRunsOnTheWorkerOnlyWhileRunning) {
+  MakeVirtualDisplay();
+  MakeSessionObject(MakeConfig());
+  manager.Recenter();  // Initialized: ignored
+  AsyncTaskExecuter::Instance().WaitUntilIdle();
+  EXPECT_EQ(LMSimGetTrackingRecenterCount(), 0);
+  ASSERT_TRUE(StepUntil(IsRunning));
+  manager.Recenter();
+  AsyncTaskExecuter::Instance().WaitUntilIdle();
+  EXPECT_EQ(LMSimGetTrackingRecenterCount(), 1);
+}
+
+TEST_F(SdkCoreSession, ComponentLifecycleDrivesTheSessionWithTaggedLines) {
+  Vexo::LogCapture log;
+  MakeVirtualDisplay();
+  Vexo::GameObject* session = MakeSessionObject(MakeConfig());
+  ASSERT_TRUE(StepUntil(IsRunning));
+  LMSessionBehaviour* component = manager.LMSessionBehaviour();
+  component->SetEnabled(false);
+  EXPECT_EQ(manager.SessionState(), SessionState::Paused);
+  component->SetEnabled(true);
+  EXPECT_EQ(manager.SessionState(), SessionState::Running);
+  Vexo::Object::DestroyImmediate(session);
+  EXPECT_EQ(manager.SessionState(), SessionState::Destroyed);
+  const std::vector<std::string> expected = {
+      "[SessionBehaviour] logLevel=Info",          "[SessionBehaviour] Awake: CreateSession",
+      "[SessionBehaviour] OnEnable: ResumeSession", "[SessionBehaviour] Start: StartSession",
+      "[SessionBehaviour] OnDisable: DisableSession", "[SessionBehaviour] OnEnable: ResumeSession",
+      "[SessionBehaviour] OnDisable: DisableSession", "[SessionBehaviour] OnDestroy: DestroySession"};
+  std::vector<std::string> seen;
+  for (const auto& line : log.Lines()) {
+    const auto at = line.text.find("[SessionBehaviour]");
+    if (at != std::string::npos) seen.push_back(line.text.substr(at));
+  }
+  EXPECT_EQ(seen, expected);
+}
