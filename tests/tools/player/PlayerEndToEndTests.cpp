@@ -111,14 +111,20 @@ TEST(PlayerEndToEnd, FatalNativeErrorShowsTheTipAndQuitsOnConfirmation) {
                         "[LMDevice] ForceKill: release=True"});
 }
 
-TEST(PlayerEndToEnd, GlassesDisconnectEndsTheProcess) {
-  PlayerResult r = RunPlayer("disconnect", std::string(kFixed) + "--frames 600",
-                    R"({"events": [{"at_s": 1.0, "kind": "GLASSES_DEVICE_DISCONNECT"}]})");
-  EXPECT_EQ(r.status, 3) << ReadFile(r.out / "stdout.txt");
-  EXPECT_EQ(r.summary["exit_reason"], "glasses_disconnect");
-  EXPECT_LT(r.summary["frames"].get<int>(), 600);
-  ExpectInOrder(r.log, {"[LMDevice] OnGlassesDisconnectEvent:GLASSES_DEVICE_DISCONNECT",
-                        "[LMDevice] ForceKill: release=True"});
+TEST(PlayerEndToEnd, DisconnectionAndQuitRequestFromTheGlassesEndTheProcess) {
+  struct Case {
+    const char* kind;
+    const char* exitReason;
+  };
+  for (const Case& c : {Case{"GLASSES_DEVICE_DISCONNECT", "glasses_disconnect"},
+                        Case{"NOTIFY_TO_QUIT_APP", "glasses_quit_request"}}) {
+    PlayerResult r = RunPlayer(c.kind, std::string(kFixed) + "--frames 600",
+                               std::string(R"({"events": [{"at_s": 1.0, "kind": ")") + c.kind + "\"}]}");
+    EXPECT_EQ(r.status, 3) << c.kind << ": " << ReadFile(r.out / "stdout.txt");
+    EXPECT_EQ(r.summary["exit_reason"], c.exitReason);
+    EXPECT_LT(r.summary["frames"].get<int>(), 600) << c.kind;
+    ExpectInOrder(r.log, {"[LMDevice] OnGlassesDisconnectEvent:", c.kind, "[LMDevice] ForceKill: release=True"});
+  }
 }
 
 TEST(PlayerEndToEnd, BadArgumentsAndUnknownScenesExitWithTwo) {
