@@ -196,7 +196,12 @@ void LMSessionManager::CreateSession(LMKernal::LMSessionBehaviour* session) {
   m_NativeAPI = std::make_shared<NativeInterface>();
   m_TrackableFactory = std::make_unique<LMTrackableManager>();
 
-  AsyncTaskExecuter::Instance().RunAction([this] { CreateTrackingTask(); });
+  // The pose tracker is a scene component: it is read here, on the main thread that owns it,
+  // and the worker only gets the resulting mode (it must not touch scene objects).
+  LMKernal::LMHMDPoseTracker* tracker = m_PoseTracker.Get();
+  tracker->AutoAdaptTrackingType();
+  const TrackingType trackingType = tracker->TrackingMode();
+  AsyncTaskExecuter::Instance().RunAction([this, trackingType] { CreateTrackingTask(trackingType); });
 
   m_TrackingLostListener = std::make_unique<LMTrackingModeChangedListener>();
 
@@ -239,11 +244,7 @@ void LMSessionManager::AutoAdaptSessionConfig() {
   }
 }
 
-void LMSessionManager::CreateTrackingTask() {
-  LMKernal::LMHMDPoseTracker* tracker = m_PoseTracker.Get();
-  if (tracker == nullptr) return;
-  tracker->AutoAdaptTrackingType();
-  const TrackingType type = tracker->TrackingMode();
+void LMSessionManager::CreateTrackingTask(TrackingType type) {
   LMDebugger::Info("[LMSessionManager] Create tracking : {0}", ToString(type));
   AutoAdaptSessionConfig();
 

@@ -118,7 +118,7 @@ class LMSessionManager : public SingleTon<LMSessionManager> {
   void SetAppSettings();
   void LoadNotification();
   void AutoAdaptSessionConfig();
-  void CreateTrackingTask();
+  void CreateTrackingTask(TrackingType type);
   void StartStep();
   void OnPreUpdate();
   void ShowErrorTips(const std::exception& e);
