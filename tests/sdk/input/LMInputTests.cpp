@@ -318,6 +318,12 @@ TEST_F(InputFacade, QueriesWithoutProviderReadTheResetRecords) {
   EXPECT_FALSE(LMInput::CheckControllerAvailable(H::Right));
   EXPECT_EQ(LMInput::GetVersion(0), "0.0.0");
   EXPECT_EQ(LMInput::ClickInterval(), 0.3f);  // no scene instance: the default
+
+  // Without a scene instance no source can be set: the fallback is tried and logged.
+  Vexo::LogCapture log;
+  EXPECT_FALSE(LMInput::SetInputSource(InputSourceEnum::Controller));
+  LMInput::SetInputSourceSafely(InputSourceEnum::Controller);
+  EXPECT_TRUE(log.Contains("[Info][LMInput] Set Input Source To Controller Failed. Now Set Input Source To Fallback: Controller"));
 }
 
 TEST_F(InputFacade, AnchorsFollowTheControllerAndModelsShowOnlyAvailableControllers) {
