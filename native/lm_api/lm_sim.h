@@ -38,7 +38,8 @@ LM_API_EXPORT int32_t LMSimGetConfigJson(char* buffer, int32_t buffer_size);
 /* Back to the start-up state: stops the camera and event threads, destroys
  * every handle (counts go to 0), clears faults and records, restarts the
  * clock at 0 and loads the start-up configuration (the file named by
- * LM_SIM_CONFIG when set, else the defaults). */
+ * LM_SIM_CONFIG when set, else the defaults). Not to be called from a camera
+ * capture callback (the capture thread cannot end itself from inside). */
 LM_API_EXPORT void LMSimReset(void);
 
 /* ------------------------------------------------------------------------ */

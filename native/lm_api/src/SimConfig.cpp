@@ -580,6 +580,7 @@ bool ParseSimConfig(const std::string& text, SimConfig& out, std::string& error)
 }
 
 namespace {
+json Vec3Json(const Vec3& v) { return {v.x, v.y, v.z}; }
 json PoseJson(const Pose& p) {
     return {{"position", {p.p.x, p.p.y, p.p.z}}, {"rotation", {p.q.x, p.q.y, p.q.z, p.q.w}}};
 }
@@ -660,6 +661,9 @@ std::string SimConfigToJson(const SimConfig& c) {
         if (e.has_battery) ej["battery"] = e.battery;
         if (e.has_charging) ej["charging"] = e.charging;
         if (e.has_connected) ej["connected"] = e.connected;
+        if (e.has_gyro) ej["gyro"] = Vec3Json(e.gyro);
+        if (e.has_accel) ej["accel"] = Vec3Json(e.accel);
+        if (e.has_mag) ej["mag"] = Vec3Json(e.mag);
         script.push_back(ej);
     }
     j["controller"] = {{"count", k.count},
@@ -670,6 +674,9 @@ std::string SimConfigToJson(const SimConfig& c) {
                        {"battery", k.battery},
                        {"charging", k.charging},
                        {"pose", PoseJson(k.pose)},
+                       {"gyro", Vec3Json(k.gyro)},
+                       {"accel", Vec3Json(k.accel)},
+                       {"mag", Vec3Json(k.mag)},
                        {"script", script}};
     const CameraConfig& cam = c.camera;
     const float* d = &cam.distortion.distortParams1;
@@ -681,6 +688,13 @@ std::string SimConfigToJson(const SimConfig& c) {
                    {"distortion",
                     {{"model", cam.distortion.cameraModel == LM_CAMERA_MODEL_FISHEYE ? "FISHEYE" : "RADIAL"},
                      {"params", {d[0], d[1], d[2], d[3], d[4], d[5], d[6]}}}}};
+    // Intrinsics left at 0 are derived from the size; only given ones are written.
+    json intrinsics = json::object();
+    if (cam.fx > 0) intrinsics["fx"] = cam.fx;
+    if (cam.fy > 0) intrinsics["fy"] = cam.fy;
+    if (cam.cx > 0) intrinsics["cx"] = cam.cx;
+    if (cam.cy > 0) intrinsics["cy"] = cam.cy;
+    if (!intrinsics.empty()) j["camera"]["intrinsics"] = intrinsics;
     json events = json::array();
     for (auto& e : c.events) {
         json ej = {{"at_s", e.at_ns / 1e9}, {"kind", NameOf(e.kind, kEventNames)}};

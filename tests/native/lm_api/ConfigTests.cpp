@@ -93,6 +93,46 @@ TEST_F(LmApiConfig, ExampleFilesDescribeTheirModels) {
     EXPECT_NE(LastError().find("missing.json"), std::string::npos);
 }
 
+// The printed configuration reads back as itself, and default.json writes out exactly the defaults.
+TEST_F(LmApiConfig, PrintedConfigurationRoundTrips) {
+    Configure("{}");
+    const std::string defaults = ConfigJson();
+    ASSERT_EQ(LMSimConfigureFromFile((std::string(LM_API_SOURCE_DIR) + "/configs/default.json").c_str()), LM_SUCCESS)
+        << LastError();
+    EXPECT_EQ(ConfigJson(), defaults);
+
+    Configure(R"({"clock": "manual", "head": {"type": "orbit", "radius": 3},
+                  "tracking": {"losses": [{"from_s": 1, "to_s": 2, "reason": "RELOCALIZING"}]},
+                  "controller": {"count": 2, "script": [{"at_s": 1, "index": 1, "touch": [0.5, -0.5], "buttons": ["APP"]},
+                                                        {"at_s": 2, "index": 1, "touch": null, "gyro": [0.1, 0, 0]}]},
+                  "camera": {"intrinsics": {"fx": 900, "cy": 300}},
+                  "events": [{"at_s": 3, "kind": "KEY", "key": "MODE", "state": "LONG_PRESS"},
+                             {"at_s": 4, "kind": "TEMPERATURE", "level": "WARM", "celsius": 41}],
+                  "faults": [{"function": "LMControllerCreate", "result": "UnSupported", "count": 2, "from_s": 1.5}]})");
+    const std::string first = ConfigJson();
+    Configure("{}");
+    Configure(first);
+    EXPECT_EQ(ConfigJson(), first);
+    // What was printed still behaves: the given intrinsics and the scripted gyro came back.
+    uint64_t g = 0, c = 0, st = 0;
+    LMApiMat3f k{};
+    ASSERT_EQ(LMGlassesControlCreate(&g), LM_SUCCESS);
+    ASSERT_EQ(LMGlassesControlGetDeviceIntrinsicMatrix(g, LM_DEVICE_RGB_CAMERA, &k), LM_SUCCESS);
+    EXPECT_FLOAT_EQ(k.column0.X, 900.f);
+    EXPECT_FLOAT_EQ(k.column2.Y, 300.f);
+    ASSERT_EQ(LMControllerCreate(&c), LM_SUCCESS);
+    ASSERT_EQ(LMControllerStart(c), LM_SUCCESS);
+    ASSERT_EQ(LMControllerStateCreate(c, 1, &st), LM_SUCCESS);
+    ASSERT_EQ(LMSimSetTimeNanos(2500000000ull), LM_SUCCESS);
+    ASSERT_EQ(LMControllerStateUpdate(st), LM_SUCCESS);
+    LMApiVector3f gyro{};
+    ASSERT_EQ(LMControllerStateGetGyro(st, &gyro), LM_SUCCESS);
+    EXPECT_FLOAT_EQ(gyro.X, 0.1f);
+    LMControllerStateDestroy(st);
+    LMControllerDestroy(c);
+    LMGlassesControlDestroy(g);
+}
+
 // Every JSON example of the README is a valid configuration.
 TEST_F(LmApiConfig, ReadmeExamplesAreValid) {
     std::ifstream in(std::string(LM_API_SOURCE_DIR) + "/README.md");
