@@ -2,9 +2,11 @@
 //   frame: ~500 textured triangles with depth test into 1280x720 RGBA8, then async read-back
 //   request + poll: main-thread cost of AsyncGPUReadback::Request and one done() poll
 //   ReadPixels: synchronous 1280x720 read through Texture2D::ReadPixels vs glReadPixels
+//   allocations: heap allocations per steady frame of the render path (main and render thread)
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -22,6 +24,9 @@
 
 using namespace Vexo;
 using Clock = std::chrono::steady_clock;
+
+// Every heap allocation of the process, from any thread (AllocationCounter.cpp).
+extern std::atomic<uint64_t> g_Allocations;
 
 namespace {
 
@@ -175,6 +180,24 @@ void BM_ReadPixels1280x720(benchmark::State& state) {
   state.counters["ratio"] = b > 0 ? e / b : 0;  // target <= 1.2
 }
 BENCHMARK(BM_ReadPixels1280x720)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1000);
+
+// Frames of the benchmark scene (42 cubes, one camera) after warm-up; the count covers the main
+// thread's recording and the render thread's drawing. Target: 0.
+void BM_SteadyFrameAllocations(benchmark::State& state) {
+  Scene();
+  for (int i = 0; i < 20; ++i) Player::Step();
+  Graphics::WaitForRenderThread();
+  uint64_t frames = 0;
+  uint64_t before = g_Allocations.load();
+  for (auto _ : state) {
+    Player::Step();
+    ++frames;
+  }
+  Graphics::WaitForRenderThread();
+  uint64_t after = g_Allocations.load();
+  state.counters["allocs_per_frame"] = frames ? double(after - before) / double(frames) : 0;
+}
+BENCHMARK(BM_SteadyFrameAllocations)->Unit(benchmark::kMillisecond)->Iterations(500);
 
 }  // namespace
 

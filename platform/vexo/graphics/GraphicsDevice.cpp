@@ -125,7 +125,9 @@ bool GraphicsDevice::Start() {
     ThreadMain();
     eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(display, context);
-    eglTerminate(display);
+    // The display stays initialised: terminating it unloads the driver, whose own leftovers then
+    // show up as leaks that cannot be told apart from ours, and another context in the process
+    // (a native library's) may still use it. The process is ending anyway.
     eglReleaseThread();
   });
   std::unique_lock lock(m);
@@ -228,3 +230,12 @@ void GraphicsDevice::EndFrame() {
 }
 
 }  // namespace Vexo
+
+#if defined(__SANITIZE_THREAD__)
+// The GL driver (Mesa's software rasteriser) is not instrumented: its own worker threads hand
+// work over through primitives the race detector cannot see. Only races inside the driver are
+// silenced; anything with our code on the stack is still reported.
+extern "C" const char* __tsan_default_suppressions() {
+  return "race:swrast_dri.so\nrace:libgallium\nrace:libGLESv2.so\nrace:libEGL_mesa.so\n";
+}
+#endif

@@ -147,7 +147,10 @@ class GraphicsDevice {
       cv.notify_one();
     }
     void Wait() {
-      if (SpinUntil([this] { return done.load(std::memory_order_acquire); })) return;
+      if (SpinUntil([this] { return done.load(std::memory_order_acquire); })) {
+        std::lock_guard lock(m);  // Signal still holds it: the waiter must outlive its unlock
+        return;
+      }
       std::unique_lock lock(m);
       cv.wait(lock, [this] { return done.load(std::memory_order_acquire); });
     }

@@ -20,7 +20,7 @@ bool CheckComplete(const char* what, int w, int h) {
 
 }  // namespace
 
-bool CreateRenderTarget(GpuTexture& gpu, const RenderTargetDesc& desc) {
+void DescribeRenderTarget(GpuTexture& gpu, const RenderTargetDesc& desc) {
   gpu.width = desc.width;
   gpu.height = desc.height;
   gpu.internalFormat = desc.internalFormat;
@@ -28,6 +28,9 @@ bool CreateRenderTarget(GpuTexture& gpu, const RenderTargetDesc& desc) {
   gpu.format = desc.internalFormat == GL_R8 ? GL_RED : GL_RGBA;
   gpu.type = desc.internalFormat == GL_RGBA16F ? GL_HALF_FLOAT : GL_UNSIGNED_BYTE;
   gpu.bytesPerPixel = desc.internalFormat == GL_R8 ? 1 : desc.internalFormat == GL_RGBA16F ? 8 : 4;
+}
+
+bool CreateRenderTarget(GpuTexture& gpu, const RenderTargetDesc& desc) {
 
   glGenTextures(1, &gpu.tex);
   glBindTexture(GL_TEXTURE_2D, gpu.tex);

@@ -12,6 +12,9 @@ struct RenderTargetDesc {
   GLenum internalFormat = GL_RGBA8;
 };
 
+// Main thread, before the object is posted: fills the size and format fields that both threads
+// read, so the render thread only ever writes GL names.
+void DescribeRenderTarget(GpuTexture& gpu, const RenderTargetDesc& desc);
 // Render thread. Makes texture, depth buffer, framebuffer (and multisampled storage); logs an
 // incomplete framebuffer.
 bool CreateRenderTarget(GpuTexture& gpu, const RenderTargetDesc& desc);

@@ -89,6 +89,7 @@ bool RenderTexture::Create() {
                         : m_SRGB                                   ? GL_SRGB8_ALPHA8
                                                                    : GL_RGBA8;
   auto* gpu = new GpuTexture();
+  DescribeRenderTarget(*gpu, desc);
   SetGpu(gpu);
   m_MipCount = 1;
   device->Post("CreateRenderTexture", [gpu, desc] { CreateRenderTarget(*gpu, desc); });

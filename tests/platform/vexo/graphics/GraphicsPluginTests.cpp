@@ -3,7 +3,10 @@
 #include <GLES3/gl3.h>
 #include <dlfcn.h>
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 #include "GraphicsTestSupport.h"
 #include "vexo/Debug.h"
@@ -79,6 +82,32 @@ TEST_F(GraphicsPlugin, EventsRunOnTheRenderThreadAfterTheFramesDrawsInIssueOrder
   EXPECT_TRUE(Near(g_Seen[0].centre, kGreen));  // issued in Update: before this frame's draws
   EXPECT_TRUE(Near(g_Seen[1].centre, kRed));    // issued at the end of the frame: after them
   EXPECT_TRUE(Near(g_Seen[2].centre, kRed));
+}
+
+// The render thread is held inside frame 1's end-of-frame event: frame 2 may be recorded, but the
+// main thread must not finish frame 2 before frame 1 is done on the render thread.
+std::atomic<bool> g_Release{false};
+std::atomic<bool> g_Released{false};
+void BlockRenderThread(int) {
+  while (!g_Release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  g_Released.store(true);
+}
+
+TEST_F(GraphicsPlugin, MainThreadRunsAtMostOneFrameAhead) {
+  MakeCamera(MakeTarget(8, 8));
+  Player::Step();
+  g_Release = false;
+  g_Released = false;
+  GL::IssuePluginEvent(BlockRenderThread, 1);
+  Player::Step();  // frame 1: ends behind the blocked event, returns at once
+  EXPECT_FALSE(g_Released.load());
+  std::thread releaser([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    g_Release = true;
+  });
+  Player::Step();  // frame 2: has to wait for frame 1
+  EXPECT_TRUE(g_Released.load());
+  releaser.join();
 }
 
 TEST_F(GraphicsPlugin, NullCallbackIsIgnoredWithAWarning) {
