@@ -177,7 +177,7 @@ LM_EXPORT_C LMApiResult LMHeadTrackingAcquireTrackingPose(uint64_t tracking, uin
             TrackingPoseObj p;
             p.tracking = tracking;
             p.reason = s.ReasonAtLocked(t, time_nanos);
-            p.pose = ToMat4(s.TrackedPoseAtLocked(t, time_nanos));
+            p.pose = ToMat4(s.TrackedPoseAtLocked(t, time_nanos, p.reason));
             *out = s.poses.Add(p);
             return LM_SUCCESS;
         });

@@ -30,6 +30,8 @@ public:
     void Clear();   // faults only
     void Reset();   // faults and hit counts
 
+    bool Armed() const { return m_Armed.load(std::memory_order_relaxed) != 0; }
+
     // The injected result for a call now, or LM_SUCCESS to run the call.
     LMApiResult Check(Fn fn, uint64_t now_ns) {
         if (m_Armed.load(std::memory_order_relaxed) == 0) return LM_SUCCESS;

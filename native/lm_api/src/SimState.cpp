@@ -152,8 +152,11 @@ LMLostTrackingReason Sim::ReasonAtLocked(const TrackingObj& t, uint64_t time_ns)
 }
 
 Pose Sim::TrackedPoseAtLocked(const TrackingObj& t, uint64_t time_ns) const {
+    return TrackedPoseAtLocked(t, time_ns, ReasonAtLocked(t, time_ns));
+}
+
+Pose Sim::TrackedPoseAtLocked(const TrackingObj& t, uint64_t time_ns, LMLostTrackingReason reason) const {
     if (t.mode == LM_TRACKING_MODE_0DOF || t.mode == LM_TRACKING_MODE_0DOF_STAB) return {};
-    const LMLostTrackingReason reason = ReasonAtLocked(t, time_ns);
     if (reason == LM_TRACKING_REASON_INITIALIZING) return {};
     const Pose inv = Inverse(t.origin);
     Pose p = Compose(inv, HeadPoseAt(config.head, time_ns));

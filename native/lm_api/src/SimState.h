@@ -178,6 +178,7 @@ struct Sim {
     // Tracking output at a time for a tracking object (mu held).
     LMLostTrackingReason ReasonAtLocked(const TrackingObj& t, uint64_t time_ns) const;
     Pose TrackedPoseAtLocked(const TrackingObj& t, uint64_t time_ns) const;
+    Pose TrackedPoseAtLocked(const TrackingObj& t, uint64_t time_ns, LMLostTrackingReason reason) const;
 
     // Controller script state at a time (mu held); `edges` collects changes in (from, to].
     ControllerRaw ControllerBaseLocked() const;
@@ -193,7 +194,8 @@ template <typename F>
 LMApiResult Guarded(Fn fn, F&& body) noexcept {
     try {
         Sim& s = S();
-        if (LMApiResult r = s.faults.Check(fn, s.clock.Now())) return r;
+        if (s.faults.Armed())  // the clock is read only when a fault could fire
+            if (LMApiResult r = s.faults.Check(fn, s.clock.Now())) return r;
         return body(s);
     } catch (const std::bad_alloc&) {
         return LM_NOT_ENOUGH_MEMORY;
