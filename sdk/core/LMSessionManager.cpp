@@ -158,7 +158,11 @@ void LMSessionManager::CreateSession(LMKernal::LMSessionBehaviour* session) {
 
   if (LMKernal::LMSessionBehaviour* recorded = m_SessionBehaviour.Get(); recorded != nullptr && recorded != session) {
     LMDebugger::Error("[LMSessionManager] Multiple SessionBehaviour components cannot exist in the scene. Destroying the newest.");
-    if (session) Vexo::Object::DestroyImmediate(session->gameObject());
+    // Inside the component's own creation: out of play now, freed at the end of the frame.
+    if (session) {
+      session->gameObject()->SetActive(false);
+      Vexo::Object::Destroy(session->gameObject());
+    }
     return;
   }
 

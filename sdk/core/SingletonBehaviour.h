@@ -1,6 +1,7 @@
 #pragma once
 // Scene-component singleton: the first component of type T becomes the instance and survives
-// scene loads; a later one destroys its own scene object at once and is marked dirty.
+// scene loads; a later one deactivates its own scene object at once, destroys it at the end of
+// the frame and is marked dirty.
 // Derived types call SingletonBehaviour<T>::Awake() and ::OnDestroy() from their overrides.
 // Main thread only.
 #include <string>
@@ -43,7 +44,10 @@ class SingletonBehaviour : public Vexo::Behaviour {
       isDirty = true;
       LMDebugger::Info("Trying to instantiate a second instance of singleton class {0}. Additional Instance was destroyed",
                        StringUtility::TypeName(typeid(T)));
-      Vexo::Object::DestroyImmediate(gameObject());
+      // Taken out of play at once; freed at the end of the frame, since the engine is still
+      // inside this component's creation.
+      gameObject()->SetActive(false);
+      Vexo::Object::Destroy(gameObject());
       return;
     }
     instance = static_cast<T*>(this);

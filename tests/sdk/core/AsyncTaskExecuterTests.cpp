@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -130,9 +131,16 @@ TEST_F(SdkCoreAsyncTaskExecuter, TimeoutActionRunsOnlyWhenTheTaskOverruns) {
 
 TEST_F(SdkCoreAsyncTaskExecuter, FailingTimeoutActionIsLogged) {
   Vexo::LogCapture log;
-  std::atomic<bool> release{false};
-  worker.RunAction([&] { WaitFor([&] { return release.load(); }, 5000ms); },
-                   [] { throw std::runtime_error("kill failed"); }, 0.02f);
-  ASSERT_TRUE(WaitFor([&] { return log.Contains("[AsyncTaskExecuter] Run action timeout exeption:kill failed"); }));
-  release = true;
+  // The pool threads may outlive this test's frame: they share the flags by ownership.
+  auto release = std::make_shared<std::atomic<bool>>(false);
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  worker.RunAction(
+      [release, done] {
+        WaitFor([&] { return release->load(); }, 5000ms);
+        *done = true;
+      },
+      [] { throw std::runtime_error("kill failed"); }, 0.02f);
+  EXPECT_TRUE(WaitFor([&] { return log.Contains("[AsyncTaskExecuter] Run action timeout exeption:kill failed"); }));
+  *release = true;
+  EXPECT_TRUE(WaitFor([&] { return done->load(); }));
 }

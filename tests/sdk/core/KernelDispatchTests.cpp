@@ -131,7 +131,9 @@ TEST_F(SdkCoreKernel, SingletonBehaviourKeepsTheFirstAndDestroysDuplicates) {
   EXPECT_EQ(ProbeSingleton::Instance(), first);
   Vexo::Ref<Vexo::GameObject> b = Vexo::GameObject::Create("B");
   ProbeSingleton* second = b->AddComponent<ProbeSingleton>();
-  (void)second;
+  EXPECT_TRUE(second->isDirty);
+  EXPECT_FALSE(b->activeSelf());
+  Vexo::Player::Step();
   EXPECT_EQ(b.Get(), nullptr);
   EXPECT_TRUE(log.Contains("Trying to instantiate a second instance of singleton class ProbeSingleton. "
                            "Additional Instance was destroyed"));

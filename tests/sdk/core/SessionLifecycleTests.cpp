@@ -78,10 +78,13 @@ TEST_F(SdkCoreSession, SecondSessionComponentDestroysItselfAndLeavesTheSessionAl
 
   Vexo::LogCapture log;
   Vexo::Ref<Vexo::GameObject> second = MakeSessionObject(MakeConfig(), true, "LMSession2");
-  EXPECT_EQ(second.Get(), nullptr) << "the duplicate's object is destroyed at once";
+  ASSERT_NE(second.Get(), nullptr);
+  EXPECT_FALSE(second->activeSelf()) << "the duplicate is out of play at once";
+  EXPECT_TRUE(second->GetComponent<LMSessionBehaviour>()->isDirty);
   EXPECT_TRUE(log.Contains("Trying to instantiate a second instance of singleton class LMSessionBehaviour. "
                            "Additional Instance was destroyed"));
   StepFrame();
+  EXPECT_EQ(second.Get(), nullptr) << "and destroyed by the end of the frame";
   EXPECT_TRUE(IsRunning());
   EXPECT_EQ(firstRef.Get(), first);
   EXPECT_EQ(manager.LMSessionBehaviour()->gameObject(), first);
