@@ -6,9 +6,9 @@
 namespace Vexo::Testing {
 namespace {
 
-using GraphicsCamera = GraphicsTest;
+using VexoGraphicsCamera = GraphicsTest;
 
-TEST_F(GraphicsCamera, RedCubeInFrontColoursTheCentreAndNotTheCorners) {
+TEST_F(VexoGraphicsCamera, RedCubeInFrontColoursTheCentreAndNotTheCorners) {
   RenderTexture* rt = MakeTarget();
   MakeCamera(rt);
   MakeCube(Color::red(), Vector3(0, 0, 0));
@@ -17,7 +17,7 @@ TEST_F(GraphicsCamera, RedCubeInFrontColoursTheCentreAndNotTheCorners) {
   for (auto [x, y] : {std::pair{0, 0}, {63, 0}, {0, 63}, {63, 63}}) EXPECT_TRUE(Near(Pixel(rt, x, y), kBlack)) << x << "," << y;
 }
 
-TEST_F(GraphicsCamera, CubeBehindTheCameraIsNotDrawn) {
+TEST_F(VexoGraphicsCamera, CubeBehindTheCameraIsNotDrawn) {
   RenderTexture* rt = MakeTarget();
   MakeCamera(rt);
   MakeCube(Color::red(), Vector3(0, 0, -10));
@@ -26,7 +26,7 @@ TEST_F(GraphicsCamera, CubeBehindTheCameraIsNotDrawn) {
 }
 
 // The nearer cube wins whichever is drawn first.
-TEST_F(GraphicsCamera, DepthTestHidesTheFartherCube) {
+TEST_F(VexoGraphicsCamera, DepthTestHidesTheFartherCube) {
   for (bool nearFirst : {true, false}) {
     SCOPED_TRACE(nearFirst ? "near cube created first" : "far cube created first");
     Player::Reset();
@@ -42,7 +42,7 @@ TEST_F(GraphicsCamera, DepthTestHidesTheFartherCube) {
   }
 }
 
-TEST_F(GraphicsCamera, CulledLayerIsNotDrawn) {
+TEST_F(VexoGraphicsCamera, CulledLayerIsNotDrawn) {
   RenderTexture* rt = MakeTarget();
   Camera* cam = MakeCamera(rt);
   MeshRenderer* cube = MakeCube(Color::red(), Vector3(0, 0, 0));
@@ -55,7 +55,7 @@ TEST_F(GraphicsCamera, CulledLayerIsNotDrawn) {
   EXPECT_TRUE(Near(Pixel(rt, 32, 32), kRed));
 }
 
-TEST_F(GraphicsCamera, DisabledRendererAndInactiveObjectAreNotDrawn) {
+TEST_F(VexoGraphicsCamera, DisabledRendererAndInactiveObjectAreNotDrawn) {
   RenderTexture* rt = MakeTarget();
   MakeCamera(rt);
   MeshRenderer* cube = MakeCube(Color::red(), Vector3(0, 0, 0));
@@ -68,7 +68,7 @@ TEST_F(GraphicsCamera, DisabledRendererAndInactiveObjectAreNotDrawn) {
   EXPECT_TRUE(Near(Pixel(rt, 32, 32), kBlack));
 }
 
-TEST_F(GraphicsCamera, DisabledCameraDrawsNothingUntilRender) {
+TEST_F(VexoGraphicsCamera, DisabledCameraDrawsNothingUntilRender) {
   RenderTexture* rt = MakeTarget();
   // Paint the target green once with a camera that sees nothing.
   Camera* painter = MakeCamera(rt);
@@ -90,7 +90,7 @@ TEST_F(GraphicsCamera, DisabledCameraDrawsNothingUntilRender) {
   EXPECT_TRUE(Near(Pixel(rt, 0, 0), kBlue));
 }
 
-TEST_F(GraphicsCamera, ProjectionOverrideTakesEffectUntilReset) {
+TEST_F(VexoGraphicsCamera, ProjectionOverrideTakesEffectUntilReset) {
   RenderTexture* rt = MakeTarget();
   Camera* cam = MakeCamera(rt);
   MakeCube(Color::red(), Vector3(0, 0, 0));
@@ -106,7 +106,7 @@ TEST_F(GraphicsCamera, ProjectionOverrideTakesEffectUntilReset) {
   EXPECT_TRUE(Near(Pixel(rt, 32, 32), kRed));
 }
 
-TEST_F(GraphicsCamera, OrthographicSizeAndFieldOfViewScaleTheImage) {
+TEST_F(VexoGraphicsCamera, OrthographicSizeAndFieldOfViewScaleTheImage) {
   RenderTexture* rt = MakeTarget();
   Camera* cam = MakeCamera(rt);
   MakeCube(Color::red(), Vector3(0, 0, 0));
@@ -124,7 +124,7 @@ TEST_F(GraphicsCamera, OrthographicSizeAndFieldOfViewScaleTheImage) {
   EXPECT_TRUE(Near(Pixel(rt, 0, 0), kRed));
 }
 
-TEST_F(GraphicsCamera, CameraTransformMovesTheView) {
+TEST_F(VexoGraphicsCamera, CameraTransformMovesTheView) {
   RenderTexture* rt = MakeTarget();
   Camera* cam = MakeCamera(rt);
   MakeCube(Color::red(), Vector3(0, 0, 0));
@@ -141,7 +141,7 @@ TEST_F(GraphicsCamera, CameraTransformMovesTheView) {
 }
 
 // Cameras on one target draw in depth order: the last one's clear wins.
-TEST_F(GraphicsCamera, CamerasDrawInDepthOrder) {
+TEST_F(VexoGraphicsCamera, CamerasDrawInDepthOrder) {
   struct Case {
     float greenDepth, blueDepth;
     Color32 expected;
@@ -160,7 +160,7 @@ TEST_F(GraphicsCamera, CamerasDrawInDepthOrder) {
   }
 }
 
-TEST_F(GraphicsCamera, ClearFlagsDepthAndNothingKeepTheColour) {
+TEST_F(VexoGraphicsCamera, ClearFlagsDepthAndNothingKeepTheColour) {
   for (CameraClearFlags flags : {CameraClearFlags::Depth, CameraClearFlags::Nothing}) {
     SCOPED_TRACE(ToString(flags));
     Player::Reset();
@@ -179,7 +179,7 @@ TEST_F(GraphicsCamera, ClearFlagsDepthAndNothingKeepTheColour) {
   }
 }
 
-TEST_F(GraphicsCamera, ViewportRectLimitsDrawingToItsPart) {
+TEST_F(VexoGraphicsCamera, ViewportRectLimitsDrawingToItsPart) {
   RenderTexture* rt = MakeTarget();
   Camera* full = MakeCamera(rt);
   full->SetBackgroundColor(Color::blue());
@@ -194,7 +194,7 @@ TEST_F(GraphicsCamera, ViewportRectLimitsDrawingToItsPart) {
   EXPECT_TRUE(Near(Pixel(rt, 54, 32), kBlue));
 }
 
-TEST_F(GraphicsCamera, CameraWithoutTargetDrawsIntoTheScreenSizedBackbuffer) {
+TEST_F(VexoGraphicsCamera, CameraWithoutTargetDrawsIntoTheScreenSizedBackbuffer) {
   Screen::SetResolution(96, 48, true);
   MakeCamera(nullptr);
   MakeCube(Color::red(), Vector3(0, 0, 0));
@@ -208,7 +208,7 @@ TEST_F(GraphicsCamera, CameraWithoutTargetDrawsIntoTheScreenSizedBackbuffer) {
   Object::DestroyImmediate(tex);
 }
 
-TEST_F(GraphicsCamera, MultisampledTargetIsResolvedIntoItsTexture) {
+TEST_F(VexoGraphicsCamera, MultisampledTargetIsResolvedIntoItsTexture) {
   auto* rt = new RenderTexture(64, 64, 24, RenderTextureFormat::ARGB32);
   rt->SetAntiAliasing(4);
   ASSERT_TRUE(rt->Create());
@@ -219,7 +219,7 @@ TEST_F(GraphicsCamera, MultisampledTargetIsResolvedIntoItsTexture) {
   EXPECT_TRUE(Near(Pixel(rt, 0, 0), kBlack));
 }
 
-TEST_F(GraphicsCamera, TexturedAndLitMaterialsDraw) {
+TEST_F(VexoGraphicsCamera, TexturedAndLitMaterialsDraw) {
   RenderTexture* rt = MakeTarget();
   MakeCamera(rt);
   auto* tex = new Texture2D(2, 2, TextureFormat::RGB24, false);
@@ -242,7 +242,7 @@ TEST_F(GraphicsCamera, TexturedAndLitMaterialsDraw) {
   Graphics::SetAmbientLight(Color(0.2f, 0.2f, 0.2f));
 }
 
-TEST_F(GraphicsCamera, LineRendererDrawsItsPositionsWithWidthAndColour) {
+TEST_F(VexoGraphicsCamera, LineRendererDrawsItsPositionsWithWidthAndColour) {
   RenderTexture* rt = MakeTarget();
   MakeCamera(rt);
   GameObject* go = GameObject::Create("Line");
@@ -264,7 +264,7 @@ TEST_F(GraphicsCamera, LineRendererDrawsItsPositionsWithWidthAndColour) {
   EXPECT_TRUE(Near(Pixel(rt, 32, 32), kBlack));
 }
 
-TEST_F(GraphicsCamera, MainAndAllCamerasFollowEnabledState) {
+TEST_F(VexoGraphicsCamera, MainAndAllCamerasFollowEnabledState) {
   Camera* a = MakeCamera(nullptr);
   Camera* b = MakeCamera(nullptr);
   b->gameObject()->SetTag("MainCamera");
@@ -275,7 +275,7 @@ TEST_F(GraphicsCamera, MainAndAllCamerasFollowEnabledState) {
   EXPECT_EQ(Camera::allCameras(), std::vector<Camera*>{a});
 }
 
-TEST_F(GraphicsCamera, WorldToScreenAndBackAgree) {
+TEST_F(VexoGraphicsCamera, WorldToScreenAndBackAgree) {
   RenderTexture* rt = MakeTarget(200, 100);
   Camera* cam = MakeCamera(rt);
   EXPECT_FLOAT_EQ(cam->aspect(), 2.0f);

@@ -52,7 +52,7 @@ class IssuesEvents : public Behaviour {
   }
 };
 
-class GraphicsPlugin : public GraphicsTest {
+class VexoGraphicsPlugin : public GraphicsTest {
  protected:
   void SetUp() override {
     GraphicsTest::SetUp();
@@ -61,7 +61,7 @@ class GraphicsPlugin : public GraphicsTest {
   }
 };
 
-TEST_F(GraphicsPlugin, EventsRunOnTheRenderThreadAfterTheFramesDrawsInIssueOrder) {
+TEST_F(VexoGraphicsPlugin, EventsRunOnTheRenderThreadAfterTheFramesDrawsInIssueOrder) {
   RenderTexture* rt = MakeTarget(16, 16);
   g_Texture = GLuint(reinterpret_cast<uintptr_t>(rt->GetNativeTexturePtr()));
   g_Size = 16;
@@ -93,7 +93,7 @@ void BlockRenderThread(int) {
   g_Released.store(true);
 }
 
-TEST_F(GraphicsPlugin, MainThreadRunsAtMostOneFrameAhead) {
+TEST_F(VexoGraphicsPlugin, MainThreadRunsAtMostOneFrameAhead) {
   MakeCamera(MakeTarget(8, 8));
   Player::Step();
   g_Release = false;
@@ -110,7 +110,7 @@ TEST_F(GraphicsPlugin, MainThreadRunsAtMostOneFrameAhead) {
   releaser.join();
 }
 
-TEST_F(GraphicsPlugin, NullCallbackIsIgnoredWithAWarning) {
+TEST_F(VexoGraphicsPlugin, NullCallbackIsIgnoredWithAWarning) {
   LogCapture log;
   GL::IssuePluginEvent(nullptr, 5);
   GL::IssuePluginEventAndData(nullptr, 5, nullptr);
@@ -120,14 +120,14 @@ TEST_F(GraphicsPlugin, NullCallbackIsIgnoredWithAWarning) {
   EXPECT_EQ(NativePlugins::Interface()->RunOnRenderThread(nullptr, 1), -1);
 }
 
-TEST_F(GraphicsPlugin, GlErrorsAreLoggedWithTheCommandThatCausedThem) {
+TEST_F(VexoGraphicsPlugin, GlErrorsAreLoggedWithTheCommandThatCausedThem) {
   LogCapture log;
   GL::IssuePluginEvent([](int) { glEnable(0x1234); }, 1);
   Graphics::WaitForRenderThread();
   EXPECT_TRUE(log.Contains(LogType::Error, "PluginEvent: GL error 0x0500 (GL_INVALID_ENUM)"));
 }
 
-TEST_F(GraphicsPlugin, InterfaceGivesTheRenderThreadsContextAndStreamOrder) {
+TEST_F(VexoGraphicsPlugin, InterfaceGivesTheRenderThreadsContextAndStreamOrder) {
   const VexoPluginInterface* vexo = NativePlugins::Interface();
   ASSERT_NE(vexo, nullptr);
   EXPECT_EQ(vexo->version, VEXO_PLUGIN_INTERFACE_VERSION);
@@ -146,7 +146,7 @@ TEST_F(GraphicsPlugin, InterfaceGivesTheRenderThreadsContextAndStreamOrder) {
   EXPECT_EQ(s_Order, (std::vector<int>{1, 2, 3}));
 }
 
-TEST_F(GraphicsPlugin, NativeLibraryIsHandedTheInterfaceOnce) {
+TEST_F(VexoGraphicsPlugin, NativeLibraryIsHandedTheInterfaceOnce) {
   ASSERT_TRUE(NativePlugins::Load(VEXO_TEST_PLUGIN_PATH));
   ASSERT_TRUE(NativePlugins::Load(VEXO_TEST_PLUGIN_PATH));
   void* lib = dlopen(VEXO_TEST_PLUGIN_PATH, RTLD_NOW | RTLD_NOLOAD);

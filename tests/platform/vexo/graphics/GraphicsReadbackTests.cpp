@@ -10,7 +10,7 @@
 namespace Vexo::Testing {
 namespace {
 
-using GraphicsReadback = GraphicsTest;
+using VexoGraphicsReadback = GraphicsTest;
 
 bool WaitDone(const AsyncGPUReadbackRequest& r) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -19,7 +19,7 @@ bool WaitDone(const AsyncGPUReadbackRequest& r) {
   return r.done();
 }
 
-TEST_F(GraphicsReadback, ReturnsTheSameBytesAsReadPixels) {
+TEST_F(VexoGraphicsReadback, ReturnsTheSameBytesAsReadPixels) {
   ASSERT_TRUE(SystemInfo::supportsAsyncGPUReadback());
   RenderTexture* rt = MakeTarget(64, 32);
   Camera* cam = MakeCamera(rt);
@@ -42,7 +42,7 @@ TEST_F(GraphicsReadback, ReturnsTheSameBytesAsReadPixels) {
 }
 
 // A request sees the draws issued before it and none issued after it.
-TEST_F(GraphicsReadback, ReadsInStreamOrder) {
+TEST_F(VexoGraphicsReadback, ReadsInStreamOrder) {
   RenderTexture* rt = MakeTarget(16, 16);
   Camera* cam = MakeCamera(rt);
   cam->SetEnabled(false);
@@ -61,7 +61,7 @@ TEST_F(GraphicsReadback, ReadsInStreamOrder) {
 }
 
 // A small read issued after a big one never answers first, and neither does an error.
-TEST_F(GraphicsReadback, AnswersInRequestOrder) {
+TEST_F(VexoGraphicsReadback, AnswersInRequestOrder) {
   RenderTexture* big = MakeTarget(1280, 720);
   RenderTexture* small = MakeTarget(4, 4);
   RenderTexture* released = MakeTarget(4, 4);
@@ -98,7 +98,7 @@ TEST_F(GraphicsReadback, AnswersInRequestOrder) {
   EXPECT_EQ(requests[1].GetData()[2], 255);
 }
 
-TEST_F(GraphicsReadback, BadRequestsAnswerWithAnError) {
+TEST_F(VexoGraphicsReadback, BadRequestsAnswerWithAnError) {
   RenderTexture* rt = MakeTarget(8, 8);
   rt->Release();
   struct Case {
@@ -127,7 +127,7 @@ TEST_F(GraphicsReadback, BadRequestsAnswerWithAnError) {
   EXPECT_TRUE(log.Contains(LogType::Error, "GetData"));
 }
 
-TEST_F(GraphicsReadback, ReadsA2DTextureAndItsMipLevels) {
+TEST_F(VexoGraphicsReadback, ReadsA2DTextureAndItsMipLevels) {
   auto* tex = new Texture2D(4, 4, TextureFormat::RGBA32, true);
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x) tex->SetPixel(x, y, Color(0, 0, 1, 1));

@@ -7,7 +7,7 @@
 namespace Vexo::Testing {
 namespace {
 
-using GraphicsShader = GraphicsTest;
+using VexoGraphicsShader = GraphicsTest;
 
 constexpr const char* kVertex = R"(
 layout(location = 0) in vec3 vexo_Vertex;
@@ -15,7 +15,7 @@ uniform mat4 vexo_MatrixMVP;
 void main() { gl_Position = vexo_MatrixMVP * vec4(vexo_Vertex, 1.0); }
 )";
 
-TEST_F(GraphicsShader, BrokenShaderNamesItsPathAndInfoLogAndDrawsNothing) {
+TEST_F(VexoGraphicsShader, BrokenShaderNamesItsPathAndInfoLogAndDrawsNothing) {
   struct Case {
     const char* path;
     const char* vertex;
@@ -57,7 +57,7 @@ TEST_F(GraphicsShader, BrokenShaderNamesItsPathAndInfoLogAndDrawsNothing) {
   }
 }
 
-TEST_F(GraphicsShader, MaterialPropertiesReachTheShaderByName) {
+TEST_F(VexoGraphicsShader, MaterialPropertiesReachTheShaderByName) {
   Shader* shader = Shader::Register("Tests/Properties", R"(
 #ifdef VERTEX
 layout(location = 0) in vec3 vexo_Vertex;
@@ -101,7 +101,7 @@ void main() {
   EXPECT_TRUE(Near(Pixel(rt, 32, 32), kBlack));
 }
 
-TEST_F(GraphicsShader, RegisteringAPathAgainRecompilesTheSameShader) {
+TEST_F(VexoGraphicsShader, RegisteringAPathAgainRecompilesTheSameShader) {
   Shader* first = Shader::Register("Tests/Recompile", kVertex, "out vec4 c; void main() { c = vec4(1, 0, 0, 1); }");
   auto* mat = new Material(first);
   RenderTexture* rt = MakeTarget();
@@ -115,7 +115,7 @@ TEST_F(GraphicsShader, RegisteringAPathAgainRecompilesTheSameShader) {
   EXPECT_TRUE(Near(Pixel(rt, 32, 32), kBlue));
 }
 
-TEST_F(GraphicsShader, FindKnowsBuiltinsAndRegisteredPathsAcrossResets) {
+TEST_F(VexoGraphicsShader, FindKnowsBuiltinsAndRegisteredPathsAcrossResets) {
   for (const char* path : {Shader::kUnlitColor, Shader::kUnlitTexture, Shader::kSimpleLit})
     EXPECT_TRUE(Shader::Find(path) && Shader::Find(path)->isSupported()) << path;
   Shader::Register("Tests/Survivor", kVertex, "out vec4 c; void main() { c = vec4(1); }");

@@ -10,9 +10,9 @@
 namespace Vexo::Testing {
 namespace {
 
-using GraphicsTexture = GraphicsTest;
+using VexoGraphicsTexture = GraphicsTest;
 
-TEST_F(GraphicsTexture, SetPixelAndGetPixelRoundTripInEveryFormat) {
+TEST_F(VexoGraphicsTexture, SetPixelAndGetPixelRoundTripInEveryFormat) {
   struct Case {
     TextureFormat format;
     Color written, read;
@@ -37,7 +37,7 @@ TEST_F(GraphicsTexture, SetPixelAndGetPixelRoundTripInEveryFormat) {
   }
 }
 
-TEST_F(GraphicsTexture, ArgbBytesAreAlphaFirstAndSampleAsRgba) {
+TEST_F(VexoGraphicsTexture, ArgbBytesAreAlphaFirstAndSampleAsRgba) {
   auto* tex = new Texture2D(1, 1, TextureFormat::ARGB32, false);
   const uint8_t argb[4] = {255, 10, 20, 30};
   ASSERT_TRUE(tex->LoadRawTextureData(argb, 4));
@@ -47,7 +47,7 @@ TEST_F(GraphicsTexture, ArgbBytesAreAlphaFirstAndSampleAsRgba) {
   EXPECT_TRUE(Near(Pixel(rt, 1, 1), Color32(10, 20, 30, 255), 1));
 }
 
-TEST_F(GraphicsTexture, GetPixelBilinearBlendsNeighboursAndHonoursWrapMode) {
+TEST_F(VexoGraphicsTexture, GetPixelBilinearBlendsNeighboursAndHonoursWrapMode) {
   auto* tex = new Texture2D(2, 1, TextureFormat::RGBA32, false);
   tex->SetPixel(0, 0, Color(0, 0, 0, 1));
   tex->SetPixel(1, 0, Color(1, 1, 1, 1));
@@ -61,7 +61,7 @@ TEST_F(GraphicsTexture, GetPixelBilinearBlendsNeighboursAndHonoursWrapMode) {
   Object::DestroyImmediate(tex);
 }
 
-TEST_F(GraphicsTexture, LoadRawTextureDataWithWrongSizeErrorsAndLeavesTextureUnchanged) {
+TEST_F(VexoGraphicsTexture, LoadRawTextureDataWithWrongSizeErrorsAndLeavesTextureUnchanged) {
   auto* tex = new Texture2D(4, 4, TextureFormat::RGBA32, true);
   std::vector<uint8_t> good(64, 7);
   ASSERT_TRUE(tex->LoadRawTextureData(good.data(), good.size()));
@@ -80,7 +80,7 @@ TEST_F(GraphicsTexture, LoadRawTextureDataWithWrongSizeErrorsAndLeavesTextureUnc
   Object::DestroyImmediate(tex);
 }
 
-TEST_F(GraphicsTexture, ReadPixelsPlacesTheRectAtTheDestination) {
+TEST_F(VexoGraphicsTexture, ReadPixelsPlacesTheRectAtTheDestination) {
   RenderTexture* rt = MakeTarget(16, 16);
   Camera* cam = MakeCamera(rt);
   cam->SetBackgroundColor(Color::green());
@@ -101,7 +101,7 @@ TEST_F(GraphicsTexture, ReadPixelsPlacesTheRectAtTheDestination) {
   Object::DestroyImmediate(tex);
 }
 
-TEST_F(GraphicsTexture, ReinitializeResizesAndApplyUploads) {
+TEST_F(VexoGraphicsTexture, ReinitializeResizesAndApplyUploads) {
   auto* tex = new Texture2D(2, 2, TextureFormat::RGBA32, false);
   ASSERT_TRUE(tex->Reinitialize(3, 5));
   EXPECT_EQ(tex->width(), 3);
@@ -119,7 +119,7 @@ TEST_F(GraphicsTexture, ReinitializeResizesAndApplyUploads) {
   Object::DestroyImmediate(tex);
 }
 
-TEST_F(GraphicsTexture, BlitThroughAMaterialUsesItsShader) {
+TEST_F(VexoGraphicsTexture, BlitThroughAMaterialUsesItsShader) {
   auto* tex = new Texture2D(2, 2, TextureFormat::RGBA32, false);
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 2; ++x) tex->SetPixel(x, y, Color::white());
@@ -131,7 +131,7 @@ TEST_F(GraphicsTexture, BlitThroughAMaterialUsesItsShader) {
   EXPECT_TRUE(Near(Pixel(rt, 4, 4), kRed));
 }
 
-TEST_F(GraphicsTexture, PngAndJpegRoundTripThroughLoadImage) {
+TEST_F(VexoGraphicsTexture, PngAndJpegRoundTripThroughLoadImage) {
   auto* src = new Texture2D(16, 8, TextureFormat::RGBA32, false);
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 16; ++x) src->SetPixel(x, y, Color(x / 15.0f, y / 7.0f, 0.5f, x < 8 ? 1.0f : 0.5f));
@@ -170,7 +170,7 @@ TEST_F(GraphicsTexture, PngAndJpegRoundTripThroughLoadImage) {
   Object::DestroyImmediate(src);
 }
 
-TEST_F(GraphicsTexture, LoadImageOfBadDataErrorsAndKeepsTheTexture) {
+TEST_F(VexoGraphicsTexture, LoadImageOfBadDataErrorsAndKeepsTheTexture) {
   auto* tex = new Texture2D(3, 3, TextureFormat::RGBA32, false);
   tex->SetPixel(1, 1, Color::red());
   auto png = tex->EncodeToPNG();
@@ -190,7 +190,7 @@ TEST_F(GraphicsTexture, LoadImageOfBadDataErrorsAndKeepsTheTexture) {
   Object::DestroyImmediate(tex);
 }
 
-TEST_F(GraphicsTexture, RenderTextureLifecycleAndSettings) {
+TEST_F(VexoGraphicsTexture, RenderTextureLifecycleAndSettings) {
   auto* rt = new RenderTexture(32, 16, 24, RenderTextureFormat::Default);
   EXPECT_FALSE(rt->IsCreated());
   EXPECT_EQ(rt->GetNativeTexturePtr() != nullptr, true);  // asking for the handle creates it
@@ -208,7 +208,7 @@ TEST_F(GraphicsTexture, RenderTextureLifecycleAndSettings) {
   EXPECT_FALSE(bad->Create());
 }
 
-TEST_F(GraphicsTexture, SrgbFollowsTheColourSpaceUnlessAsked) {
+TEST_F(VexoGraphicsTexture, SrgbFollowsTheColourSpaceUnlessAsked) {
   struct Case {
     ColorSpace space;
     RenderTextureReadWrite rw;
@@ -226,7 +226,7 @@ TEST_F(GraphicsTexture, SrgbFollowsTheColourSpaceUnlessAsked) {
   QualitySettings::SetActiveColorSpace(ColorSpace::Gamma);
 }
 
-TEST_F(GraphicsTexture, LinearColourSpaceStoresSrgbEncodedColour) {
+TEST_F(VexoGraphicsTexture, LinearColourSpaceStoresSrgbEncodedColour) {
   QualitySettings::SetActiveColorSpace(ColorSpace::Linear);
   auto* rt = new RenderTexture(8, 8, 24, RenderTextureFormat::ARGB32, RenderTextureReadWrite::Default);
   Camera* cam = MakeCamera(rt);
