@@ -296,6 +296,9 @@ void LMInput::Start() {
     visuals->SetStates(&m_States);
     m_VisualManager = visuals;
   }
+  // Without anchors from the scene, the rig's own anchors (made by the visual manager) are the
+  // ones the pointer and trackers read.
+  if (!m_AnchorHelper && m_VisualManager) m_AnchorHelper = m_VisualManager->AnchorsHelper();
   SwitchControllerProvider(ControllerProviderFactory::controllerProviderType());
   SetInputSourceSafely(m_InputSourceType);
 }

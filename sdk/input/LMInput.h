@@ -73,6 +73,7 @@ class LMInput : public SingletonBehaviour<LMInput> {
   static float DragThreshold();
   static void SetDragThreshold(float value);
   static InputSourceEnum CurrentInputSourceType();
+  // The scene's anchors, or the rig's own once the facade has initialised.
   static ControllerAnchorsHelper* AnchorsHelper();
   static bool EmulateVirtualDisplayInEditor();
   static ControllerHandEnum DomainHand() { return m_DomainHand; }

@@ -338,6 +338,7 @@ TEST_F(InputFacade, AnchorsFollowTheControllerAndModelsShowOnlyAvailableControll
   ASSERT_NE(visuals, nullptr);
   ControllerAnchorsHelper* anchors = visuals->AnchorsHelper();
   ASSERT_NE(anchors, nullptr);
+  EXPECT_EQ(LMInput::AnchorsHelper(), anchors);  // one set of anchors for everyone
   const ControllerState& right = LMInput::GetControllerState(H::Right);
   Vexo::Transform* tracker = anchors->GetControllerAnchor(ControllerAnchorEnum::RightPoseTrackerAnchor);
   ASSERT_NE(tracker, nullptr);
