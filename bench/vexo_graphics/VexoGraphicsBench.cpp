@@ -138,7 +138,9 @@ void BM_ReadbackRequestAndPoll(benchmark::State& state) {
     bool done = r.done();
     auto t1 = Clock::now();
     benchmark::DoNotOptimize(done);
-    WaitDone(r);
+    // A main thread polls once a frame and otherwise gets on with its work; sleeping here (not
+    // spinning) keeps the scheduler seeing it that way.
+    while (!r.done()) std::this_thread::sleep_for(std::chrono::microseconds(500));
     samples.push_back(Seconds(t0, t1));
     state.SetIterationTime(Seconds(t0, t1));
   }

@@ -71,6 +71,10 @@ void Graphics::Blit(Texture* source, RenderTexture* destination, Material* mater
     material = g_BlitMaterial.Get();
   }
   RenderTexture* target = destination ? destination : DefaultBackbufferTexture();
+  if (source && static_cast<Texture*>(target) == source) {
+    Debug::LogError("[Graphics] Blit: source and destination are the same texture");
+    return;
+  }
   GpuTexture* gpu = target->EnsureCreated();
   Mesh* quad = Mesh::GetBuiltin(PrimitiveType::Quad);
   GpuMesh* mesh = quad ? quad->PrepareGpu() : nullptr;

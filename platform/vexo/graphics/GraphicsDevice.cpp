@@ -154,11 +154,16 @@ void GraphicsDevice::Stop() {
 }
 
 bool GraphicsDevice::PostCommand(RenderCommand&& cmd) {
-  std::lock_guard lock(m_Mutex);
-  if (!m_Accepting.load(std::memory_order_relaxed)) return false;  // after shutdown: dropped
-  m_Pending.push_back(std::move(cmd));
-  m_HasWork.store(true, std::memory_order_release);
-  m_Cv.notify_one();
+  bool wake;
+  {
+    std::lock_guard lock(m_Mutex);
+    if (!m_Accepting.load(std::memory_order_relaxed)) return false;  // after shutdown: dropped
+    m_Pending.push_back(std::move(cmd));
+    m_HasWork.store(true, std::memory_order_release);
+    wake = m_Sleeping;
+  }
+  // A spinning render thread sees m_HasWork; only a sleeping one needs the (system) call.
+  if (wake) m_Cv.notify_one();
   return true;
 }
 
@@ -176,10 +181,12 @@ void GraphicsDevice::ThreadMain() {
     {
       std::unique_lock lock(m_Mutex);
       auto ready = [&] { return m_Quit || !m_Pending.empty() || m_PollRequested; };
+      m_Sleeping = true;
       if (wantPoll)
         m_Cv.wait_for(lock, std::chrono::microseconds(200), ready);
       else
         m_Cv.wait(lock, ready);
+      m_Sleeping = false;
       if (m_Pending.empty() && m_Quit) break;
       m_PollRequested = false;
       batch.swap(m_Pending);  // both vectors keep their capacity

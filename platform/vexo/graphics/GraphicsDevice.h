@@ -135,29 +135,31 @@ class GraphicsDevice {
   void WakeForPolling();
 
  private:
-  // Synchronous commands are short (a read, a query): spin briefly before sleeping, since a
-  // futex wake-up costs about as much as the read itself.
+  // Synchronous commands are short (a read, a query): the caller spins up to a millisecond
+  // before sleeping, since being woken costs about as much as the read itself.
   struct Waiter {
     std::mutex m;
     std::condition_variable cv;
     std::atomic<bool> done{false};
+    bool sleeping = false;  // guarded by m
     void Signal() {
       std::lock_guard lock(m);
       done.store(true, std::memory_order_release);
-      cv.notify_one();
+      if (sleeping) cv.notify_one();  // no wake-up call when the waiter is still spinning
     }
     void Wait() {
-      if (SpinUntil([this] { return done.load(std::memory_order_acquire); })) {
+      if (SpinUntil([this] { return done.load(std::memory_order_acquire); }, std::chrono::microseconds(1000))) {
         std::lock_guard lock(m);  // Signal still holds it: the waiter must outlive its unlock
         return;
       }
       std::unique_lock lock(m);
+      sleeping = true;
       cv.wait(lock, [this] { return done.load(std::memory_order_acquire); });
     }
   };
   template <typename Pred>
-  static bool SpinUntil(Pred pred) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+  static bool SpinUntil(Pred pred, std::chrono::microseconds limit = std::chrono::microseconds(50)) {
+    auto until = std::chrono::steady_clock::now() + limit;
     while (!pred()) {
       if (std::chrono::steady_clock::now() >= until) return false;
 #if defined(__x86_64__) || defined(__i386__)
@@ -183,6 +185,7 @@ class GraphicsDevice {
   std::vector<RenderCommand> m_Pending;  // guarded by m_Mutex
   bool m_Quit = false;                   // guarded by m_Mutex
   bool m_PollRequested = false;          // guarded by m_Mutex
+  bool m_Sleeping = false;               // guarded by m_Mutex: the render thread waits on m_Cv
   std::atomic<bool> m_Accepting{false};
   std::atomic<bool> m_HasWork{false};    // mirrors !m_Pending.empty() for the spin before sleeping
 
