@@ -32,7 +32,8 @@ inline Quat Conjugate(Quat q) { return {-q.x, -q.y, -q.z, q.w}; }
 inline Quat Normalized(Quat q) {
     double n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
     if (n <= 0) return {};
-    return {q.x / n, q.y / n, q.z / n, q.w / n};
+    const double k = 1.0 / n;
+    return {q.x * k, q.y * k, q.z * k, q.w * k};
 }
 inline Vec3 Rotate(Quat q, Vec3 v) {
     Quat p{v.x, v.y, v.z, 0};
@@ -67,9 +68,12 @@ inline Quat Slerp(Quat a, Quat b, double t) {
         return Normalized({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
                            a.w + (b.w - a.w) * t});
     }
-    double th = std::acos(d);
-    double s = std::sin(th);
-    double wa = std::sin((1 - t) * th) / s, wb = std::sin(t * th) / s;
+    // sin((1-t)th) = sin th cos(t th) - cos th sin(t th), with sin th from d: one acos and one
+    // sine/cosine pair instead of three sines on the pose path.
+    const double th = std::acos(d);
+    const double s = std::sqrt(1 - d * d);
+    const double st = std::sin(t * th), ct = std::cos(t * th);
+    const double wa = (s * ct - d * st) / s, wb = st / s;
     return {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
 }
 
