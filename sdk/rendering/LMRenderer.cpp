@@ -23,16 +23,20 @@ namespace LMKernal {
 
 int LMRenderer::s_TextureBufferSize = 4;
 int LMRenderer::s_EyeTextureCount = 8;
-std::atomic<std::shared_ptr<NativeRenderring>> LMRenderer::s_NativeRenderring;
-std::atomic<std::shared_ptr<NativeRenderring>> LMRenderer::s_Retiring;
+// Never destroyed, for the same reason as the lock above.
+std::atomic<std::shared_ptr<NativeRenderring>>& LMRenderer::s_NativeRenderring =
+    *new std::atomic<std::shared_ptr<NativeRenderring>>();
+std::atomic<std::shared_ptr<NativeRenderring>>& LMRenderer::s_Retiring =
+    *new std::atomic<std::shared_ptr<NativeRenderring>>();
 std::atomic<LMRenderer*> LMRenderer::s_Active{nullptr};
 std::atomic<IFrameProcessor*> LMRenderer::s_FrameProcessor{nullptr};
 
 namespace {
-// Guards the renderer that render-thread state events change against its destruction.
+// Guards the renderer that render-thread state events change against its destruction. Never
+// destroyed: the render thread may still run events while the process exits.
 std::mutex& ActiveLock() {
-  static std::mutex lock;
-  return lock;
+  static std::mutex* lock = new std::mutex();
+  return *lock;
 }
 }  // namespace
 
@@ -228,7 +232,7 @@ void LMRenderer::Update() {
 Vexo::Coroutine LMRenderer::RenderLoop() {
   while (true) {
     co_await Vexo::WaitForEndOfFrame{};
-    if (CurrentState() == RendererState::Running && m_FrameReady) SubmitFrame();
+    SubmitFrame();
   }
 }
 
@@ -240,7 +244,13 @@ uint64_t LMRenderer::NativePointerOf(const Vexo::RenderTexture* texture) const {
   return 0;
 }
 
+uint64_t LMRenderer::DroppedFrameCount() const {
+  const std::shared_ptr<NativeRenderring> rendering = s_NativeRenderring.load(std::memory_order_acquire);
+  return rendering ? rendering->DroppedFrameCount() : 0;
+}
+
 void LMRenderer::SubmitFrame() {
+  if (CurrentState() != RendererState::Running || !m_FrameReady) return;
   const std::shared_ptr<NativeRenderring> rendering = SharedNativeRenderring();
   if (!rendering->HasFreeFrameSlot()) {
     LMDebugger::Warning("[LMRender] Frame dropped: the render thread has not taken the earlier frames yet");

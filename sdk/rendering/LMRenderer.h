@@ -73,16 +73,22 @@ class LMRenderer : public Vexo::Behaviour {
   int currentEyeTextureIdx() const { return m_CurrentEyeTextureIdx; }
   int nextEyeTextureIdx() const { return m_NextEyeTextureIdx; }
   bool frameReady() const { return m_FrameReady; }
+  uint64_t DroppedFrameCount() const;
+
+  // The two per-frame steps, run by the engine (Update) and by the render routine at the end of
+  // the frame (SubmitFrame); public so that a host loop or a benchmark can drive them.
+  // Points the eye cameras at the next pair of the texture ring and enables them.
+  void Update() override;
+  // Hands the frame just rendered, with the frame's head pose, to the render thread.
+  void SubmitFrame();
 
  protected:
-  void Update() override;
   void OnDestroy() override;
 
  private:
   Vexo::Coroutine StartUp();
   Vexo::Coroutine RenderLoop();
   void CreateRenderTextures();
-  void SubmitFrame();
   uint64_t NativePointerOf(const Vexo::RenderTexture* texture) const;
   // False when there is no render thread to take the event.
   bool Issue(int eventID);
@@ -91,8 +97,8 @@ class LMRenderer : public Vexo::Behaviour {
   static int s_EyeTextureCount;
   // Shares ownership of the session's native interface, so a render-thread event that is still
   // queued when the session ends never finds the wrapper gone.
-  static std::atomic<std::shared_ptr<NativeRenderring>> s_NativeRenderring;
-  static std::atomic<std::shared_ptr<NativeRenderring>> s_Retiring;
+  static std::atomic<std::shared_ptr<NativeRenderring>>& s_NativeRenderring;
+  static std::atomic<std::shared_ptr<NativeRenderring>>& s_Retiring;
   // The renderer whose state the render-thread events change; one per session.
   static std::atomic<LMRenderer*> s_Active;
   static std::atomic<IFrameProcessor*> s_FrameProcessor;
