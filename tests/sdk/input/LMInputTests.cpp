@@ -157,6 +157,19 @@ TEST_F(InputFacade, ScriptedClickGivesDownUpClickInOrderInTheLog) {
                                              "[Info][ControllerButtonEventLogger] Click TRIGGER Right"}));
 }
 
+TEST_F(InputFacade, SecondFacadeInTheSceneIsDroppedAndEventsStaySingle) {
+  Start(ClickScript(1, "RIGHT", 0));
+  LMInput* second = Vexo::GameObject::Create("Input2")->AddComponent<LMInput>();
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(second->isDirty);
+  std::vector<std::string> events;
+  Frames(2);
+  Listen(H::Right, events);
+  Frames(15);
+  EXPECT_EQ(LMInput::Instance(), input);
+  EXPECT_EQ(events, (std::vector<std::string>{"Down:TRIGGER", "Up:TRIGGER", "Click:TRIGGER"}));
+}
+
 TEST_F(InputFacade, RecenterEventsAfterRecenterAndAfterResume) {
   Start(R"({"controller": {"count": 1}})");
   Frames(3);
