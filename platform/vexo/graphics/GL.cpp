@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include "vexo/Debug.h"
+#include "vexo/graphics/GLState.h"
 #include "vexo/graphics/GraphicsDevice.h"
 
 namespace Vexo {
@@ -17,7 +18,10 @@ void GL::IssuePluginEvent(PluginEventCallback callback, int eventId) {
     Debug::LogError("[GL] IssuePluginEvent: no graphics device");
     return;
   }
-  device->Post("PluginEvent", [callback, eventId] { callback(eventId); });
+  device->Post("PluginEvent", [callback, eventId] {
+    callback(eventId);
+    RestoreEngineGLState();  // GL errors the callback caused are still reported for this command
+  });
 }
 
 void GL::IssuePluginEventAndData(PluginEventCallbackWithData callback, int eventId, void* data) {
@@ -30,7 +34,10 @@ void GL::IssuePluginEventAndData(PluginEventCallbackWithData callback, int event
     Debug::LogError("[GL] IssuePluginEventAndData: no graphics device");
     return;
   }
-  device->Post("PluginEvent", [callback, eventId, data] { callback(eventId, data); });
+  device->Post("PluginEvent", [callback, eventId, data] {
+    callback(eventId, data);
+    RestoreEngineGLState();
+  });
 }
 
 void GL::Flush() {

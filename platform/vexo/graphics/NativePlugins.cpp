@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "vexo/Debug.h"
+#include "vexo/graphics/GLState.h"
 #include "vexo/graphics/GraphicsDevice.h"
 
 namespace Vexo {
@@ -16,14 +17,19 @@ namespace {
 int RunOnRenderThread(VexoRenderEventFunc callback, int eventId) {
   GraphicsDevice* device = GraphicsDevice::Get();
   if (!callback || !device) return -1;
-  return device->Post("NativePluginEvent", [callback, eventId] { callback(eventId); }) ? 0 : -1;
+  return device->Post("NativePluginEvent", [callback, eventId] {
+    callback(eventId);
+    RestoreEngineGLState();
+  }) ? 0 : -1;
 }
 
 int RunOnRenderThreadWithData(VexoRenderEventDataFunc callback, int eventId, void* userData) {
   GraphicsDevice* device = GraphicsDevice::Get();
   if (!callback || !device) return -1;
-  return device->Post("NativePluginEvent", [callback, eventId, userData] { callback(eventId, userData); }) ? 0
-                                                                                                       : -1;
+  return device->Post("NativePluginEvent", [callback, eventId, userData] {
+    callback(eventId, userData);
+    RestoreEngineGLState();
+  }) ? 0 : -1;
 }
 
 void* GetEGLDisplay() {

@@ -110,6 +110,30 @@ TEST_F(VexoGraphicsPlugin, MainThreadRunsAtMostOneFrameAhead) {
   releaser.join();
 }
 
+// Native code may leave any state behind; the engine's next draws must not inherit it.
+TEST_F(VexoGraphicsPlugin, StateLeftByAPluginDoesNotLeakIntoLaterDraws) {
+  RenderTexture* rt = MakeTarget(16, 16);
+  Camera* cam = MakeCamera(rt);
+  cam->SetEnabled(false);
+  cam->SetClearFlags(CameraClearFlags::Nothing);
+  MakeCube(Color::red(), Vector3(0, 0, 0))->transform()->SetLocalScale(Vector3(20, 20, 1));
+  Camera* clearer = MakeCamera(rt);
+  clearer->SetEnabled(false);
+  clearer->SetCullingMask(0);
+  clearer->Render();  // black
+  GL::IssuePluginEvent([](int) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+    glColorMask(GL_FALSE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ZERO, GL_ONE);
+    glPixelStorei(GL_PACK_ALIGNMENT, 8);
+  }, 1);
+  cam->Render();
+  EXPECT_TRUE(Near(Pixel(rt, 8, 8), kRed));
+  EXPECT_TRUE(Near(Pixel(rt, 15, 15), kRed));
+}
+
 TEST_F(VexoGraphicsPlugin, NullCallbackIsIgnoredWithAWarning) {
   LogCapture log;
   GL::IssuePluginEvent(nullptr, 5);
