@@ -112,6 +112,8 @@ NativeResolution LMFrame::GetDeviceResolution(NativeDevice device) {
 
 void LMFrame::GetEyeFov(NativeEye eye, NativeFov4f& fov) { LMDevice::Subsystem()->GetEyeFov(eye, fov); }
 
+LMTrackableManager* LMFrame::TrackableManager() { return LMSessionManager::Instance().TrackableFactory(); }
+
 void LMFrame::ResetHeadPose() {
   m_CurrentPoseTimeStamp = 0;
   m_HeadPose = Vexo::Pose::identity();

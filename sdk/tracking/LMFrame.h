@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/SessionState.h"
+#include "trackable/LMTrackableManager.h"
 #include "tracking/EyePoseData.h"
 #include "tracking/EyeProjectMatrixData.h"
 #include "tracking/LMDistortionParams.h"
@@ -59,6 +60,11 @@ class LMFrame {
   // Identity without a head pose tracker, else the tracker's world offset matrix.
   static Vexo::Matrix4x4 GetWorldMatrixFromVexoToNative();
 
+  // Only while the session runs (otherwise the list is left as it is, not even cleared): the
+  // trackables of type T, all of them or only those new since the last query.
+  template <class T>
+  static void GetTrackables(std::vector<T*>& trackables, LMTrackableQueryFilter filter);
+
   // The per-frame refresh, called by the session from the kernel's pre-update step.
   static void OnPreUpdate(LMKernal::LostTrackingReason& lostTrackReason);
 
@@ -66,10 +72,19 @@ class LMFrame {
   static void ResetForTests();
 
  private:
+  static LMTrackableManager* TrackableManager();
+
   static Vexo::Pose m_HeadPose;
   static bool m_IsHeadPoseReady;
   static EyePoseData m_EyePosFromHead;
   static uint64_t m_CurrentPoseTimeStamp;
 };
+
+template <class T>
+void LMFrame::GetTrackables(std::vector<T*>& trackables, LMTrackableQueryFilter filter) {
+  if (SessionStatus() != SessionState::Running) return;
+  trackables.clear();
+  if (LMTrackableManager* manager = TrackableManager()) manager->GetTrackables<T>(trackables, filter);
+}
 
 }  // namespace LMKernal

@@ -331,6 +331,29 @@ TEST_F(TrackingHeadPoseTracker, NaNPoseNeverReachesTheFrameOrTheRig) {
   EXPECT_FALSE(std::isnan(LMFrame::HeadPose().position.x));
 }
 
+TEST_F(TrackingHeadPoseTracker, FrameQueriesNeedARunningSession) {
+  struct Plane {};
+  std::vector<Plane*> planes;
+  Plane stale;
+  planes.push_back(&stale);
+  LMFrame::GetTrackables(planes, LMTrackableQueryFilter::All);
+  EXPECT_TRUE(planes.empty());  // running: cleared, and the simulated glasses find none
+  const EyePoseData eyes = LMFrame::EyePoseFromHead();
+  EXPECT_NEAR(eyes.LEyePose.position.x, -0.032f, 1e-6f);
+
+  LMSessionManager::Instance().DisableSession();
+  ASSERT_EQ(LMFrame::SessionStatus(), SessionState::Paused);
+  planes.push_back(&stale);
+  LMFrame::GetTrackables(planes, LMTrackableQueryFilter::New);
+  EXPECT_EQ(planes.size(), 1u);  // paused: left as it was, not even cleared
+  Vexo::Pose pose;
+  EXPECT_FALSE(LMFrame::GetHeadPoseByTime(pose, LMFrame::CurrentPoseTimeStamp()));
+  EXPECT_FALSE(LMFrame::GetHeadPoseRecommend(pose));
+  // The eye poses keep the copy of the last running query.
+  EXPECT_NEAR(LMFrame::EyePoseFromHead().LEyePose.position.x, -0.032f, 1e-6f);
+  LMSessionManager::Instance().ResumeSession();
+}
+
 // Tracking comes up, is lost for a while (with two reasons in a row), and comes back.
 class TrackingLostEvents : public SessionScene {
  protected:
