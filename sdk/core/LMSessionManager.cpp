@@ -197,7 +197,7 @@ void LMSessionManager::CreateSession(LMKernal::LMSessionBehaviour* session) {
     }
   }
 
-  m_NativeAPI = std::make_shared<NativeInterface>();
+  m_NativeAPI.store(std::make_shared<NativeInterface>(), std::memory_order_release);
   m_TrackableFactory = std::make_unique<LMTrackableManager>();
 
   // The pose tracker is a scene component: it is read here, on the main thread that owns it,
@@ -329,7 +329,7 @@ void LMSessionManager::SetConfiguration(const std::shared_ptr<LMSessionConfig>& 
     return;
   }
   if (!config) return;
-  std::shared_ptr<NativeInterface> native = m_NativeAPI;
+  std::shared_ptr<NativeInterface> native = NativeAPI();
   AsyncTaskExecuter::Instance().RunAction([native, config] {
     LMDebugger::Info("[LMSessionManager] Update config");
     if (native) native->Configration().UpdateConfig(*config);

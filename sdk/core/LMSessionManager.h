@@ -83,7 +83,8 @@ class LMSessionManager : public SingleTon<LMSessionManager> {
   LMKernal::SessionState SessionState() const { return m_SessionState.load(); }
   LMKernal::LMSessionBehaviour* LMSessionBehaviour() const;
   LMKernal::LMHMDPoseTracker* LMHMDPoseTracker() const;
-  const std::shared_ptr<NativeInterface>& NativeAPI() const { return m_NativeAPI; }
+  // Replaced by each CreateSession on the main thread, read by the worker too.
+  std::shared_ptr<NativeInterface> NativeAPI() const { return m_NativeAPI.load(std::memory_order_acquire); }
   LMKernal::LMRenderer* LMRenderer() const;
   LMVirtualDisplayer* VirtualDisplayer() const;
   void SetVirtualDisplayer(LMVirtualDisplayer* displayer);
@@ -134,7 +135,7 @@ class LMSessionManager : public SingleTon<LMSessionManager> {
   Vexo::Ref<LMKernal::LMVirtualDisplayer> m_VirtualDisplayer;
   Vexo::Ref<LMKernal::LMNotificationListener> m_NotificationListener;
   Vexo::Ref<Vexo::GameObject> m_ErrorTipWindow;
-  std::shared_ptr<NativeInterface> m_NativeAPI;
+  std::atomic<std::shared_ptr<NativeInterface>> m_NativeAPI;
   std::unique_ptr<LMTrackingModeChangedListener> m_TrackingLostListener;
   std::unique_ptr<LMTrackableManager> m_TrackableFactory;
   std::atomic<LMTrackingSubsystem*> m_TrackingSubSystem{nullptr};

@@ -1,7 +1,6 @@
 #include "device/LMDevice.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -21,6 +20,7 @@
 #include "device/LMDeviceSubsystem.h"
 #include "device/LMDeviceSubsystemDescriptor.h"
 #include "lm_api.h"
+#include "vexo/Application.h"
 
 namespace LMKernal {
 
@@ -40,14 +40,15 @@ std::once_flag g_ToolPathsOnce;
 
 void InitToolPaths() {
   std::call_once(g_ToolPathsOnce, [] {
+    // The engine's persistent data directory, and the read-only assets beside it.
     namespace fs = std::filesystem;
-    const char* base = std::getenv("LMSDK_DATA_DIR");
-    fs::path root = base && *base ? fs::path(base) : fs::temp_directory_path() / "lmsdk";
+    const fs::path persistent = Vexo::Application::persistentDataPath();
+    const fs::path streaming = persistent.parent_path() / "streaming";
     std::error_code ec;
-    fs::create_directories(root / "persistent", ec);
-    fs::create_directories(root / "streaming", ec);
-    g_PersistentDataPath = (root / "persistent").string();
-    g_StreamingAssetsPath = (root / "streaming").string();
+    fs::create_directories(persistent, ec);
+    fs::create_directories(streaming, ec);
+    g_PersistentDataPath = persistent.string();
+    g_StreamingAssetsPath = streaming.string();
   });
 }
 
