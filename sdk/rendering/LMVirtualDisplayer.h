@@ -3,6 +3,7 @@
 // the component's first frame until Stop() or destruction; the eye renderer waits for that
 // before it starts. Registers itself with the session manager. Main thread only.
 #include "core/NativeConstants.h"
+#include "input/SystemInputState.h"
 #include "vexo/Behaviour.h"
 
 namespace LMKernal {
@@ -14,6 +15,9 @@ class LMVirtualDisplayer : public Vexo::Behaviour {
   static constexpr int kExecutionOrder = NativeConstants::LMVIRTUALDISPLAY_ORDER;
 
   LMVirtualDisplayer();
+
+  // The phone screen's input while the phone acts as the controller (class-wide).
+  static SystemInputState& SystemButtonState() { return SystemInputState::Shared(); }
 
   LMDisplaySubsystem* DisplaySubsystem() const { return m_DisplaySubsystem; }
   // Found and running: what the renderer waits for.
