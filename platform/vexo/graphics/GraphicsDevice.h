@@ -135,8 +135,8 @@ class GraphicsDevice {
   void WakeForPolling();
 
  private:
-  // Synchronous commands are short (a read, a query): the caller spins up to a millisecond
-  // before sleeping, since being woken costs about as much as the read itself.
+  // Synchronous commands are short (a read, a query): the caller spins briefly before sleeping,
+  // since being woken costs about as much as a small read itself.
   struct Waiter {
     std::mutex m;
     std::condition_variable cv;
@@ -148,7 +148,7 @@ class GraphicsDevice {
       if (sleeping) cv.notify_one();  // no wake-up call when the waiter is still spinning
     }
     void Wait() {
-      if (SpinUntil([this] { return done.load(std::memory_order_acquire); }, std::chrono::microseconds(1000))) {
+      if (SpinUntil([this] { return done.load(std::memory_order_acquire); })) {
         std::lock_guard lock(m);  // Signal still holds it: the waiter must outlive its unlock
         return;
       }
