@@ -16,6 +16,8 @@
 #include "trackable/LMTrackableManager.h"
 #include "trackable/LMTrackableSubsystem.h"
 #include "trackable/NativeConfigration.h"
+#include "core/LMNotificationListener.h"
+#include "vexo/ui/Text.h"
 
 using namespace LMKernal;
 using namespace SessionTesting;
@@ -168,7 +170,9 @@ TEST_F(SdkCoreSession, MissingProjectConfigurationIsAnUnsupportedDeviceAndConfir
     f += Check(Vexo::Object::FindObjectOfType<LMVirtualDisplayer>() == nullptr, " virtual display survived");
     LMGlassesInitErrorTip* tip = LMGlassesInitErrorTip::Current();
     if (tip == nullptr) return f + " no window";
-    f += Check(tip->Message() == NativeConstants::UnSupportDeviceErrorTip, " window text");
+    f += Check(tip->Message() == NativeConstants::UnSupportDeviceErrorTip, " window message");
+    Vexo::Text* text = tip->gameObject()->GetComponentInChildren<Vexo::Text>();
+    f += Check(text != nullptr && text->text() == NativeConstants::UnSupportDeviceErrorTip, " panel text");
     f += Check(log.Contains(Vexo::LogType::Error, std::string("[LMGlassesInitErrorTip] ") +
                                                       NativeConstants::UnSupportDeviceErrorTip),
                " tip not logged at error level");
@@ -354,4 +358,19 @@ TEST_F(SdkCoreSession, ComponentLifecycleDrivesTheSessionWithTaggedLines) {
     if (at != std::string::npos) seen.push_back(line.text.substr(at));
   }
   EXPECT_EQ(seen, expected);
+}
+
+TEST_F(SdkCoreSession, NotificationListenerShowsWearChangesWhenEnabled) {
+  MakeVirtualDisplay();
+  auto config = MakeConfig();
+  config->EnableNotification = true;
+  MakeSessionObject(config);
+  LMNotificationListener* listener = manager.NotificationListener();
+  ASSERT_NE(listener, nullptr) << "made from the \"LMNotificationListener\" template";
+  ASSERT_TRUE(StepUntil(IsRunning));
+  Vexo::LogCapture log;
+  ASSERT_EQ(LMSimScheduleEvent(LM_SIM_EVENT_PUT_OFF, 0, 0, 0), LM_SUCCESS);
+  ASSERT_TRUE(StepUntil([&] { return !listener->LastNotification().empty(); }, 200));
+  EXPECT_EQ(listener->LastNotification(), "Glasses put off");
+  EXPECT_TRUE(log.Contains(Vexo::LogType::Warning, "[LMNotificationListener] Warning: Glasses put off"));
 }
