@@ -6,6 +6,8 @@
 #include "core/LMProjectConfig.h"
 #include "core/LMSessionBehaviour.h"
 #include "core/LMSessionConfig.h"
+#include "input/ControllerButtonEventLogger.h"
+#include "input/LMInput.h"
 #include "rendering/LMVirtualDisplayer.h"
 #include "tracking/LMHMDPoseTracker.h"
 #include "vexo/GameObject.h"
@@ -63,6 +65,10 @@ Vexo::GameObject* SessionScene::BuildSessionRig() {
 
 void SessionScene::Build() {
   BuildSessionRig();
+  // The input facade, and a listener that writes every Down, Up and Click to the log.
+  Vexo::GameObject* input = Vexo::GameObject::Create("LMInput");
+  input->AddComponent<LMKernal::LMInput>();
+  input->AddComponent<LMKernal::ControllerButtonEventLogger>();
   AddProp(Vexo::PrimitiveType::Cube, Vexo::Color(0.9f, 0.2f, 0.2f, 1), {0, 0, 2}, {0.3f, 0.3f, 0.3f}, "RedCube");
   AddProp(Vexo::PrimitiveType::Cube, Vexo::Color(0.2f, 0.8f, 0.3f, 1), {-0.6f, 0.1f, 2.5f}, {0.3f, 0.3f, 0.3f},
           "GreenCube");

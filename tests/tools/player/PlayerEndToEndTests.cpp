@@ -75,9 +75,10 @@ const char* kFixed = "--fixed-dt 0.0166667 ";
 
 }  // namespace
 
-TEST(PlayerEndToEnd, SessionSceneRunsAndComposesFramesWithThePosesRendered) {
-  PlayerResult r = RunPlayer("session", std::string(kFixed) + "--frames 150",
-                    R"({"head": {"type": "orbit", "center": [0, 0, -2], "radius": 0.2, "period_s": 3}})");
+TEST(PlayerEndToEnd, SessionSceneRunsComposesThePosesRenderedAndLogsTheScriptedClick) {
+  // The configuration `./dev run` uses: the head orbits, the controller clicks once.
+  PlayerResult r = RunPlayer("session", std::string(kFixed) + "--frames 150 --sim " LMSDK_SOURCE_DIR
+                                        "/tools/player/configs/session.json");
   ASSERT_EQ(r.status, 0) << ReadFile(r.out / "stdout.txt");
   EXPECT_EQ(r.summary["frames"], 150);
   EXPECT_EQ(r.summary["exit_reason"], "frames_done");
@@ -97,6 +98,8 @@ TEST(PlayerEndToEnd, SessionSceneRunsAndComposesFramesWithThePosesRendered) {
   ExpectInOrder(r.log, {"[SessionBehaviour]", "[LMSessionManager] Create tracking : Tracking6Dof",
                         "[LMSessionManager] Start session after initialized", "[LMSessionManager] Start tracking",
                         "[LMRender] StartUp Finish"});
+  ExpectInOrder(r.log, {"[ControllerButtonEventLogger] Down TRIGGER Right", "[ControllerButtonEventLogger] Up TRIGGER Right",
+                        "[ControllerButtonEventLogger] Click TRIGGER Right"});
 }
 
 TEST(PlayerEndToEnd, FatalNativeErrorShowsTheTipAndQuitsOnConfirmation) {
