@@ -1,6 +1,13 @@
 #pragma once
 // The session component: drives the session manager from the engine's component lifecycle.
 // One per process (scene singleton); a second one destroys itself. Main thread only.
+//
+// A session scene, in this order (the session is created while the component is added, so the
+// pose tracker must already be on the same object):
+//   GameObject* go = GameObject::Create("LMSession");
+//   go->AddComponent<LMHMDPoseTracker>(LMHMDPoseTracker::BuildCameraRig(go->transform()));
+//   go->AddComponent<LMSessionBehaviour>(LogLevel::Info, config);  // config->ProjectConfig set
+//   GameObject::Create("LMVirtualDisplayer")->AddComponent<LMVirtualDisplayer>();  // the renderer waits for it
 #include <memory>
 
 #include "core/LogLevel.h"
