@@ -6,6 +6,8 @@
 #include "SessionSceneFixture.h"
 #include "core/LMGlassesConnectError.h"
 #include "core/LMGlassesInitErrorTip.h"
+#include "core/LMGlassesNotAvailbleError.h"
+#include "vexo/Prefab.h"
 #include "core/LMNativeError.h"
 #include "core/LMUnSupportDeviceError.h"
 #include "core/NativeConstants.h"
@@ -373,4 +375,22 @@ TEST_F(SdkCoreSession, NotificationListenerShowsWearChangesWhenEnabled) {
   ASSERT_TRUE(StepUntil([&] { return !listener->LastNotification().empty(); }, 200));
   EXPECT_EQ(listener->LastNotification(), "Glasses put off");
   EXPECT_TRUE(log.Contains(Vexo::LogType::Warning, "[LMNotificationListener] Warning: Glasses put off"));
+}
+
+TEST_F(SdkCoreSession, ConfiguredErrorWindowTemplateIsUsedInsteadOfTheBuiltInOne) {
+  SESSION_ISOLATED([] {
+    auto config = MakeConfig();
+    Vexo::Prefab custom("CustomTip", [](Vexo::GameObject& root) { LMGlassesInitErrorTip::Build(&root); });
+    config->GlassesErrorTipBlueprint = &custom;
+    MakeVirtualDisplay();
+    MakeSessionObject(config);
+    LMSessionManager::Instance().OprateInitException(LMGlassesNotAvailbleError("gone"));
+    StepFrame();
+    Vexo::GameObject* window = LMSessionManager::Instance().ErrorTipWindow();
+    if (window == nullptr) return std::string("no window");
+    std::string f = Check(window->prefab() == &custom, "window made from " + window->name());
+    LMGlassesInitErrorTip* tip = window->GetComponent<LMGlassesInitErrorTip>();
+    f += Check(tip != nullptr && tip->Message() == NativeConstants::GlassesNotAvailbleErrorTip, " message");
+    return f;
+  });
 }
