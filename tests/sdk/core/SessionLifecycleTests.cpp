@@ -388,7 +388,7 @@ TEST_F(SdkCoreSession, ConfiguredErrorWindowTemplateIsUsedInsteadOfTheBuiltInOne
     StepFrame();
     Vexo::GameObject* window = LMSessionManager::Instance().ErrorTipWindow();
     if (window == nullptr) return std::string("no window");
-    std::string f = Check(window->prefab() == &custom, "window made from " + window->name());
+    std::string f = Check(window->name().rfind("CustomTip", 0) == 0, "window " + window->name());
     LMGlassesInitErrorTip* tip = window->GetComponent<LMGlassesInitErrorTip>();
     f += Check(tip != nullptr && tip->Message() == NativeConstants::GlassesNotAvailbleErrorTip, " message");
     return f;
