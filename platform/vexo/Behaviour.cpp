@@ -82,6 +82,7 @@ void World::SetExecutionOrder(Behaviour* b, int order) {
 
 void World::Reconcile(Behaviour* b) {
   if (b->m_Destroyed) return;
+  DeferFrees keep;
   GameObject* go = b->m_GameObject;
   if (!go) return;
   if (go->m_ActiveInHierarchy && !b->m_Awoken) {

@@ -53,13 +53,15 @@ GameObject::~GameObject() = default;
 
 GameObject* GameObject::Create(std::string name) { return new GameObject(std::move(name)); }
 
-void GameObject::AttachComponent(Component* c) {
+bool GameObject::AttachComponent(Component* c) {
+  detail::DeferFrees keep;
   m_Components.push_back(c);
   try {
     c->OnAttached();
   } catch (...) {
     World::LogException(c, "OnAttached");
   }
+  return !c->IsDestroyed();
 }
 
 void GameObject::SetActive(bool value) {

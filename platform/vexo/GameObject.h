@@ -57,7 +57,8 @@ class GameObject final : public Object {
   Scene scene() const;
 
   // Adds a component built with `args`; Awake (and OnEnable) run now when the object is active.
-  // Null when this object is being destroyed.
+  // Null when this object is being destroyed, or when the new component's Awake/OnEnable
+  // destroyed it (or its object) at once.
   template <class T, class... A>
   T* AddComponent(A&&... args);
 
@@ -109,7 +110,8 @@ class GameObject final : public Object {
  private:
   explicit GameObject(std::string name);
   ~GameObject() override;
-  void AttachComponent(Component* c);
+  // False when the component destroyed itself (or its object) at once while being attached.
+  bool AttachComponent(Component* c);
   friend struct detail::World;
   friend class Transform;
   friend class Object;
@@ -140,8 +142,7 @@ T* GameObject::AddComponent(A&&... args) {
   detail::g_ConstructingOwner = previous;
   if constexpr (std::is_base_of_v<Behaviour, T>)
     static_cast<Behaviour*>(c)->m_ExecutionOrder = detail::ExecutionOrderOf(typeid(T), detail::StaticExecutionOrder<T>());
-  AttachComponent(c);
-  return c;
+  return AttachComponent(c) ? c : nullptr;
 }
 
 template <class T>

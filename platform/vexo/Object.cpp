@@ -58,7 +58,7 @@ void World::ReleaseSlot(Object* o) {
 
 void World::FlushGraveyard() {
   World& w = g_World;
-  if (w.inStep > 0 || w.destroyDepth > 0) return;
+  if (w.inStep > 0 || w.destroyDepth > 0 || w.callbackDepth > 0) return;
   while (!w.graveyard.empty()) {
     std::vector<Object*> dead;
     dead.swap(w.graveyard);

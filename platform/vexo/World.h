@@ -56,6 +56,7 @@ struct World {
   std::vector<uint32_t> freeSlots;
   int inStep = 0;
   int destroyDepth = 0;
+  int callbackDepth = 0;  // engine code that still reads an object after calling into it
 
   // Lifecycle.
   static void Reconcile(Behaviour* b);
@@ -95,5 +96,18 @@ struct World {
 };
 
 extern World g_World;
+
+// Held by engine code that calls a behaviour's callback outside a frame and reads the object
+// afterwards: a DestroyImmediate inside the callback then frees the memory only when the
+// outermost scope ends, not under the caller's feet.
+struct DeferFrees {
+  DeferFrees() { ++g_World.callbackDepth; }
+  ~DeferFrees() {
+    --g_World.callbackDepth;
+    World::FlushGraveyard();
+  }
+  DeferFrees(const DeferFrees&) = delete;
+  DeferFrees& operator=(const DeferFrees&) = delete;
+};
 
 }  // namespace Vexo::detail

@@ -271,6 +271,52 @@ TEST_F(VexoCoreLifecycle, DestroyedObjectsReadAsNullAndNeverCrashCallers) {
   EXPECT_TRUE(Ref<GameObject>(fresh));
 }
 
+// Destroys at once, from its own callback, outside any frame (where nothing else defers the free).
+struct SelfDestroyer : Behaviour {
+  enum class When { Awake, OnEnable } when;
+  bool wholeObject;
+  SelfDestroyer(When w, bool object) : when(w), wholeObject(object) {}
+  void Go() {
+    if (wholeObject)
+      Object::DestroyImmediate(gameObject());
+    else
+      Object::DestroyImmediate(this);
+  }
+  void Awake() override {
+    if (when == When::Awake) Go();
+  }
+  void OnEnable() override {
+    if (when == When::OnEnable) Go();
+  }
+};
+
+TEST_F(VexoCoreLifecycle, DestroyImmediateFromOwnCallbackOutsideAFrameLeavesNoDanglingObject) {
+  // The engine reads the behaviour again after each callback; under the address sanitizer a
+  // too-early free shows up here as a use after free.
+  for (auto when : {SelfDestroyer::When::Awake, SelfDestroyer::When::OnEnable}) {
+    for (bool wholeObject : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "OnEnable=" << (when == SelfDestroyer::When::OnEnable)
+                                      << " wholeObject=" << wholeObject);
+      Ref<GameObject> go = GameObject::Create("Doomed");
+      EXPECT_EQ(go->AddComponent<SelfDestroyer>(when, wholeObject), nullptr);
+      EXPECT_EQ(bool(go), !wholeObject);
+      if (go) {
+        EXPECT_EQ(go->GetComponent<SelfDestroyer>(), nullptr);
+      }
+
+      // The same through activation of an inactive object.
+      Ref<GameObject> later = GameObject::Create("Later");
+      later->SetActive(false);
+      Ref<SelfDestroyer> s = later->AddComponent<SelfDestroyer>(when, wholeObject);
+      ASSERT_TRUE(s);
+      later->SetActive(true);
+      EXPECT_FALSE(s);
+      EXPECT_EQ(bool(later), !wholeObject);
+    }
+  }
+  Steps(1);
+}
+
 TEST_F(VexoCoreLifecycle, FindsObjectsAndComponents) {
   GameObject* a = GameObject::Create("A");
   GameObject* b = GameObject::Create("B");
