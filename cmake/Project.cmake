@@ -46,12 +46,19 @@ function(lmsdk_add_test_suite name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   include(GoogleTest)
   # Tests find the source tree (configs, fixtures) through LMSDK_SOURCE_DIR.
+  set(sanitizer_env "")
+  # A ThreadSanitizer build appends its suppressions (known races inside system libraries) to
+  # whatever TSAN_OPTIONS are set; the programs a test starts inherit them.
+  if(LMSDK_SANITIZE STREQUAL "tsan")
+    set(sanitizer_env ENVIRONMENT_MODIFICATION
+        "TSAN_OPTIONS=string_append::suppressions=${PROJECT_SOURCE_DIR}/tools/sanitizers/tsan.supp")
+  endif()
   if(T_LABELS)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "LMSDK_SOURCE_DIR=${PROJECT_SOURCE_DIR}" LABELS "${T_LABELS}")
+      PROPERTIES ENVIRONMENT "LMSDK_SOURCE_DIR=${PROJECT_SOURCE_DIR}" LABELS "${T_LABELS}" ${sanitizer_env})
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "LMSDK_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+      PROPERTIES ENVIRONMENT "LMSDK_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${sanitizer_env})
   endif()
 endfunction()
 
