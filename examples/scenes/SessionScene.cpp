@@ -12,23 +12,10 @@
 #include "tracking/LMHMDPoseTracker.h"
 #include "vexo/GameObject.h"
 #include "vexo/Transform.h"
-#include "vexo/graphics/Camera.h"
 #include "vexo/graphics/MeshRenderer.h"
 
 namespace Examples {
 namespace {
-
-Vexo::Camera* AddEyeCamera(Vexo::GameObject* parent, const char* name) {
-  Vexo::GameObject* go = Vexo::GameObject::Create(name);
-  go->transform()->SetParent(parent->transform(), false);
-  auto* camera = go->AddComponent<Vexo::Camera>();
-  camera->SetNearClipPlane(0.1f);
-  camera->SetFarClipPlane(100.0f);
-  camera->SetClearFlags(Vexo::CameraClearFlags::SolidColor);
-  // See-through display: black is transparent.
-  camera->SetBackgroundColor(Vexo::Color(0, 0, 0, 1));
-  return camera;
-}
 
 void AddProp(Vexo::PrimitiveType type, Vexo::Color color, Vexo::Vector3 position, Vexo::Vector3 scale,
              const char* name) {
@@ -40,24 +27,16 @@ void AddProp(Vexo::PrimitiveType type, Vexo::Color color, Vexo::Vector3 position
 }  // namespace
 
 Vexo::GameObject* SessionScene::BuildSessionRig() {
-  // Built inactive so every component is in place before the first Awake: the session
-  // component looks for the pose tracker on its own object when it is created.
+  // The session component looks for the pose tracker on its own object when it is created,
+  // so the tracker and its rig come first.
   Vexo::GameObject* session = Vexo::GameObject::Create("LMSession");
-  session->SetActive(false);
-  auto* tracker = session->AddComponent<LMKernal::LMHMDPoseTracker>();
-  tracker->centerCamera = AddEyeCamera(session, "CenterCamera");
-  tracker->leftCamera = AddEyeCamera(session, "LeftCamera");
-  tracker->rightCamera = AddEyeCamera(session, "RightCamera");
-  Vexo::GameObject* anchor = Vexo::GameObject::Create("CenterAnchor");
-  anchor->transform()->SetParent(session->transform(), false);
-  tracker->centerAnchor = anchor->transform();
+  session->AddComponent<LMKernal::LMHMDPoseTracker>(LMKernal::LMHMDPoseTracker::BuildCameraRig(session->transform()));
 
   auto project = std::make_shared<LMKernal::LMProjectConfig>();
   project->targetDeviceTypes = {LMKernal::LMDeviceType::KelvraOne, LMKernal::LMDeviceType::KelvraTwo};
   auto config = std::make_shared<LMKernal::LMSessionConfig>();
   config->ProjectConfig = project;
   session->AddComponent<LMKernal::LMSessionBehaviour>(SceneSettings().logLevel, config);
-  session->SetActive(true);
 
   Vexo::GameObject::Create("LMVirtualDisplayer")->AddComponent<LMKernal::LMVirtualDisplayer>();
   return session;

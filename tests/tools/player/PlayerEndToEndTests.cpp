@@ -102,16 +102,28 @@ TEST(PlayerEndToEnd, SessionSceneRunsComposesThePosesRenderedAndLogsTheScriptedC
                         "[ControllerButtonEventLogger] Click TRIGGER Right"});
 }
 
-TEST(PlayerEndToEnd, FatalNativeErrorShowsTheTipAndQuitsOnConfirmation) {
-  PlayerResult r = RunPlayer("fatal", std::string(kFixed) + "--frames 600 --confirm-after 0.5",
-                    R"({"faults": [{"function": "LMRenderingCreate", "result": "GlassesDisconnect"}]})");
-  EXPECT_EQ(r.status, 3) << ReadFile(r.out / "stdout.txt");
-  EXPECT_EQ(r.summary["exit_reason"], "quit_app");
-  ASSERT_TRUE(r.summary["error_tip"].is_string());
-  EXPECT_NE(r.summary["error_tip"].get<std::string>().find("Error Code-5"), std::string::npos);
-  EXPECT_LT(r.summary["frames"].get<int>(), 600);
-  ExpectInOrder(r.log, {"[LMSessionManager] Kernal error:", "[LMDevice] Start To Quit Application.",
-                        "[LMDevice] ForceKill: release=True"});
+TEST(PlayerEndToEnd, FatalErrorsShowTheirTipAndQuitOnConfirmation) {
+  struct Case {
+    const char* name;
+    const char* sim;
+    const char* tip;
+  };
+  const Case cases[] = {
+      {"native", R"({"faults": [{"function": "LMRenderingCreate", "result": "GlassesDisconnect"}]})", "Error Code-5"},
+      // The device type cannot be read, so it is none of the project's target devices.
+      {"unsupported", R"({"faults": [{"function": "LMGlassesControlGetDeviceType", "result": "Failure"}]})",
+       "App doesn't suppport to run on current glass!"},
+  };
+  for (const Case& c : cases) {
+    PlayerResult r = RunPlayer(c.name, std::string(kFixed) + "--frames 600 --confirm-after 0.5", c.sim);
+    EXPECT_EQ(r.status, 3) << c.name << ": " << ReadFile(r.out / "stdout.txt");
+    EXPECT_EQ(r.summary["exit_reason"], "quit_app") << c.name;
+    ASSERT_TRUE(r.summary["error_tip"].is_string()) << c.name;
+    EXPECT_NE(r.summary["error_tip"].get<std::string>().find(c.tip), std::string::npos) << c.name;
+    EXPECT_LT(r.summary["frames"].get<int>(), 600) << c.name;
+    ExpectInOrder(r.log, {"[LMSessionManager] Kernal error:", "[LMDevice] Start To Quit Application.",
+                          "[LMDevice] ForceKill: release=True"});
+  }
 }
 
 TEST(PlayerEndToEnd, DisconnectionAndQuitRequestFromTheGlassesEndTheProcess) {
