@@ -2,10 +2,12 @@
 // ring, pause and resume, focus distance, hijack textures, and the pose of each composed frame.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <vector>
 
 #include "SessionScene.h"
+#include "rendering/IFrameProcessor.h"
 #include "rendering/NativeRenderring.h"
 #include "tracking/LMTrackingModeChangedListener.h"
 #include "vexo/Debug.h"
@@ -41,6 +43,36 @@ double AngleDeg(const Vexo::Quaternion& a, const Vexo::Quaternion& b) {
   const double v = std::sqrt(x * x + y * y + z * z);
   return 2.0 * std::atan2(v, std::fabs(w)) * 180.0 / 3.14159265358979323846;
 }
+
+// Takes over submission the way capture does: renders nothing itself, composes on the render
+// thread what the renderer prepared.
+class RecordingFrameProcessor : public IFrameProcessor {
+ public:
+  void Initialize(NativeRenderring* rendering) override { m_Rendering.store(rendering); }
+  void Update() override { ++updates; }
+  uint64_t GetFrameHandle() override {
+    NativeRenderring* rendering = m_Rendering.load();
+    m_Frame = rendering ? rendering->CreateFrameHandle() : 0;
+    return m_Frame;
+  }
+  void SubmitFrame() override {
+    NativeRenderring* rendering = m_Rendering.load();
+    if (rendering == nullptr || m_Frame == 0) return;
+    LMFrameSetColorTextures(m_Frame, textures, 2);
+    if (LMRenderingDoRenderEx(rendering->RenderingHandle(), m_Frame) == LM_SUCCESS) submits.fetch_add(1);
+    LMFrameDestroy(m_Frame);
+  }
+  void Destroy() override { destroyed = true; }
+
+  uint64_t textures[2] = {0, 0};
+  int updates = 0;
+  std::atomic<int> submits{0};
+  bool destroyed = false;
+
+ private:
+  std::atomic<NativeRenderring*> m_Rendering{nullptr};
+  std::atomic<uint64_t> m_Frame{0};
+};
 
 class RenderingEyeRenderer : public SessionScene {
  protected:
@@ -273,4 +305,36 @@ TEST_F(RenderingEyeRenderer, EveryComposedFrameCarriesThePoseOfItsPresentTime) {
   EXPECT_LE(maxDeg, 0.01);
   // The head really moved meanwhile, so a pose of the wrong time would show.
   EXPECT_GT(Vexo::Vector3::Distance(TruthPose(lastPresent).position, TruthPose(lastPresent - 500'000'000).position), 0.2f);
+}
+
+TEST_F(RenderingEyeRenderer, FrameProcessorTakesOverSubmission) {
+  BuildScene();
+  RecordingFrameProcessor processor;
+  auto* left = new Vexo::RenderTexture(16, 16, 0);
+  auto* right = new Vexo::RenderTexture(16, 16, 0);
+  left->Create();
+  right->Create();
+  processor.textures[0] = reinterpret_cast<uint64_t>(left->GetNativeTexturePtr());
+  processor.textures[1] = reinterpret_cast<uint64_t>(right->GetNativeTexturePtr());
+  Vexo::LogCapture log;
+  Renderer()->SetFrameProcessor(&processor);
+  EXPECT_TRUE(log.Contains("[LMRender] SetFrameProcessor"));
+  ASSERT_TRUE(RunUntilTracking());
+  for (int i = 0; i < 3; ++i) StepAndSettle();
+  EXPECT_TRUE(Renderer()->eyeTextures().empty());  // the processor renders the eyes itself
+  EXPECT_GT(processor.updates, 0);
+  EXPECT_GT(processor.submits.load(), 0);
+  // The renderer set the frame's pose and present time on the processor's frame handle.
+  const LMSimFrameRecord record = LastFrame();
+  EXPECT_EQ(record.present_time_nanos, LMFrame::CurrentPoseTimeStamp());
+  Vexo::Pose rendered;
+  ConversionUtility::ApiPoseToVexoPose(FromApi(record.rendering_pose), rendered);
+  EXPECT_LT(Vexo::Vector3::Distance(rendered.position, LMFrame::HeadPose().position), 1e-5f);
+  EXPECT_FLOAT_EQ(record.focus_point.Z, -1.4f);
+  EXPECT_EQ(record.textures[0], processor.textures[0]);
+  Renderer()->Destroy();
+  EXPECT_TRUE(processor.destroyed);
+  Settle();
+  Vexo::Object::Destroy(left);
+  Vexo::Object::Destroy(right);
 }
