@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "InputTestSupport.h"
+#include "core/LMDebugger.h"
 #include "android/Vibrator.h"
 #include "device/LMDevice.h"
 #include "device/LMDeviceSubsystem.h"
@@ -333,6 +334,7 @@ TEST_F(InputFacade, QueriesWithoutProviderReadTheResetRecords) {
   EXPECT_EQ(LMInput::ClickInterval(), 0.3f);  // no scene instance: the default
 
   // Without a scene instance no source can be set: the fallback is tried and logged.
+  LMDebugger::SetLogLevel(LogLevel::Info);  // no session component has set it in this process
   Vexo::LogCapture log;
   EXPECT_FALSE(LMInput::SetInputSource(InputSourceEnum::Controller));
   LMInput::SetInputSourceSafely(InputSourceEnum::Controller);
