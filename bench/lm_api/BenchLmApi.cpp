@@ -15,25 +15,8 @@
 
 #include "lm_api.h"
 #include "lm_sim.h"
+#include "AllocationCounter.h"
 
-namespace {
-std::atomic<uint64_t> g_Allocs{0};
-}
-
-// The replacements pair malloc with free on purpose; GCC cannot see that they match.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    g_Allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -59,7 +42,7 @@ void BM_TrackingPoseAcquireReadRelease(benchmark::State& state) {
         LMHeadTrackingAcquireTrackingPose(tracking, head, t, &pose);
         LMTrackingPoseDestroy(tracking, pose);
     }
-    const uint64_t allocsBefore = g_Allocs.load();
+    const uint64_t allocsBefore = BenchSupport::AllocationCount();
     uint64_t ops = 0;
     for (auto _ : state) {
         uint64_t pose = 0;
@@ -74,7 +57,7 @@ void BM_TrackingPoseAcquireReadRelease(benchmark::State& state) {
         if (t > 9000000000ull) t = 1000000;
         ++ops;
     }
-    state.counters["allocs_per_query"] = double(g_Allocs.load() - allocsBefore) / double(ops ? ops : 1);
+    state.counters["allocs_per_query"] = double(BenchSupport::AllocationCount() - allocsBefore) / double(ops ? ops : 1);
     state.counters["target_ns"] = 300;
     LMHeadTrackingDestroy(tracking, head);
     LMTrackingDestroy(tracking);
@@ -130,10 +113,10 @@ void BM_CameraDeliver1080pRgb(benchmark::State& state) {
     LMSimCameraStats before{};
     LMSimGetCameraStats(&before);
     const int64_t apiBefore = g_Sink.api_ns.load();
-    const uint64_t allocsBefore = g_Allocs.load();
+    const uint64_t allocsBefore = BenchSupport::AllocationCount();
     uint64_t seen = waitImages(0);
     for (auto _ : state) seen = waitImages(seen + 1);
-    const uint64_t allocs = g_Allocs.load() - allocsBefore;
+    const uint64_t allocs = BenchSupport::AllocationCount() - allocsBefore;
     LMSimCameraStats after{};
     LMSimGetCameraStats(&after);
     const int64_t apiNs = g_Sink.api_ns.load() - apiBefore;

@@ -15,42 +15,12 @@
 #include "core/LMDebugger.h"
 #include "core/LMKernalUpdater.h"
 #include "input/LMInput.h"
+#include "AllocationCounter.h"
 #include "lm_sim.h"
 #include "vexo/GameObject.h"
 #include "vexo/Player.h"
 #include "vexo/Time.h"
 
-namespace {
-
-std::atomic<long long> g_Allocations{0};
-
-}  // namespace
-
-// The replacements pair malloc with free on purpose; the compiler cannot see that.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  g_Allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, std::align_val_t align) {
-  g_Allocations.fetch_add(1, std::memory_order_relaxed);
-  const std::size_t a = static_cast<std::size_t>(align);
-  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -65,12 +35,12 @@ struct StepProbe {
   double lastSeconds = 0;
   long long lastAllocations = 0;
   void Begin() {
-    allocationsAtStart = g_Allocations.load(std::memory_order_relaxed);
+    allocationsAtStart = (long long)BenchSupport::AllocationCount();
     start = Clock::now();
   }
   void End() {
     lastSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-    lastAllocations = g_Allocations.load(std::memory_order_relaxed) - allocationsAtStart;
+    lastAllocations = (long long)BenchSupport::AllocationCount() - allocationsAtStart;
   }
 };
 

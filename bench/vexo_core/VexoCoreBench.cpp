@@ -12,31 +12,10 @@
 #include "vexo/GameObject.h"
 #include "vexo/Physics.h"
 #include "vexo/Player.h"
+#include "AllocationCounter.h"
 #include "vexo/PlayerLoop.h"
 #include "vexo/Time.h"
 
-// The replaced operator new below is malloc-based, so freeing with free() matches; the compiler
-// cannot see that through the replacement.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-// Every heap allocation of the process goes through here, so a frame's allocations can be counted.
-static std::atomic<long long> g_Allocations{0};
-
-void* operator new(std::size_t n) {
-  g_Allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  g_Allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -130,9 +109,9 @@ void BM_SteadyStateAllocations(benchmark::State& state) {
   int system = PlayerLoop::AddSystem(PlayerLoopPhase::Render, 0, [&ticks] { ++ticks; }, "bench");
   for (int i = 0; i < 30; ++i) Player::Step();
 
-  long long before = g_Allocations.load();
+  long long before = (long long)BenchSupport::AllocationCount();
   for (auto _ : state) Player::Step();
-  long long allocations = g_Allocations.load() - before;
+  long long allocations = (long long)BenchSupport::AllocationCount() - before;
 
   state.counters["allocations_per_frame"] = double(allocations) / double(state.iterations());
   state.counters["allocations_total"] = double(allocations);

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "BareGles.h"
 #include "vexo/GameObject.h"
 #include "vexo/Player.h"
@@ -25,8 +26,6 @@
 using namespace Vexo;
 using Clock = std::chrono::steady_clock;
 
-// Every heap allocation of the process, from any thread (AllocationCounter.cpp).
-extern std::atomic<uint64_t> g_Allocations;
 
 namespace {
 
@@ -190,13 +189,13 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
   for (int i = 0; i < 20; ++i) Player::Step();
   Graphics::WaitForRenderThread();
   uint64_t frames = 0;
-  uint64_t before = g_Allocations.load();
+  uint64_t before = BenchSupport::AllocationCount();
   for (auto _ : state) {
     Player::Step();
     ++frames;
   }
   Graphics::WaitForRenderThread();
-  uint64_t after = g_Allocations.load();
+  uint64_t after = BenchSupport::AllocationCount();
   state.counters["allocs_per_frame"] = frames ? double(after - before) / double(frames) : 0;
 }
 BENCHMARK(BM_SteadyFrameAllocations)->Unit(benchmark::kMillisecond)->Iterations(500);

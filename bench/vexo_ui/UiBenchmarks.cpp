@@ -12,30 +12,13 @@
 #include "vexo/graphics/RenderTexture.h"
 #include "vexo/ui/BaseInputModule.h"
 #include "vexo/ui/Canvas.h"
+#include "AllocationCounter.h"
 #include "vexo/ui/EventInterfaces.h"
 #include "vexo/ui/Image.h"
 #include "vexo/ui/PointerEventData.h"
 #include "vexo/ui/RectTransform.h"
 #include "vexo/ui/RectTransformUtility.h"
 
-namespace {
-std::atomic<long> g_Allocations{0};
-}  // namespace
-
-// Every allocation of the process passes here, so a benchmark can tell whether its path allocates.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  g_Allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -75,14 +58,14 @@ void BM_EnterExitChange10Deep(benchmark::State& state) {
     BaseInputModule::HandlePointerExitAndEnter(data, toB ? leafB : leafA);
     toB = !toB;
   }
-  const long before = g_Allocations.load();
+  const long before = (long)BenchSupport::AllocationCount();
   long changes = 0;
   for (auto _ : state) {
     BaseInputModule::HandlePointerExitAndEnter(data, toB ? leafB : leafA);
     toB = !toB;
     ++changes;
   }
-  const long allocations = g_Allocations.load() - before;
+  const long allocations = (long)BenchSupport::AllocationCount() - before;
   state.counters["allocs_per_change"] = changes ? double(allocations) / double(changes) : 0.0;
   state.counters["target_us"] = 2.0;
   Object::DestroyImmediate(root);
