@@ -33,43 +33,10 @@
 #include "vexo/Debug.h"
 #include "vexo/GameObject.h"
 #include "vexo/Player.h"
+#include "AllocationCounter.h"
 #include "vexo/Time.h"
 #include "vexo/graphics/GraphicsDevice.h"
 
-namespace {
-thread_local uint64_t t_Allocations = 0;
-}  // namespace
-
-// The replacements pair malloc with free on purpose; the compiler cannot see that.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  ++t_Allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, std::align_val_t align) {
-  ++t_Allocations;
-  const std::size_t a = static_cast<std::size_t>(align);
-  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  ++t_Allocations;
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return operator new(size, std::nothrow); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 using namespace LMKernal;
 
@@ -166,11 +133,11 @@ void BM_SdkMainThreadFrame(benchmark::State& state) {
   for (auto _ : state) {
     simTime += static_cast<uint64_t>(kDt * 1e9);
     LMSimSetTimeNanos(simTime);
-    const uint64_t a0 = t_Allocations;
+    const uint64_t a0 = BenchSupport::ThreadAllocationCount();
     const auto t0 = std::chrono::steady_clock::now();
     s.Frame();
     const auto t1 = std::chrono::steady_clock::now();
-    allocations += t_Allocations - a0;
+    allocations += BenchSupport::ThreadAllocationCount() - a0;
     ++frames;
     const double seconds = std::chrono::duration<double>(t1 - t0).count();
     state.SetIterationTime(seconds);
@@ -209,7 +176,7 @@ void BM_NativeCallsOfAFrame(benchmark::State& state) {
   uint64_t allocations = 0;
   uint64_t frames = 0;
   for (auto _ : state) {
-    const uint64_t a0 = t_Allocations;
+    const uint64_t a0 = BenchSupport::ThreadAllocationCount();
     const auto t0 = std::chrono::steady_clock::now();
     uint64_t present = 0;
     LMRenderingGetFramePresentTime(rendering, &present);
@@ -222,7 +189,7 @@ void BM_NativeCallsOfAFrame(benchmark::State& state) {
     uint64_t frame = 0;
     LMFrameCreate(rendering, &frame);
     const auto t1 = std::chrono::steady_clock::now();
-    allocations += t_Allocations - a0;
+    allocations += BenchSupport::ThreadAllocationCount() - a0;
     ++frames;
     LMFrameDestroy(frame);
     const double seconds = std::chrono::duration<double>(t1 - t0).count();
