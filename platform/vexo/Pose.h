@@ -1,5 +1,8 @@
 #pragma once
 // A position and a rotation.
+#include <cmath>
+#include <string>
+
 #include "vexo/Quaternion.h"
 
 namespace Vexo {
@@ -19,6 +22,13 @@ struct Pose {
   Pose GetTransformedBy(const Pose& parent) const {
     return {parent.position + parent.rotation * position, parent.rotation * rotation};
   }
+  bool HasNaN() const {
+    return std::isnan(position.x) || std::isnan(position.y) || std::isnan(position.z) || std::isnan(rotation.x) ||
+           std::isnan(rotation.y) || std::isnan(rotation.z) || std::isnan(rotation.w);
+  }
+  // "((x, y, z), (x, y, z, w))" with the given decimals.
+  std::string ToString(int decimals = 2) const;
+
   friend bool operator==(const Pose& a, const Pose& b) { return a.position == b.position && a.rotation == b.rotation; }
   friend bool operator!=(const Pose& a, const Pose& b) { return !(a == b); }
 };

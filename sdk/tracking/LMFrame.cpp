@@ -21,16 +21,6 @@ namespace {
 
 constexpr Vexo::Pose ZeroPose() { return Vexo::Pose(Vexo::Vector3(0, 0, 0), Vexo::Quaternion(0, 0, 0, 0)); }
 
-bool HasNaN(const Vexo::Pose& p) {
-  return std::isnan(p.position.x) || std::isnan(p.position.y) || std::isnan(p.position.z) ||
-         std::isnan(p.rotation.x) || std::isnan(p.rotation.y) || std::isnan(p.rotation.z) ||
-         std::isnan(p.rotation.w);
-}
-
-std::string PoseText(const Vexo::Pose& p) {
-  return "(" + p.position.ToString(4) + ", " + p.rotation.ToString(4) + ")";
-}
-
 bool IsRunning() { return LMSessionManager::Instance().SessionState() == SessionState::Running; }
 
 }  // namespace
@@ -135,13 +125,13 @@ void LMFrame::OnPreUpdate(LMKernal::LostTrackingReason& lostTrackReason) {
       reason != LMKernal::LostTrackingReason::INITIALIZING) {
     // A pose with a NaN has already been reported by the native wrapper; storing it would carry
     // the NaN into the camera rig and the world matrix, so the last good pose stays.
-    if (HasNaN(pose)) return;
+    if (pose.HasNaN()) return;
     m_HeadPose = pose;
     m_CurrentPoseTimeStamp = timestamp;
     return;
   }
   LMDebugger::Info("[LMFrame] OnPreUpdate: LostTrackReason={0}, pose={1}, timeStamp={2}, lastHeadPose={3}, lastTimeStamp={4}",
-                   ToString(reason), PoseText(pose), timestamp, PoseText(m_HeadPose), m_CurrentPoseTimeStamp);
+                   ToString(reason), pose.ToString(4), timestamp, m_HeadPose.ToString(4), m_CurrentPoseTimeStamp);
 }
 
 // Part of ConversionUtility, kept beside the world matrix it reads so the pure conversions stay

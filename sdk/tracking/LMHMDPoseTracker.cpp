@@ -29,10 +29,6 @@ using TrackingType = LMHMDPoseTracker::TrackingType;
 
 const char* BoolText(bool b) { return b ? "True" : "False"; }
 
-std::string PoseText(const Vexo::Pose& p, int decimals) {
-  return "(" + p.position.ToString(decimals) + ", " + p.rotation.ToString(decimals) + ")";
-}
-
 // Horizontal part of a direction at unit length; zero when (almost) vertical.
 Vexo::Vector3 Flatten(const Vexo::Vector3& v) { return Vexo::Vector3(v.x, 0.0f, v.z).normalized(); }
 
@@ -40,7 +36,7 @@ Vexo::Vector3 Flatten(const Vexo::Vector3& v) { return Vexo::Vector3(v.x, 0.0f, 
 
 void LMHMDPoseTracker::SharedState::CacheWorldMatrix(const Vexo::Pose& pose) {
   LMDebugger::Info("[LMHMDPoseTracker] CacheWorldMatrix : UseRelative={0}, trackType={1}, pos={2}",
-                   BoolText(useRelative.load()), LMKernal::ToString(trackingType.load()), PoseText(pose, 2));
+                   BoolText(useRelative.load()), LMKernal::ToString(trackingType.load()), pose.ToString(2));
   const Vexo::Quaternion rotation = Vexo::Quaternion::LookRotation(Flatten(pose.forward()), Vexo::Vector3::up());
   Vexo::Matrix4x4 matrix = ConversionUtility::GetTMatrix(pose.position, rotation);
   {
@@ -341,7 +337,7 @@ void LMHMDPoseTracker::OnDestroy() { OnDisable(); }
 
 void LMHMDPoseTracker::OnApplicationPause(bool paused) {
   LMDebugger::Info("[LMHMDPoseTracker] OnApplicationPause: pause={0}, headPose={1}, cachedWorldMatrix={2}",
-                   BoolText(paused), PoseText(LMFrame::HeadPose(), 2), CachedWorldMatrix().ToString());
+                   BoolText(paused), LMFrame::HeadPose().ToString(2), CachedWorldMatrix().ToString());
   if (paused) CacheWorldMatrix();
 }
 

@@ -19,16 +19,6 @@ bool Checked(LMApiResult result, const NativeHeadTracking* self, const char* nam
   return result == LM_SUCCESS;
 }
 
-bool HasNaN(const Vexo::Pose& p) {
-  return std::isnan(p.position.x) || std::isnan(p.position.y) || std::isnan(p.position.z) ||
-         std::isnan(p.rotation.x) || std::isnan(p.rotation.y) || std::isnan(p.rotation.z) ||
-         std::isnan(p.rotation.w);
-}
-
-std::string PoseText(const Vexo::Pose& p, int decimals) {
-  return "(" + p.position.ToString(decimals) + ", " + p.rotation.ToString(decimals) + ")";
-}
-
 }  // namespace
 
 NativeHeadTracking::NativeHeadTracking(NativeInterface* nativeInterface) : m_NativeInterface(nativeInterface) {}
@@ -115,9 +105,9 @@ bool NativeHeadTracking::GetFramePresentHeadPose(Vexo::Pose& pose, LostTrackingR
   Checked(LMTrackingPoseGetPose(tracking, poseHandle, &native), this, "GetFramePresentHeadPose");
   const NativeMat4f nativePose = FromApi(native);
   ConversionUtility::ApiPoseToVexoPose(nativePose, pose);
-  if (HasNaN(pose)) {
+  if (pose.HasNaN()) {
     LMDebugger::Error("[NativeTrack] GetFramePresentHeadPose invalid: lostReason={0}, vexoPose=\n{1}\nnativePose=\n{2}",
-                      ToString(lostReason), PoseText(pose, 6), nativePose.ToString());
+                      ToString(lostReason), pose.ToString(6), nativePose.ToString());
   }
   LMTrackingPoseDestroy(tracking, poseHandle);
   return true;
