@@ -77,6 +77,17 @@ void LMControllerProvider::Update() {
     }
   }
   for (int i = 0; i < count; ++i) UpdateControllerState(i);
+
+  // After every slot's update, so that a slot updated later in the frame does not clear the flag
+  // again: the domain hand may read any slot.
+  if (m_NeedRecenter && m_NativeController) {
+    const int recentreCount = ControllerCount();
+    for (int slot = 0; slot < recentreCount; ++slot) {
+      states[static_cast<size_t>(slot)].recentered = true;
+      m_NativeController->RecenterController(slot);
+    }
+    m_NeedRecenter = false;
+  }
 }
 
 void LMControllerProvider::UpdateControllerState(int index) {
@@ -116,15 +127,6 @@ void LMControllerProvider::UpdateControllerState(int index) {
     }
   } else {
     timer = 0.0f;
-  }
-
-  if (m_NeedRecenter) {
-    const int count = ControllerCount();
-    for (int slot = 0; slot < count; ++slot) {
-      states[static_cast<size_t>(slot)].recentered = true;
-      native.RecenterController(slot);
-    }
-    m_NeedRecenter = false;
   }
 }
 

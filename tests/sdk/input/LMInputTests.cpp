@@ -172,23 +172,37 @@ TEST_F(InputFacade, SecondFacadeInTheSceneIsDroppedAndEventsStaySingle) {
 }
 
 TEST_F(InputFacade, RecenterEventsAfterRecenterAndAfterResume) {
-  Start(R"({"controller": {"count": 1}})");
-  Frames(3);
-  {
-    FacadeEvents events;
-    LMInput::RecenterController();
+  // With two controllers a left-handed user's domain hand reads slot 1, which is updated after the
+  // recentre of slot 0 has been done: its flag must survive its own update.
+  const std::vector<std::pair<int, const char*>> cases = {{1, "RIGHT"}, {2, "RIGHT"}, {2, "LEFT"}};
+  for (const auto& [count, handedness] : cases) {
+    SCOPED_TRACE(testing::Message() << count << " controllers, " << handedness);
+    Start(R"({"controller": {"count": )" + std::to_string(count) + R"(, "handedness": ")" + handedness + R"("}})");
     Frames(3);
-    EXPECT_EQ(events.seen, (std::vector<std::string>{"BeforeRecenter", "Recentering", "Recentered"}));
-    EXPECT_EQ(LMSimGetControllerRecenterCount(0), 1);
-  }
-  {
-    FacadeEvents events;
-    Vexo::Player::SetPaused(true);
-    Frame();
-    Vexo::Player::SetPaused(false);
-    Frames(3);
-    EXPECT_EQ(events.seen, (std::vector<std::string>{"Recentering"}));
-    EXPECT_EQ(LMSimGetControllerRecenterCount(0), 2);
+    {
+      FacadeEvents events;
+      int flaggedSlots = 0;
+      Delegate<> countFlags = [&] {
+        for (const ControllerState& s : LMInput::States()) flaggedSlots += s.recentered ? 1 : 0;
+      };
+      LMInput::OnControllerStatesUpdated.Add(countFlags);
+      LMInput::RecenterController();
+      Frames(3);
+      LMInput::OnControllerStatesUpdated.Remove(countFlags);
+      EXPECT_EQ(events.seen, (std::vector<std::string>{"BeforeRecenter", "Recentering", "Recentered"}));
+      EXPECT_EQ(flaggedSlots, count);  // every recentred slot is flagged, in one frame
+      for (int i = 0; i < count; ++i) EXPECT_EQ(LMSimGetControllerRecenterCount(i), 1);
+    }
+    {
+      FacadeEvents events;
+      Vexo::Player::SetPaused(true);
+      Frame();
+      Vexo::Player::SetPaused(false);
+      Frames(3);
+      EXPECT_EQ(events.seen, (std::vector<std::string>{"Recentering"}));
+      for (int i = 0; i < count; ++i) EXPECT_EQ(LMSimGetControllerRecenterCount(i), 2);
+    }
+    Vexo::Player::Reset();
   }
 }
 
