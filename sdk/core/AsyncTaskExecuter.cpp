@@ -98,7 +98,14 @@ void AsyncTaskExecuter::RunAction(Action task, Action timeoutOpration, float del
     std::thread([timeoutOpration = std::move(timeoutOpration), state, delay]() noexcept {
       {
         std::unique_lock<std::mutex> lock(state->lock);
-        const auto limit = std::chrono::duration<float>(delay);
+        // A delay too long for the clock (or infinite) means no deadline; converting it would
+        // overflow and put the deadline in the past, firing the timeout at once.
+        constexpr double kLongestWaitSeconds = 1.0e9;
+        if (!(delay < kLongestWaitSeconds)) {
+          state->finished.wait(lock, [&] { return state->done; });
+          return;
+        }
+        const auto limit = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(delay));
         if (state->finished.wait_for(lock, limit, [&] { return state->done; })) return;
       }
       try {

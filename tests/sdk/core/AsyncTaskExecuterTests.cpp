@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -143,4 +144,25 @@ TEST_F(SdkCoreAsyncTaskExecuter, FailingTimeoutActionIsLogged) {
   EXPECT_TRUE(WaitFor([&] { return log.Contains("[AsyncTaskExecuter] Run action timeout exeption:kill failed"); }));
   *release = true;
   EXPECT_TRUE(WaitFor([&] { return done->load(); }));
+}
+
+TEST_F(SdkCoreAsyncTaskExecuter, TimeoutBeyondTheClockRangeNeverFires) {
+  // Such delays once overflowed into a deadline in the past and fired the timeout at once.
+  auto release = std::make_shared<std::atomic<bool>>(false);
+  auto timeouts = std::make_shared<std::atomic<int>>(0);
+  auto finished = std::make_shared<std::atomic<int>>(0);
+  for (float delay : {INFINITY, 1.0e12f, 3.0e38f}) {
+    worker.RunAction(
+        [release, finished] {
+          WaitFor([&] { return release->load(); }, 5000ms);
+          ++*finished;
+        },
+        [timeouts] { ++*timeouts; }, delay);
+  }
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(timeouts->load(), 0);
+  *release = true;
+  ASSERT_TRUE(WaitFor([&] { return finished->load() == 3; }));
+  std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(timeouts->load(), 0);
 }
