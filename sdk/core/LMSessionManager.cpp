@@ -217,6 +217,8 @@ void LMSessionManager::CreateSession(LMKernal::LMSessionBehaviour* session) {
   if (renderer == nullptr) renderer = session->gameObject()->AddComponent<LMKernal::LMRenderer>();
   m_Renderer = renderer;
   LMDebugger::Info("[LMSessionManager] CreateSession : AddComponent LMRenderer");
+  // An earlier DestroySession stopped the phone display; the new renderer waits for it.
+  if (LMVirtualDisplayer* displayer = m_VirtualDisplayer.Get()) displayer->Restart();
 
   SetState(LMKernal::SessionState::Initialized);
   LoadNotification();

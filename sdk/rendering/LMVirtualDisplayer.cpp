@@ -18,7 +18,12 @@ void LMVirtualDisplayer::Awake() { LMSessionManager::Instance().SetVirtualDispla
 
 void LMVirtualDisplayer::Start() {
   LMDebugger::Info("[LMVirtualDisplayer] Start display");
+  m_Started = true;
   if (m_DisplaySubsystem) m_DisplaySubsystem->Start();
+}
+
+void LMVirtualDisplayer::Restart() {
+  if (m_Started && m_DisplaySubsystem) m_DisplaySubsystem->Start();
 }
 
 void LMVirtualDisplayer::OnApplicationPause(bool paused) {

@@ -23,6 +23,9 @@ class LMVirtualDisplayer : public Vexo::Behaviour {
   // Found and running: what the renderer waits for.
   bool IsDisplayReady() const;
   void Stop();
+  // Runs the display again after Stop(), for a session created anew; before the component's
+  // first frame it does nothing (its Start starts the display then).
+  void Restart();
 
  protected:
   void Awake() override;
@@ -32,6 +35,7 @@ class LMVirtualDisplayer : public Vexo::Behaviour {
 
  private:
   LMDisplaySubsystem* m_DisplaySubsystem = nullptr;
+  bool m_Started = false;
 };
 
 }  // namespace LMKernal
