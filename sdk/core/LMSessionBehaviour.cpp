@@ -3,16 +3,14 @@
 #include "core/LMDebugger.h"
 #include "core/LMSessionConfig.h"
 #include "core/LMSessionManager.h"
+#include "vexo/Application.h"
 #include "vexo/Debug.h"
 
 namespace LMKernal {
 
 void LMSessionBehaviour::Awake() {
-#ifndef NDEBUG
-  const LMKernal::LogLevel level = LMKernal::LogLevel::Debug;
-#else
-  const LMKernal::LogLevel level = LogLevel;
-#endif
+  // The application's own build flag, not how the SDK itself was compiled.
+  const LMKernal::LogLevel level = Vexo::Application::isDebugBuild() ? LMKernal::LogLevel::Debug : LogLevel;
   LMDebugger::SetLogLevel(level);
   Vexo::Debug::Log(std::string("[SessionBehaviour] logLevel=") + LMKernal::ToString(level));
   SingletonBehaviour<LMSessionBehaviour>::Awake();

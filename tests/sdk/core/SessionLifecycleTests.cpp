@@ -7,6 +7,7 @@
 #include "core/LMGlassesConnectError.h"
 #include "core/LMGlassesInitErrorTip.h"
 #include "core/LMGlassesNotAvailbleError.h"
+#include "vexo/Application.h"
 #include "vexo/Prefab.h"
 #include "core/LMNativeError.h"
 #include "core/LMUnSupportDeviceError.h"
@@ -69,7 +70,8 @@ TEST_F(SdkCoreSession, CreatesStartsAndRunsThenDestroysAndCreatesAgain) {
   Vexo::Object::DestroyImmediate(session);
   MakeSessionObject(MakeConfig());
   EXPECT_EQ(manager.SessionState(), SessionState::Initialized);
-  ASSERT_TRUE(StepUntil(IsRunning));
+  // The phone display stopped with the first session serves the new one: its renderer starts.
+  ASSERT_TRUE(StepUntil(IsRunningAndRendering));
   EXPECT_EQ(LMSimGetLiveHandleCount(LM_SIM_HANDLE_TRACKING), 1);
   EXPECT_EQ(LMSimGetLiveHandleCount(LM_SIM_HANDLE_GLASSES_CONTROL), 1);
 }
@@ -338,6 +340,7 @@ TEST_F(SdkCoreSession, RecenterRunsOnTheWorkerOnlyWhileRunning) {
 }
 
 TEST_F(SdkCoreSession, ComponentLifecycleDrivesTheSessionWithTaggedLines) {
+  Vexo::Application::SetDebugBuild(false);  // a release build of the application keeps the field's level
   Vexo::LogCapture log;
   MakeVirtualDisplay();
   Vexo::GameObject* session = MakeSessionObject(MakeConfig());
@@ -360,6 +363,26 @@ TEST_F(SdkCoreSession, ComponentLifecycleDrivesTheSessionWithTaggedLines) {
     if (at != std::string::npos) seen.push_back(line.text.substr(at));
   }
   EXPECT_EQ(seen, expected);
+}
+
+TEST_F(SdkCoreSession, LogLevelFollowsTheApplicationsBuildFlag) {
+  const struct {
+    bool debugBuild;
+    LogLevel expected;
+    const char* line;
+  } cases[] = {{true, LogLevel::Debug, "[SessionBehaviour] logLevel=Debug"},
+               {false, LogLevel::Warning, "[SessionBehaviour] logLevel=Warning"}};
+  MakeVirtualDisplay();
+  for (const auto& c : cases) {
+    Vexo::Application::SetDebugBuild(c.debugBuild);
+    Vexo::LogCapture log;
+    Vexo::GameObject* go = Vexo::GameObject::Create("LMSession");
+    go->AddComponent<LMHMDPoseTracker>(LMHMDPoseTracker::BuildCameraRig(go->transform()));
+    go->AddComponent<LMSessionBehaviour>(LogLevel::Warning, MakeConfig());
+    EXPECT_EQ(LMDebugger::logLevel(), c.expected) << c.line;
+    EXPECT_TRUE(log.Contains(c.line)) << c.line;
+    Vexo::Object::DestroyImmediate(go);
+  }
 }
 
 TEST_F(SdkCoreSession, NotificationListenerShowsWearChangesWhenEnabled) {
