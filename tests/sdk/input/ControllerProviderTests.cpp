@@ -149,6 +149,19 @@ TEST_F(InputControllerProvider, FailedGettersGiveNeutralValues) {
   }
 }
 
+TEST_F(InputControllerProvider, FailedCountIsLoggedAndReadsAsNoControllers) {
+  Start(kOneController);
+  Tick();
+  Tick();
+  ASSERT_EQ(provider->ControllerCount(), 1);
+  ASSERT_EQ(LMSimInjectFault("LMControllerGetCount", LM_FAILURE, -1, 0), LM_SUCCESS);
+  Vexo::LogCapture log;
+  EXPECT_EQ(provider->ControllerCount(), 0);
+  EXPECT_TRUE(log.Contains(Vexo::LogType::Error, "[Error]Get Controller Count Failed!"));
+  LMSimClearFaults();
+  EXPECT_EQ(provider->ControllerCount(), 1);
+}
+
 TEST_F(InputControllerProvider, SecondUpdateInOneFrameDoesNothing) {
   Start(kOneController);
   Tick();
