@@ -217,12 +217,14 @@ void LMRenderer::Update() {
     m_FrameProcessor->Update();
   } else if (!m_EyeTextures.empty()) {
     const int count = static_cast<int>(m_EyeTextures.size());
+    // Advance before drawing: with both indices starting at 0, drawing first would put the first
+    // two frames into the same pair while the compositor may still read the first one.
+    m_CurrentEyeTextureIdx = m_NextEyeTextureIdx;
+    m_NextEyeTextureIdx = (m_NextEyeTextureIdx + 2) % count;
     if (m_LeftCamera) m_LeftCamera->SetTargetTexture(m_EyeTextures[static_cast<size_t>(m_CurrentEyeTextureIdx)]);
     if (m_RightCamera) {
       m_RightCamera->SetTargetTexture(m_EyeTextures[static_cast<size_t>((m_CurrentEyeTextureIdx + 1) % count)]);
     }
-    m_CurrentEyeTextureIdx = m_NextEyeTextureIdx;
-    m_NextEyeTextureIdx = (m_NextEyeTextureIdx + 2) % count;
   }
   if (m_LeftCamera) m_LeftCamera->SetEnabled(true);
   if (m_RightCamera) m_RightCamera->SetEnabled(true);

@@ -138,6 +138,22 @@ TEST_F(RenderingEyeRenderer, EyeTextureRingOfEight) {
   for (size_t i = 1; i < left.size(); ++i) EXPECT_EQ(left[i], (left[i - 1] + 2) % 8) << i;
 }
 
+TEST_F(RenderingEyeRenderer, RingStartsAtTheFirstPairAndNeverRepeatsAPair) {
+  // From the first frame the renderer runs: each frame takes a pair the frame before did not
+  // use, so the compositor is never handed a texture that is being drawn into again.
+  BuildScene();
+  std::vector<int> left;
+  ASSERT_TRUE(StepUntil([&] {
+    LMRenderer* r = Renderer();
+    if (r != nullptr && r->leftCamera() != nullptr && !r->eyeTextures().empty()) {
+      const int l = IndexOf(r->eyeTextures(), r->leftCamera()->targetTexture());
+      if (l >= 0) left.push_back(l);
+    }
+    return left.size() >= 6;
+  }));
+  EXPECT_EQ(left, (std::vector<int>{0, 2, 4, 6, 0, 2}));
+}
+
 TEST_F(RenderingEyeRenderer, EyeTextureRingOfTenWithMultiThreadRendering) {
   BuildScene(/*useMultiThread=*/true);
   ASSERT_TRUE(RunUntilTracking());

@@ -406,3 +406,37 @@ TEST_F(TrackingLostEvents, ReadyAndLostAreRaisedOnlyWhenGoodTrackingStartsOrEnds
   LMSessionManager::OnHMDPoseReady.Remove(onManagerReady);
   LMSessionManager::OnHMDLostTracking.Remove(onManagerLost);
 }
+
+TEST_F(TrackingLostEvents, FrameStoresNoPoseWhileTrackingInitializesButKeepsOneUnderMotion) {
+  // Component by component: the engine's rotation equality does not hold for a zero quaternion.
+  auto expectZero = [](const Vexo::Pose& p) {
+    const float values[] = {p.position.x, p.position.y, p.position.z, p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w};
+    for (float v : values) EXPECT_EQ(v, 0.0f) << p.ToString(4);
+  };
+  // Before the session runs the eye poses are the untouched all-zero copy.
+  const EyePoseData eyes = LMFrame::EyePoseFromHead();
+  expectZero(eyes.LEyePose);
+  expectZero(eyes.REyePose);
+  expectZero(eyes.RGBEyePose);
+  expectZero(LMFrame::HeadPose());
+
+  BuildScene();
+  auto runUntil = [&](double seconds) {
+    while (Vexo::Time::timeAsDouble() < seconds) StepAndSettle();
+  };
+  runUntil(0.25);
+  // The frame poses are asked for, the reason is taken, the pose is not.
+  ASSERT_EQ(LMFrame::LostTrackingReason(), LostTrackingReason::INITIALIZING);
+  EXPECT_TRUE(LMFrame::isHeadPoseReady());
+  EXPECT_EQ(LMFrame::CurrentPoseTimeStamp(), 0u);
+  expectZero(LMFrame::HeadPose());
+
+  runUntil(1.05);
+  ASSERT_EQ(LMFrame::LostTrackingReason(), LostTrackingReason::EXCESSIVE_MOTION);
+  const uint64_t during = LMFrame::CurrentPoseTimeStamp();
+  StepAndSettle();
+  ASSERT_EQ(LMFrame::LostTrackingReason(), LostTrackingReason::EXCESSIVE_MOTION);
+  EXPECT_GT(LMFrame::CurrentPoseTimeStamp(), during);
+  EXPECT_LT(Vexo::Vector3::Distance(LMFrame::HeadPose().position, TruthPose(LMFrame::CurrentPoseTimeStamp()).position),
+            1e-4f);
+}
