@@ -1,7 +1,7 @@
 #pragma once
 // Scene-component singleton: the first component of type T becomes the instance and survives
 // scene loads; a later one deactivates its own scene object at once, destroys it at the end of
-// the frame and is marked dirty.
+// the frame and is marked dirty (on the instance's own object, only the duplicate component goes).
 // Derived types call SingletonBehaviour<T>::Awake() and ::OnDestroy() from their overrides.
 // Main thread only.
 #include <string>
@@ -45,7 +45,13 @@ class SingletonBehaviour : public Vexo::Behaviour {
       LMDebugger::Info("Trying to instantiate a second instance of singleton class {0}. Additional Instance was destroyed",
                        StringUtility::TypeName(typeid(T)));
       // Taken out of play at once; freed at the end of the frame, since the engine is still
-      // inside this component's creation.
+      // inside this component's creation. A duplicate on the instance's own object goes alone,
+      // or it would take the instance with it.
+      if (current->gameObject() == gameObject()) {
+        SetEnabled(false);
+        Vexo::Object::Destroy(this);
+        return;
+      }
       gameObject()->SetActive(false);
       Vexo::Object::Destroy(gameObject());
       return;

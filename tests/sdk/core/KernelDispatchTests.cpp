@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -102,6 +103,35 @@ TEST_F(SdkCoreKernel, DispatcherRunsQueuedActionsOnTheMainThreadInOrder) {
   EXPECT_TRUE(MainThreadDispather::IsMainThread());
 }
 
+TEST_F(SdkCoreKernel, OnlyTheRecordedMainThreadMakesTheDispatcher) {
+  MainThreadDispather* current = MainThreadDispather::Current();
+  ASSERT_NE(current, nullptr);
+  std::thread([] { MainThreadDispather::Initialize(); }).join();
+  EXPECT_EQ(MainThreadDispather::Current(), current);
+  EXPECT_TRUE(MainThreadDispather::IsMainThread());
+
+  // Even with the dispatcher gone, another thread neither makes one nor takes the main role.
+  Vexo::Object::DestroyImmediate(current->gameObject());
+  EXPECT_FALSE(MainThreadDispather::IsInitialized());
+  std::thread([] { MainThreadDispather::Initialize(); }).join();
+  EXPECT_FALSE(MainThreadDispather::IsInitialized());
+  EXPECT_TRUE(MainThreadDispather::IsMainThread());
+  MainThreadDispather::Initialize();
+  EXPECT_TRUE(MainThreadDispather::IsInitialized());
+  EXPECT_NE(MainThreadDispather::Current(), nullptr);
+
+  // RunAsync runs off the main thread.
+  std::atomic<bool> ranOffMain{false};
+  std::atomic<bool> ran{false};
+  MainThreadDispather::RunAsync([&] {
+    ranOffMain = !MainThreadDispather::IsMainThread();
+    ran = true;
+  });
+  for (int i = 0; i < 2000 && !ran.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(ran.load());
+  EXPECT_TRUE(ranOffMain.load());
+}
+
 TEST_F(SdkCoreKernel, DelayedActionsWaitForEngineTimeAndFailuresDoNotStopTheQueue) {
   Vexo::Time::SetFixedStep(0.1f);
   Vexo::LogCapture log;
@@ -138,6 +168,18 @@ TEST_F(SdkCoreKernel, SingletonBehaviourKeepsTheFirstAndDestroysDuplicates) {
   EXPECT_TRUE(log.Contains("Trying to instantiate a second instance of singleton class ProbeSingleton. "
                            "Additional Instance was destroyed"));
   EXPECT_EQ(ProbeSingleton::Instance(), first);
+
+  // A duplicate on the instance's own object goes alone; the instance and its object stay.
+  Vexo::Ref<ProbeSingleton> sameObject = a->AddComponent<ProbeSingleton>();
+  ASSERT_NE(sameObject.Get(), nullptr);
+  EXPECT_TRUE(sameObject->isDirty);
+  EXPECT_FALSE(sameObject->enabled());
+  EXPECT_TRUE(a->activeSelf());
+  EXPECT_TRUE(first->enabled());
+  Vexo::Player::Step();
+  EXPECT_EQ(sameObject.Get(), nullptr);
+  EXPECT_EQ(ProbeSingleton::Instance(), first);
+  EXPECT_EQ(a->GetComponent<ProbeSingleton>(), first);
   Vexo::Object::DestroyImmediate(a);
   EXPECT_FALSE(ProbeSingleton::IsInitialized());
   EXPECT_EQ(ProbeSingleton::Instance(), nullptr);
