@@ -393,6 +393,12 @@ void LMSessionManager::DestroySession() {
   if (m_TrackableFactory) m_TrackableFactory->Stop();
   if (LMKernal::LMRenderer* renderer = m_Renderer.Get()) renderer->Destroy();
   if (LMTrackingSubsystem* tracking = TrackingSubSystem()) tracking->Stop();
+  // Creation and start tasks of this session may still wait on the worker and would start
+  // tracking after this; a stop queued behind them leaves none running (and runs before any
+  // task of a session created later).
+  AsyncTaskExecuter::Instance().RunAction([this] {
+    if (LMTrackingSubsystem* tracking = TrackingSubSystem()) tracking->Stop();
+  });
   LMDevice::Instance().Destroy();
   if (InputHooks hooks = InputHooksCopy(); hooks.Destroy) hooks.Destroy();
   if (LMVirtualDisplayer* displayer = m_VirtualDisplayer.Get()) displayer->Stop();

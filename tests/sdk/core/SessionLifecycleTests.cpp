@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "SessionSceneFixture.h"
@@ -19,6 +23,7 @@
 #include "trackable/LMTrackableManager.h"
 #include "trackable/LMTrackableSubsystem.h"
 #include "trackable/NativeConfigration.h"
+#include "tracking/LMTrackingSubsystem.h"
 #include "core/LMNotificationListener.h"
 #include "vexo/ui/Text.h"
 
@@ -74,6 +79,30 @@ TEST_F(SdkCoreSession, CreatesStartsAndRunsThenDestroysAndCreatesAgain) {
   ASSERT_TRUE(StepUntil(IsRunningAndRendering));
   EXPECT_EQ(LMSimGetLiveHandleCount(LM_SIM_HANDLE_TRACKING), 1);
   EXPECT_EQ(LMSimGetLiveHandleCount(LM_SIM_HANDLE_GLASSES_CONTROL), 1);
+}
+
+TEST_F(SdkCoreSession, SessionDestroyedBeforeItsWorkerTasksRanLeavesNoTrackingBehind) {
+  // The worker is held up, so tracking creation and start are still queued at destruction.
+  auto release = std::make_shared<std::atomic<bool>>(false);
+  AsyncTaskExecuter::Instance().RunAction([release] {
+    while (!release->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  MakeVirtualDisplay();
+  Vexo::GameObject* session = MakeSessionObject(MakeConfig());
+  Vexo::Player::Step();
+  Vexo::Player::Step();  // the start step has queued the tracking start
+  Vexo::Object::DestroyImmediate(session);
+  *release = true;
+  ASSERT_TRUE(AsyncTaskExecuter::Instance().WaitUntilIdle());
+  EXPECT_EQ(manager.SessionState(), SessionState::Destroyed);
+  EXPECT_FALSE(manager.TrackingSubSystem()->running());
+  EXPECT_EQ(LMSimGetLiveHandleCount(LM_SIM_HANDLE_TRACKING), 0);
+
+  // The next session still comes up with its own tracking.
+  MakeSessionObject(MakeConfig());
+  ASSERT_TRUE(StepUntil(IsRunning));
+  EXPECT_TRUE(manager.TrackingSubSystem()->running());
+  EXPECT_EQ(LMSimGetLiveHandleCount(LM_SIM_HANDLE_TRACKING), 1);
 }
 
 TEST_F(SdkCoreSession, SecondSessionComponentDestroysItselfAndLeavesTheSessionAlone) {
