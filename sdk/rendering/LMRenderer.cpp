@@ -173,7 +173,8 @@ bool LMRenderer::Issue(int eventID) {
 }
 
 Vexo::Coroutine LMRenderer::StartUp() {
-  LMVirtualDisplayer* displayer = LMSessionManager::Instance().VirtualDisplayer();
+  // Held weakly: the display may be destroyed while it is waited for, and is then looked up again.
+  Vexo::Ref<LMVirtualDisplayer> displayer = LMSessionManager::Instance().VirtualDisplayer();
   while (displayer == nullptr || !displayer->IsDisplayReady()) {
     LMDebugger::Info("[LMRender] Wait virtual display ready...");
     co_yield nullptr;

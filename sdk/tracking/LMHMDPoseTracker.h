@@ -99,6 +99,7 @@ class LMHMDPoseTracker : public Vexo::Behaviour {
   Vexo::Matrix4x4 GetWorldOffsetMatrixFromNative() const;
   float GetCachedWorldPitch() const;
   Vexo::Matrix4x4 CachedWorldMatrix() const;
+  // Not owned: the provider must stay alive while registered; registering null removes it.
   void RegisterSlamProvider(IExternSlamProvider* provider);
 
   void AutoAdaptTrackingType();

@@ -117,6 +117,19 @@ TEST_F(RenderingEyeRenderer, WaitsForTheVirtualDisplay) {
   EXPECT_EQ(LMSimGetComposedFrameCount(), 0u);
 }
 
+TEST_F(RenderingEyeRenderer, ADisplayGoneWhileWaitedForIsLookedUpAgain) {
+  BuildScene();
+  displayer->SetEnabled(false);  // there, but its display never starts
+  Vexo::LogCapture log;
+  ASSERT_TRUE(StepUntil([&] { return log.Contains("[LMRender] Wait virtual display ready..."); }, 60));
+  Vexo::Object::DestroyImmediate(displayer->gameObject());
+  for (int i = 0; i < 3; ++i) StepAndSettle();
+  EXPECT_FALSE(log.Contains("[LMRender] StartUp"));
+  displayer = Vexo::GameObject::Create("LMVirtualDisplayer")->AddComponent<LMVirtualDisplayer>();
+  EXPECT_TRUE(RunUntilTracking());
+  EXPECT_TRUE(log.Contains("[LMRender] StartUp Finish"));
+}
+
 TEST_F(RenderingEyeRenderer, EyeTextureRingOfEight) {
   BuildScene();
   ASSERT_TRUE(RunUntilTracking());

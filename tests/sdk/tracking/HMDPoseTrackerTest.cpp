@@ -300,6 +300,39 @@ TEST_F(TrackingHeadPoseTracker, ZeroDofHoldsTheHeadWhateverTheTime) {
   EXPECT_LT(Vexo::Vector3::Distance(TrackerPose().position, a.position), kPosEps);
 }
 
+TEST_F(TrackingHeadPoseTracker, ExternalProviderReplacesTheNativePose) {
+  struct FixedProvider : IExternSlamProvider {
+    Vexo::Pose pose{Vexo::Vector3(1, 2, 3), Vexo::Quaternion::Euler(0, 90, 0)};
+    uint64_t asked = 0;
+    Vexo::Pose GetHeadPoseAtTime(uint64_t timeStamp) override {
+      asked = timeStamp;
+      return pose;
+    }
+  } provider;
+  Vexo::LogCapture log;
+  tracker->RegisterSlamProvider(&provider);
+  EXPECT_TRUE(log.Contains("[LMHMDPoseTracker] RegisterSlamProvider"));
+  Vexo::Pose pose;
+  ASSERT_TRUE(tracker->GetHeadPoseByTimeInVexoWorld(pose, 123));
+  EXPECT_EQ(provider.asked, 123u);
+  EXPECT_EQ(pose.position, provider.pose.position);
+  EXPECT_LT(AngleBetween(pose.rotation, provider.pose.rotation), kDegEps);
+
+  // Stabilised: the centre-to-head rotation goes first (HeadRotFromCenter * pose), then the world.
+  tracker->HeadRotFromCenter = Vexo::Pose(Vexo::Vector3::zero(), Vexo::Quaternion::Euler(20, 0, 0));
+  ASSERT_TRUE(tracker->ChangeTo0DofStable(nullptr, false));
+  Settle();
+  ASSERT_EQ(tracker->TrackingMode(), TrackingType::Tracking0DofStable);
+  ASSERT_TRUE(tracker->GetHeadPoseByTimeInVexoWorld(pose, 456));
+  EXPECT_EQ(provider.asked, 456u);
+  const Vexo::Matrix4x4 expected =
+      tracker->CachedWorldMatrix() * ConversionUtility::GetTMatrix(provider.pose.position,
+                                                                 tracker->HeadRotFromCenter.rotation * provider.pose.rotation);
+  EXPECT_LT(Vexo::Vector3::Distance(pose.position, ConversionUtility::GetPositionFromTMatrix(expected)), kPosEps);
+  EXPECT_LT(AngleBetween(pose.rotation, ConversionUtility::GetRotationFromTMatrix(expected)), kDegEps);
+  tracker->RegisterSlamProvider(nullptr);
+}
+
 TEST_F(TrackingHeadPoseTracker, PauseCachesTheWorldAndForgetsTheFramePose) {
   const Vexo::Pose before = TrackerPose();
   Vexo::LogCapture log;
