@@ -15,8 +15,8 @@ std::string Signature(std::string_view cls, std::string_view name, size_t arity)
 
 const JavaRuntime::Method* FindMethod(const detail::JavaClass* cls, std::string_view name, size_t arity) {
   for (; cls; cls = cls->super.get()) {
-    auto it = cls->spec.methods.find({std::string(name), arity});
-    if (it != cls->spec.methods.end()) return &it->second;
+    auto it = cls->definition.methods.find({std::string(name), arity});
+    if (it != cls->definition.methods.end()) return &it->second;
   }
   return nullptr;
 }
@@ -24,8 +24,8 @@ const JavaRuntime::Method* FindMethod(const detail::JavaClass* cls, std::string_
 const JavaRuntime::StaticMethod* FindStaticMethod(const detail::JavaClass* cls, std::string_view name,
                                                   size_t arity) {
   for (; cls; cls = cls->super.get()) {
-    auto it = cls->spec.staticMethods.find({std::string(name), arity});
-    if (it != cls->spec.staticMethods.end()) return &it->second;
+    auto it = cls->definition.staticMethods.find({std::string(name), arity});
+    if (it != cls->definition.staticMethods.end()) return &it->second;
   }
   return nullptr;
 }
@@ -76,15 +76,15 @@ std::string AndroidJavaObject::ClassName() const { return m_Class ? m_Class->nam
 void AndroidJavaObject::Construct(std::string_view className, const std::vector<JavaValue>& args) {
   AndroidJNI::RequireAttached();
   auto cls = detail::FindClass(className);
-  auto it = cls->spec.constructors.find(args.size());
-  if (it == cls->spec.constructors.end()) {
-    if (!args.empty() || !cls->spec.constructors.empty())
+  auto it = cls->definition.constructors.find(args.size());
+  if (it == cls->definition.constructors.end()) {
+    if (!args.empty() || !cls->definition.constructors.empty())
       throw AndroidJavaException("java.lang.NoSuchMethodError",
                                  "constructor " + Signature(className, "<init>", args.size()));
   }
   auto inst = std::make_shared<detail::JavaInstance>();
   inst->cls = cls;
-  if (it != cls->spec.constructors.end()) inst->state = it->second(args);
+  if (it != cls->definition.constructors.end()) inst->state = it->second(args);
   m_Class = std::move(cls);
   m_Instance = std::move(inst);
 }
@@ -137,11 +137,11 @@ JavaValue AndroidJavaObject::GetStaticField(std::string_view field) const {
   AndroidJNI::RequireAttached();
   RequireNonNull(*this, fmt::format("read of static field {}", field));
   for (const detail::JavaClass* c = m_Class.get(); c; c = c->super.get()) {
-    auto g = c->spec.staticGetters.find(field);
-    if (g != c->spec.staticGetters.end()) return g->second();
+    auto g = c->definition.staticGetters.find(field);
+    if (g != c->definition.staticGetters.end()) return g->second();
     std::lock_guard lock(c->staticMutex);
-    auto it = c->spec.staticFields.find(field);
-    if (it != c->spec.staticFields.end()) return it->second;
+    auto it = c->definition.staticFields.find(field);
+    if (it != c->definition.staticFields.end()) return it->second;
   }
   throw AndroidJavaException("java.lang.NoSuchFieldError", fmt::format("static {}.{}", ClassName(), field));
 }
@@ -150,12 +150,12 @@ void AndroidJavaObject::SetStaticField(std::string_view field, JavaValue value) 
   AndroidJNI::RequireAttached();
   RequireNonNull(*this, fmt::format("write of static field {}", field));
   for (detail::JavaClass* c = m_Class.get(); c; c = c->super.get()) {
-    if (c->spec.staticGetters.count(std::string(field)))
+    if (c->definition.staticGetters.count(std::string(field)))
       throw AndroidJavaException("java.lang.IllegalAccessException",
                                  fmt::format("{}.{} is read-only", c->name, field));
     std::lock_guard lock(c->staticMutex);
-    auto it = c->spec.staticFields.find(field);
-    if (it != c->spec.staticFields.end()) {
+    auto it = c->definition.staticFields.find(field);
+    if (it != c->definition.staticFields.end()) {
       it->second = std::move(value);
       return;
     }

@@ -52,8 +52,8 @@ AndroidJavaObject VibratorObject() {
   return *object;
 }
 
-JavaRuntime::ClassSpec ActivityClass() {
-  JavaRuntime::ClassSpec c;
+JavaRuntime::ClassDefinition ActivityClass() {
+  JavaRuntime::ClassDefinition c;
   c.name = "android.app.Activity";
   c.AddMethod("finish", 0, [](const AndroidJavaObject& self, Args) {
      ActivityOf(self)->Finish();
@@ -83,15 +83,15 @@ JavaRuntime::ClassSpec ActivityClass() {
   return c;
 }
 
-JavaRuntime::ClassSpec PlayerActivityClass() {
-  JavaRuntime::ClassSpec c;
+JavaRuntime::ClassDefinition PlayerActivityClass() {
+  JavaRuntime::ClassDefinition c;
   c.name = Activity::CLASS_NAME;
   c.super = "android.app.Activity";
   return c;
 }
 
-JavaRuntime::ClassSpec PlayerClass() {
-  JavaRuntime::ClassSpec c;
+JavaRuntime::ClassDefinition PlayerClass() {
+  JavaRuntime::ClassDefinition c;
   c.name = Activity::PLAYER_CLASS_NAME;
   c.AddStaticGetter("currentActivity", [] {
     auto activity = Activity::Current();
@@ -100,8 +100,8 @@ JavaRuntime::ClassSpec PlayerClass() {
   return c;
 }
 
-JavaRuntime::ClassSpec ProcessClass() {
-  JavaRuntime::ClassSpec c;
+JavaRuntime::ClassDefinition ProcessClass() {
+  JavaRuntime::ClassDefinition c;
   c.name = "android.os.Process";
   c.AddStaticMethod("myPid", 0, [](Args) { return JavaValue(Process::MyPid()); })
       .AddStaticMethod("killProcess", 1, [](Args a) {
@@ -111,8 +111,8 @@ JavaRuntime::ClassSpec ProcessClass() {
   return c;
 }
 
-JavaRuntime::ClassSpec VibratorClass() {
-  JavaRuntime::ClassSpec c;
+JavaRuntime::ClassDefinition VibratorClass() {
+  JavaRuntime::ClassDefinition c;
   c.name = kVibratorClass;
   c.AddMethod("vibrate", 1,
               [](const AndroidJavaObject&, Args a) {
@@ -139,8 +139,8 @@ JavaRuntime::ClassSpec VibratorClass() {
   return c;
 }
 
-JavaRuntime::ClassSpec VibrationEffectClass() {
-  JavaRuntime::ClassSpec c;
+JavaRuntime::ClassDefinition VibrationEffectClass() {
+  JavaRuntime::ClassDefinition c;
   c.name = kVibrationEffectClass;
   c.AddStaticField("DEFAULT_AMPLITUDE", Vibrator::DEFAULT_AMPLITUDE)
       .AddStaticMethod("createOneShot", 2, [](Args a) {
@@ -155,8 +155,8 @@ JavaRuntime::ClassSpec VibrationEffectClass() {
   return c;
 }
 
-JavaRuntime::ClassSpec IntentClass() {
-  JavaRuntime::ClassSpec c;
+JavaRuntime::ClassDefinition IntentClass() {
+  JavaRuntime::ClassDefinition c;
   c.name = kIntentClass;
   auto self = [](const AndroidJavaObject& o) { return IntentOf(o); };
   c.AddStaticField("FLAG_ACTIVITY_NEW_TASK", Intent::FLAG_ACTIVITY_NEW_TASK)
@@ -203,8 +203,8 @@ JavaRuntime::ClassSpec IntentClass() {
   return c;
 }
 
-JavaRuntime::ClassSpec MediaProjectionClass() {
-  JavaRuntime::ClassSpec c;
+JavaRuntime::ClassDefinition MediaProjectionClass() {
+  JavaRuntime::ClassDefinition c;
   c.name = MediaProjection::CLASS_NAME;
   c.AddMethod("stop", 0, [](const AndroidJavaObject& o, Args) {
     if (auto p = MediaProjection::From(o)) p->Stop();
@@ -215,17 +215,17 @@ JavaRuntime::ClassSpec MediaProjectionClass() {
 
 }  // namespace
 
-std::vector<JavaRuntime::ClassSpec> BuiltinClassSpecs() {
-  std::vector<JavaRuntime::ClassSpec> specs;
-  specs.push_back(ActivityClass());
-  specs.push_back(PlayerActivityClass());
-  specs.push_back(PlayerClass());
-  specs.push_back(ProcessClass());
-  specs.push_back(VibratorClass());
-  specs.push_back(VibrationEffectClass());
-  specs.push_back(IntentClass());
-  specs.push_back(MediaProjectionClass());
-  return specs;
+std::vector<JavaRuntime::ClassDefinition> BuiltinClassSpecs() {
+  std::vector<JavaRuntime::ClassDefinition> definitions;
+  definitions.push_back(ActivityClass());
+  definitions.push_back(PlayerActivityClass());
+  definitions.push_back(PlayerClass());
+  definitions.push_back(ProcessClass());
+  definitions.push_back(VibratorClass());
+  definitions.push_back(VibrationEffectClass());
+  definitions.push_back(IntentClass());
+  definitions.push_back(MediaProjectionClass());
+  return definitions;
 }
 
 }  // namespace Android::detail

@@ -8,7 +8,7 @@
 
 namespace Android::detail {
 
-std::vector<JavaRuntime::ClassSpec> BuiltinClassSpecs();
+std::vector<JavaRuntime::ClassDefinition> BuiltinClassSpecs();
 std::shared_ptr<JavaClass> FindClass(std::string_view name);
 
 }  // namespace Android::detail

@@ -13,28 +13,28 @@ struct Registry {
   std::map<std::string, std::shared_ptr<detail::JavaClass>, std::less<>> classes;
 };
 
-void AddLocked(Registry& r, JavaRuntime::ClassSpec spec) {
-  if (r.classes.count(spec.name)) throw std::logic_error("Java class defined twice: " + spec.name);
+void AddLocked(Registry& r, JavaRuntime::ClassDefinition definition) {
+  if (r.classes.count(definition.name)) throw std::logic_error("Java class defined twice: " + definition.name);
   auto cls = std::make_shared<detail::JavaClass>();
-  cls->name = spec.name;
-  if (!spec.super.empty() && spec.name != "java.lang.Object") {
-    auto it = r.classes.find(spec.super);
+  cls->name = definition.name;
+  if (!definition.super.empty() && definition.name != "java.lang.Object") {
+    auto it = r.classes.find(definition.super);
     if (it == r.classes.end())
-      throw std::logic_error("super class " + spec.super + " of " + spec.name + " is not defined");
+      throw std::logic_error("super class " + definition.super + " of " + definition.name + " is not defined");
     cls->super = it->second;
   }
-  cls->spec = std::move(spec);
+  cls->definition = std::move(definition);
   r.classes.emplace(cls->name, cls);
 }
 
 Registry& Reg() {
   static Registry* registry = [] {
     auto* r = new Registry();  // never destroyed: Java objects may outlive static destruction
-    JavaRuntime::ClassSpec object;
+    JavaRuntime::ClassDefinition object;
     object.name = "java.lang.Object";
     object.super.clear();
     AddLocked(*r, std::move(object));
-    for (auto& spec : detail::BuiltinClassSpecs()) AddLocked(*r, std::move(spec));
+    for (auto& definition : detail::BuiltinClassSpecs()) AddLocked(*r, std::move(definition));
     return r;
   }();
   return *registry;
@@ -55,10 +55,10 @@ std::shared_ptr<JavaClass> FindClass(std::string_view name) {
 
 }  // namespace detail
 
-void JavaRuntime::DefineClass(ClassSpec spec) {
+void JavaRuntime::DefineClass(ClassDefinition definition) {
   Registry& r = Reg();
   std::lock_guard lock(r.mutex);
-  AddLocked(r, std::move(spec));
+  AddLocked(r, std::move(definition));
 }
 
 bool JavaRuntime::HasClass(std::string_view name) {

@@ -37,7 +37,7 @@ class JavaRuntime {
   using Constructor = std::function<NativeState(Args args)>;
 
   // What a class offers. Methods and constructors are overloaded by argument count.
-  struct ClassSpec {
+  struct ClassDefinition {
     std::string name;
     std::string super = "java.lang.Object";
     std::map<std::pair<std::string, size_t>, Method> methods;
@@ -46,30 +46,30 @@ class JavaRuntime {
     std::map<std::string, JavaValue, std::less<>> staticFields;
     std::map<std::string, StaticGetter, std::less<>> staticGetters;  // read-only, computed on read
 
-    ClassSpec& AddMethod(std::string n, size_t arity, Method m) {
+    ClassDefinition& AddMethod(std::string n, size_t arity, Method m) {
       methods[{std::move(n), arity}] = std::move(m);
       return *this;
     }
-    ClassSpec& AddStaticMethod(std::string n, size_t arity, StaticMethod m) {
+    ClassDefinition& AddStaticMethod(std::string n, size_t arity, StaticMethod m) {
       staticMethods[{std::move(n), arity}] = std::move(m);
       return *this;
     }
-    ClassSpec& AddConstructor(size_t arity, Constructor c) {
+    ClassDefinition& AddConstructor(size_t arity, Constructor c) {
       constructors[arity] = std::move(c);
       return *this;
     }
-    ClassSpec& AddStaticField(std::string n, JavaValue v) {
+    ClassDefinition& AddStaticField(std::string n, JavaValue v) {
       staticFields[std::move(n)] = std::move(v);
       return *this;
     }
-    ClassSpec& AddStaticGetter(std::string n, StaticGetter g) {
+    ClassDefinition& AddStaticGetter(std::string n, StaticGetter g) {
       staticGetters[std::move(n)] = std::move(g);
       return *this;
     }
   };
 
   // Defines a class; its super class must exist. Redefining a name throws std::logic_error.
-  static void DefineClass(ClassSpec spec);
+  static void DefineClass(ClassDefinition definition);
   static bool HasClass(std::string_view name);
   // A new object of the class wrapping the given C++ state (no Java constructor runs).
   static AndroidJavaObject NewObject(std::string_view className, NativeState state);
@@ -100,8 +100,8 @@ namespace detail {
 struct JavaClass {
   std::string name;
   std::shared_ptr<JavaClass> super;
-  JavaRuntime::ClassSpec spec;
-  mutable std::mutex staticMutex;  // guards spec.staticFields
+  JavaRuntime::ClassDefinition definition;
+  mutable std::mutex staticMutex;  // guards definition.staticFields
 };
 
 struct JavaInstance {

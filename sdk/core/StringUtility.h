@@ -1,6 +1,6 @@
 #pragma once
 // Text formatting of the SDK's log lines and messages: positional "{0}"-style format strings
-// (fmt syntax, so "{0:.2f}" for specs), with values printed the engine's way: booleans as
+// (fmt syntax, so "{0:.2f}" for format specifiers), with values printed the engine's way: booleans as
 // "True"/"False", enumerations and types with a ToString by their name or text, exceptions by
 // their message, null pointers as "".
 #include <fmt/args.h>

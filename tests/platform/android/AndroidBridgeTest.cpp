@@ -169,19 +169,19 @@ TEST_F(AndroidBridge, MissingNamesGiveJavaErrors) {
 
 TEST_F(AndroidBridge, DefinedClassesInheritMethodsAndKeepFields) {
   if (!JavaRuntime::HasClass("test.Counter")) {
-    JavaRuntime::ClassSpec base;
+    JavaRuntime::ClassDefinition base;
     base.name = "test.CounterBase";
     base.AddMethod("twice", 1, [](const AndroidJavaObject&, JavaRuntime::Args a) {
       return JavaValue(2 * JavaRuntime::Arg<int32_t>(a, 0));
     });
     JavaRuntime::DefineClass(base);
-    JavaRuntime::ClassSpec derived;
+    JavaRuntime::ClassDefinition derived;
     derived.name = "test.Counter";
     derived.super = "test.CounterBase";
     derived.AddStaticField("LIMIT", 10);
     JavaRuntime::DefineClass(derived);
   }
-  JavaRuntime::ClassSpec again;
+  JavaRuntime::ClassDefinition again;
   again.name = "test.Counter";
   EXPECT_THROW(JavaRuntime::DefineClass(again), std::logic_error);
 
