@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "android/PermissionManager.h"
 #include "core/LMDebugger.h"
 #include "vexo/GameObject.h"
 #include "vexo/Time.h"
@@ -65,6 +66,9 @@ void MainThreadDispather::Initialize() {
   m_Current = go->AddComponent<MainThreadDispather>();
   m_Initialized.store(true);
   m_ThreadId.store(std::this_thread::get_id());
+  // The phone answers permission requests off the engine's thread; hand them to ours.
+  Android::PermissionManager::SetDispatcher(
+      [](std::function<void()> answer) { QueueOnMainThread(std::move(answer)); });
 }
 
 MainThreadDispather* MainThreadDispather::Current() {

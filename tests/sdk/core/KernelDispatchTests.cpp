@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "android/PermissionManager.h"
 #include "core/Delegate.h"
 #include "core/LMDebugger.h"
 #include "core/LMKernalUpdater.h"
@@ -101,6 +102,27 @@ TEST_F(SdkCoreKernel, DispatcherRunsQueuedActionsOnTheMainThreadInOrder) {
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
   for (auto id : threads) EXPECT_EQ(id, std::this_thread::get_id());
   EXPECT_TRUE(MainThreadDispather::IsMainThread());
+}
+
+TEST_F(SdkCoreKernel, PermissionAnswersArriveOnTheMainThreadAtTheNextFrame) {
+  // The dispatcher made in SetUp routes the phone's answers.
+  Android::PermissionManager::SetPolicy(Android::PermissionManager::RECORD_AUDIO, false);
+  std::vector<std::pair<std::string, bool>> answers;
+  std::thread::id answeredOn;
+  std::thread asker([&] {
+    Android::PermissionManager::RequestPermission(Android::PermissionManager::RECORD_AUDIO,
+                                                  [&](const std::string& p, bool granted) {
+                                                    answers.emplace_back(p, granted);
+                                                    answeredOn = std::this_thread::get_id();
+                                                  });
+  });
+  asker.join();
+  EXPECT_TRUE(answers.empty());  // never inside the request
+  Vexo::Player::Step();
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0], std::make_pair(std::string(Android::PermissionManager::RECORD_AUDIO), false));
+  EXPECT_EQ(answeredOn, std::this_thread::get_id());
+  Android::PermissionManager::Reset();
 }
 
 TEST_F(SdkCoreKernel, OnlyTheRecordedMainThreadMakesTheDispatcher) {
