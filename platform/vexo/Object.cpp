@@ -17,8 +17,8 @@ namespace Vexo {
 namespace detail {
 
 // Constant-initialised, so objects made by other files' static initialisers find them ready.
-constinit std::vector<ObjectSlot> g_ObjectSlots;
-constinit World g_World;
+constinit Immortal<std::vector<ObjectSlot>> g_ObjectSlotStorage;
+constinit Immortal<World> g_WorldStorage;
 constinit GameObject* g_ConstructingOwner = nullptr;
 
 const std::vector<GameObject*>& AllGameObjects() { return g_World.gameObjects; }

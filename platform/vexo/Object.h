@@ -25,8 +25,18 @@ struct ObjectSlot {
   Object* object = nullptr;
   uint32_t generation = 0;
 };
+// Static storage that is never destroyed: the engine's tables stay valid through process exit,
+// so objects still alive then remain reachable (no leak report from a process that exits in
+// the middle of a scene) and a late caller never indexes a freed table.
+template <class T>
+union Immortal {
+  constexpr Immortal() : value() {}
+  ~Immortal() {}
+  T value;
+};
 // Slot 0 stays empty: a default handle reads as null.
-extern std::vector<ObjectSlot> g_ObjectSlots;
+extern Immortal<std::vector<ObjectSlot>> g_ObjectSlotStorage;
+inline constexpr std::vector<ObjectSlot>& g_ObjectSlots = g_ObjectSlotStorage.value;
 struct World;
 }  // namespace detail
 

@@ -95,7 +95,8 @@ struct World {
   static void RunList(std::vector<Behaviour*>& list, const char* what);
 };
 
-extern World g_World;
+extern Immortal<World> g_WorldStorage;
+inline constexpr World& g_World = g_WorldStorage.value;
 
 // Held by engine code that calls a behaviour's callback outside a frame and reads the object
 // afterwards: a DestroyImmediate inside the callback then frees the memory only when the

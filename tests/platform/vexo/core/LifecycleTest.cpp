@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <stdexcept>
 
 #include "EngineFixture.h"
@@ -315,6 +316,21 @@ TEST_F(VexoCoreLifecycle, DestroyImmediateFromOwnCallbackOutsideAFrameLeavesNoDa
     }
   }
   Steps(1);
+}
+
+TEST_F(VexoCoreLifecycle, ExitInTheMiddleOfASceneKeepsLiveObjectsReachable) {
+  // A process may end with objects still in the scene (a forced kill, a death test). Under the
+  // leak checker that exit must not be reported as leaks of engine-owned objects.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        GameObject* go = GameObject::Create("Alive");
+        go->AddComponent<Probe>("A");
+        GameObject::Create("Child")->transform()->SetParent(go->transform());
+        Player::Step();
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST_F(VexoCoreLifecycle, FindsObjectsAndComponents) {
