@@ -63,7 +63,12 @@ function(lmsdk_add_test_suite name)
 endfunction()
 
 # lmsdk_add_benchmark(NAME SOURCES a.cpp ... LIBS lib ...)
+# Not in sanitizer builds: their timings mean nothing there, and the allocation counter's
+# replaced operator new conflicts with the sanitizer's own.
 function(lmsdk_add_benchmark name)
+  if(LMSDK_SANITIZE)
+    return()
+  endif()
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
   lmsdk_existing_sources(sources ${name} ${B_SOURCES})
   if(NOT sources)
