@@ -80,6 +80,16 @@ void World::SetExecutionOrder(Behaviour* b, int order) {
   g_World.listsDirty = true;
 }
 
+void World::Deactivate(Behaviour* b) {
+  b->m_ActiveAndEnabled = false;
+  b->m_Runnable = false;
+  try {
+    b->OnDisable();
+  } catch (...) {
+    LogException(b, "OnDisable");
+  }
+}
+
 void World::Reconcile(Behaviour* b) {
   if (b->m_Destroyed) return;
   DeferFrees keep;
@@ -109,13 +119,7 @@ void World::Reconcile(Behaviour* b) {
       LogException(b, "OnEnable");
     }
   } else if (!want && b->m_ActiveAndEnabled) {
-    b->m_ActiveAndEnabled = false;
-    b->m_Runnable = false;
-    try {
-      b->OnDisable();
-    } catch (...) {
-      LogException(b, "OnDisable");
-    }
+    Deactivate(b);
   }
   if (!b->m_Destroyed && !go->m_ActiveInHierarchy && b->m_Coroutines > 0) StopOwnerCoroutines(b);
 }

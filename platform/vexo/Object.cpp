@@ -95,15 +95,7 @@ void World::DestroyComponent(Component* c) {
   World& w = g_World;
   c->m_Destroyed = true;
   if (auto* b = dynamic_cast<Behaviour*>(c)) {
-    if (b->m_ActiveAndEnabled) {
-      b->m_ActiveAndEnabled = false;
-      b->m_Runnable = false;
-      try {
-        b->OnDisable();
-      } catch (...) {
-        LogException(b, "OnDisable");
-      }
-    }
+    if (b->m_ActiveAndEnabled) Deactivate(b);
     StopOwnerCoroutines(b);
     CancelOwnerInvokes(b);
     if (b->m_Awoken) {
@@ -137,15 +129,7 @@ void World::DestroyGameObject(GameObject* go) {
   std::vector<Component*> comps = go->m_Components;
   for (auto it = comps.rbegin(); it != comps.rend(); ++it) {
     auto* b = dynamic_cast<Behaviour*>(*it);
-    if (b && b->m_ActiveAndEnabled && !b->m_Destroyed) {
-      b->m_ActiveAndEnabled = false;
-      b->m_Runnable = false;
-      try {
-        b->OnDisable();
-      } catch (...) {
-        LogException(b, "OnDisable");
-      }
-    }
+    if (b && b->m_ActiveAndEnabled && !b->m_Destroyed) Deactivate(b);
   }
   std::vector<Transform*> kids = go->m_Transform->m_Children;
   for (Transform* k : kids)

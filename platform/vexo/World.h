@@ -71,6 +71,8 @@ struct World {
   static void SetSceneRecursive(GameObject* go, int handle);
   // Callbacks guarded so one behaviour's exception never ends the frame.
   static void LogException(const Object* who, const char* callback);
+  // Takes an active-and-enabled behaviour out of the frame and calls its OnDisable.
+  static void Deactivate(Behaviour* b);
 
   // Per-frame dispatch.
   static void SetExecutionOrder(Behaviour* b, int order);
