@@ -10,6 +10,22 @@ ExampleSceneSettings& SceneSettings() {
   return settings;
 }
 
-void RegisterScenes() { Vexo::SceneManager::AddToBuild(SessionScene::Name, &SessionScene::Build); }
+std::string SceneParam(const std::string& key, const std::string& fallback) {
+  const auto& params = SceneSettings().params;
+  auto it = params.find(key);
+  return it == params.end() ? fallback : it->second;
+}
+
+SceneReportData& SceneReport() {
+  static SceneReportData report;
+  return report;
+}
+
+void ResetSceneReport() { SceneReport() = SceneReportData{}; }
+
+void RegisterScenes() {
+  // One line per scene, in the hub's order.
+  Vexo::SceneManager::AddToBuild(SessionScene::Name, &SessionScene::Build);
+}
 
 }  // namespace Examples

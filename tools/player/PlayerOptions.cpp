@@ -18,7 +18,8 @@ bool ParseNumber(const std::string& text, T& out) {
 const char* PlayerUsage() {
   return "usage: lmsdk-player [--scene NAME] [--frames N | --seconds S] [--fixed-dt SECONDS]\n"
          "                    [--sim CONFIG.json] [--out DIR] [--summary FILE] [--display-png FILE]\n"
-         "                    [--log-level LEVEL] [--confirm-after SECONDS] [--list-scenes]\n";
+         "                    [--log-level LEVEL] [--confirm-after SECONDS] [--param KEY=VALUE]...\n"
+         "                    [--list-scenes]\n";
 }
 
 std::optional<PlayerOptions> ParsePlayerOptions(const std::vector<std::string>& args, std::string& error) {
@@ -60,6 +61,14 @@ std::optional<PlayerOptions> ParsePlayerOptions(const std::vector<std::string>& 
       if (a == "--seconds") o.seconds = d;
       else if (a == "--fixed-dt") o.fixedDt = d;
       else o.confirmAfter = d;
+    } else if (a == "--param") {
+      if (!value(v)) return std::nullopt;
+      size_t eq = v.find('=');
+      if (eq == 0 || eq == std::string::npos) {
+        error = "--param needs KEY=VALUE, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.params[v.substr(0, eq)] = v.substr(eq + 1);
     } else if (a == "--sim") {
       if (!value(o.simConfig)) return std::nullopt;
     } else if (a == "--out") {

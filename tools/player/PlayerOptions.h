@@ -1,5 +1,6 @@
 #pragma once
 // Command line of lmsdk-player.
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@ struct PlayerOptions {
   std::string displayPng;            // default <outDir>/display.png
   std::string logLevel = "Info";
   double confirmAfter = 1.0;         // seconds before the error window confirms itself
+  std::map<std::string, std::string> params;  // --param KEY=VALUE, for the scene
   bool listScenes = false;
   bool help = false;
 };

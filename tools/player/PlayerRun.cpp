@@ -126,6 +126,8 @@ bool PlayerRun::SetUp(std::string& error) {
   Vexo::Application::SetDebugBuild(false);
   Vexo::Application::SetPersistentDataPath(m_Options.outDir + "/persistent");
   Examples::SceneSettings().logLevel = *level;
+  Examples::SceneSettings().params = m_Options.params;
+  Examples::ResetSceneReport();
   LMKernal::LMDebugger::SetLogLevel(*level);
   if (m_Options.fixedDt) {
     Vexo::Time::SetFixedStep(float(*m_Options.fixedDt));
@@ -244,6 +246,8 @@ void PlayerRun::WriteSummary(const std::string& exitReason) {
   auto& session = LMKernal::LMSessionManager::Instance();
   nlohmann::ordered_json s;
   s["scene"] = m_Options.scene;
+  auto active = Vexo::SceneManager::GetActiveScene();
+  s["active_scene"] = active.IsValid() ? nlohmann::json(active.name()) : nlohmann::json(nullptr);
   s["frames"] = m_Frames;
   s["sim_seconds"] = m_SimSeconds;
   s["wall_seconds"] = wall;
@@ -255,9 +259,12 @@ void PlayerRun::WriteSummary(const std::string& exitReason) {
   s["pose_error"] = {{"max_m", m_MaxPoseError.meters}, {"max_deg", m_MaxPoseError.degrees}};
   s["error_tip"] = m_ErrorTip ? nlohmann::json(*m_ErrorTip) : nlohmann::json(nullptr);
   s["exit_reason"] = exitReason;
+  const auto& report = Examples::SceneReport();
+  s["scene_report"] = report.values;
   s["outputs"] = {{"log", m_Options.outDir + "/player.log"},
                   {"summary", m_Options.summaryPath},
-                  {"display_png", m_DisplayWritten ? nlohmann::json(m_Options.displayPng) : nlohmann::json(nullptr)}};
+                  {"display_png", m_DisplayWritten ? nlohmann::json(m_Options.displayPng) : nlohmann::json(nullptr)},
+                  {"files", report.files}};
   if (!WriteFileAtomically(m_Options.summaryPath, s.dump(2) + "\n"))
     std::cerr << "lmsdk-player: cannot write the summary " << m_Options.summaryPath << "\n";
 }

@@ -31,10 +31,23 @@ TEST(PlayerOptions, BadArgumentsAreNamed) {
       {{"--log-level", "Loud"}, "'Loud'"},
       {{"--frames", "5", "--seconds", "2"}, "cannot be used together"},
       {{"--bogus"}, "unknown argument '--bogus'"},
+      {{"--param", "format"}, "KEY=VALUE"},
+      {{"--param", "=RGB_888"}, "KEY=VALUE"},
   };
   for (const Case& c : cases) {
     std::string error;
     EXPECT_FALSE(ParsePlayerOptions(c.args, error)) << c.args[0];
     EXPECT_NE(error.find(c.mentions), std::string::npos) << "error was: " << error;
   }
+}
+
+TEST(PlayerOptions, ParamsAreRepeatableAndTheLastValueOfAKeyWins) {
+  std::string error;
+  auto o = ParsePlayerOptions({"--param", "format=YUV_420_888", "--param", "url=rtmp://h/a?x=1",
+                               "--param", "format=RGB_888", "--param", "empty="},
+                              error);
+  ASSERT_TRUE(o) << error;
+  const std::map<std::string, std::string> expected = {
+      {"format", "RGB_888"}, {"url", "rtmp://h/a?x=1"}, {"empty", ""}};
+  EXPECT_EQ(o->params, expected);
 }
