@@ -163,7 +163,8 @@ bool Decode(std::span<const uint8_t> data, std::vector<uint8_t>& rgba, int& widt
       error = image.message;
       return false;
     }
-    if (image.width == 0 || image.height == 0 || image.width > kMaxDimension || image.height > kMaxDimension) {
+    if (image.width == 0 || image.height == 0 || image.width > kMaxDimension || image.height > kMaxDimension ||
+        int64_t(image.width) * image.height > kMaxDecodedPixels) {
       png_image_free(&image);
       error = "PNG size out of range";
       return false;
@@ -189,7 +190,7 @@ bool Decode(std::span<const uint8_t> data, std::vector<uint8_t>& rgba, int& widt
       error = message;
       return false;
     }
-    if (w <= 0 || h <= 0 || w > kMaxDimension || h > kMaxDimension) {
+    if (w <= 0 || h <= 0 || w > kMaxDimension || h > kMaxDimension || int64_t(w) * h > kMaxDecodedPixels) {
       error = "JPEG size out of range";
       return false;
     }

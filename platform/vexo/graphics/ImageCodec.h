@@ -7,13 +7,17 @@
 
 namespace Vexo::ImageCodec {
 
+// Largest image Decode accepts, in pixels (64 MiB of RGBA), so a small file cannot ask for
+// gigabytes; each side is also capped at 16384.
+inline constexpr int64_t kMaxDecodedPixels = int64_t(4096) * 4096;
+
 // channels: 1 (grey), 3 (RGB) or 4 (RGBA).
 bool EncodePNG(const uint8_t* pixels, int width, int height, int channels, std::vector<uint8_t>& out,
                std::string& error);
 // channels: 3 (RGB) or 1 (grey); quality 1..100.
 bool EncodeJPG(const uint8_t* pixels, int width, int height, int channels, int quality,
                std::vector<uint8_t>& out, std::string& error);
-// Decodes PNG or JPEG into RGBA8. `opaque` is set for images without alpha (JPEG, RGB PNG).
+// Decodes PNG or JPEG into RGBA8 (larger than kMaxDecodedPixels: refused before decoding). `opaque` is set for images without alpha (JPEG, RGB PNG).
 bool Decode(std::span<const uint8_t> data, std::vector<uint8_t>& rgba, int& width, int& height, bool& opaque,
             std::string& error);
 
