@@ -2,6 +2,7 @@
 // in force and says why; an accepted one reads back as a document that is accepted again and
 // describes the same configuration, and the head motion it sets can be queried at any time.
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -70,7 +71,10 @@ int SimConfig(const uint8_t* data, size_t size) {
   for (uint64_t t : {uint64_t(0), uint64_t(16'666'667), uint64_t(1'000'000'000), uint64_t(3'600'000'000'000),
                      ~uint64_t(0)}) {
     LMApiMat4f pose;
-    LMSimGetHeadTruthPose(t, LM_SIM_POSE_MODEL, &pose);
+    LMFUZZ_CHECK(LMSimGetHeadTruthPose(t, LM_SIM_POSE_MODEL, &pose) == LM_SUCCESS, "a pose at any time");
+    float f[16];
+    std::memcpy(f, &pose, sizeof(f));
+    for (float v : f) LMFUZZ_CHECK(std::isfinite(v), "poses are finite");
     LMSimGetTrackingReasonAt(t);
   }
   return 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <set>
@@ -175,6 +176,9 @@ uint32_t Bits(const json& j, const std::string& path, std::initializer_list<std:
 }
 
 std::vector<HeadKey> LoadTrace(const std::string& file, const std::string& path) {
+    // A device or a pipe (/dev/zero) would be read without end.
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec) && !std::filesystem::is_regular_file(file, ec)) Fail(path, "trace file \"" + file + "\" is not a regular file");
     std::ifstream in(file);
     if (!in) Fail(path, "cannot open trace file \"" + file + "\"");
     std::vector<HeadKey> keys;
@@ -193,9 +197,17 @@ std::vector<HeadKey> LoadTrace(const std::string& file, const std::string& path)
             Fail(path, "trace \"" + file + "\" line " + std::to_string(lineNo) +
                            ": expected 8 numbers t_s,px,py,pz,qx,qy,qz,qw");
         }
+        // The ranges of keyframes in a configuration document hold for traces too, so every
+        // pose read from a trace is finite.
+        const auto where = "trace \"" + file + "\" line " + std::to_string(lineNo) + ": ";
+        if (v[0] < 0 || v[0] > 1e7) Fail(path, where + "t_s must be within [0, 1e7] seconds");
+        for (int i = 1; i < 8; ++i)
+            if (std::fabs(v[i]) > 1e6) Fail(path, where + "values must be within [-1e6, 1e6]");
         HeadKey k;
         k.t_s = v[0];
         k.position = {v[1], v[2], v[3]};
+        if (std::sqrt(v[4] * v[4] + v[5] * v[5] + v[6] * v[6] + v[7] * v[7]) < 1e-6)
+            Fail(path, where + "rotation quaternion has zero length");
         k.rotation = Normalized({v[4], v[5], v[6], v[7]});
         if (!keys.empty() && k.t_s < keys.back().t_s)
             Fail(path, "trace \"" + file + "\" line " + std::to_string(lineNo) + ": time goes back");

@@ -60,6 +60,34 @@ TEST_F(LmApiConfig, InvalidDocumentsAreRefusedWithWhatAndWhereAndChangeNothing) 
     EXPECT_EQ(LastError(), "");
 }
 
+// Values a trace file may not hold: each would make a pose that is not finite or read forever.
+TEST_F(LmApiConfig, TracesOutOfRangeOrFromADeviceAreRefused) {
+    Configure(R"({"head": {"type": "orbit"}})");
+    const std::string before = ConfigJson();
+    const std::string path = ::testing::TempDir() + "lm_api_bad_trace.csv";
+    struct Case {
+        const char* content;  // nullptr: the file is /dev/zero
+        const char* message;
+    } cases[] = {
+        {"0,0,0,0,0,0,0,1\n1,1e308,0,0,0,0,0,1\n", "line 2: values must be within [-1e6, 1e6]"},
+        {"0,0,0,0,0,0,0,1\n1,0,0,0,-2e6,0,0,1\n", "line 2: values must be within [-1e6, 1e6]"},
+        {"0,0,0,0,0,0,0,0\n", "line 1: rotation quaternion has zero length"},
+        {"-1,0,0,0,0,0,0,1\n", "line 1: t_s must be within [0, 1e7] seconds"},
+        {"2e7,0,0,0,0,0,0,1\n", "line 1: t_s must be within [0, 1e7] seconds"},
+        {nullptr, "is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content ? c.content : "/dev/zero");
+        if (c.content) std::ofstream(path) << c.content;
+        const std::string doc =
+            std::string(R"({"head": {"type": "trace", "file": ")") + (c.content ? path : "/dev/zero") + "\"}}";
+        EXPECT_EQ(LMSimConfigure(doc.c_str()), LM_INVALID_ARGUMENT);
+        EXPECT_NE(LastError().find(c.message), std::string::npos) << LastError();
+        EXPECT_EQ(ConfigJson(), before);
+    }
+    std::remove(path.c_str());
+}
+
 TEST_F(LmApiConfig, ExampleFilesDescribeTheirModels) {
     const std::string dir = std::string(LM_API_SOURCE_DIR) + "/configs/";
     auto load = [&](const char* name) {
