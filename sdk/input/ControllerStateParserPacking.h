@@ -1,6 +1,7 @@
 #pragma once
 // The logical button order shared by the parsers: 0 = TRIGGER, 1 = APP, 2 = HOME.
 #include <array>
+#include <cstddef>
 
 #include "input/ControllerButton.h"
 

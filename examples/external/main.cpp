@@ -1,0 +1,86 @@
+// A glasses app outside the SDK's tree: one scene with the session, the input facade and a
+// button; the controller's trigger clicks it. Runs four seconds of fixed-step time on the
+// simulated glasses and exits 0 once the session ran and the button was clicked.
+#include <climits>
+#include <cstdio>
+
+#include "core/LMProjectConfig.h"
+#include "core/LMSessionBehaviour.h"
+#include "core/LMSessionConfig.h"
+#include "core/LMSessionManager.h"
+#include "input/LMInput.h"
+#include "lm_sim.h"
+#include "rendering/LMVirtualDisplayer.h"
+#include "tracking/LMHMDPoseTracker.h"
+#include "vexo/Application.h"
+#include "vexo/Behaviour.h"
+#include "vexo/GameObject.h"
+#include "vexo/Player.h"
+#include "vexo/PlayerLoop.h"
+#include "vexo/SceneManager.h"
+#include "vexo/Time.h"
+#include "vexo/Transform.h"
+#include "vexo/graphics/MeshRenderer.h"
+
+namespace {
+
+int g_Clicks = 0;
+bool g_SessionRan = false;
+
+// The app's button: counts the trigger's clicks while the session runs.
+class TriggerButton : public Vexo::Behaviour {
+ protected:
+  void Update() override {
+    if (LMKernal::LMSessionManager::Instance().SessionState() == LMKernal::SessionState::Running)
+      g_SessionRan = true;
+    if (LMKernal::LMInput::GetButtonUp(LMKernal::ControllerButton::TRIGGER)) {
+      ++g_Clicks;
+      std::printf("external_app: button clicked\n");
+    }
+  }
+};
+
+void BuildScene() {
+  Vexo::GameObject* session = Vexo::GameObject::Create("LMSession");
+  session->AddComponent<LMKernal::LMHMDPoseTracker>(LMKernal::LMHMDPoseTracker::BuildCameraRig(session->transform()));
+  auto project = std::make_shared<LMKernal::LMProjectConfig>();
+  project->targetDeviceTypes = {LMKernal::LMDeviceType::KelvraOne, LMKernal::LMDeviceType::KelvraTwo};
+  auto config = std::make_shared<LMKernal::LMSessionConfig>();
+  config->ProjectConfig = project;
+  session->AddComponent<LMKernal::LMSessionBehaviour>(LMKernal::LogLevel::Info, config);
+  Vexo::GameObject::Create("LMVirtualDisplayer")->AddComponent<LMKernal::LMVirtualDisplayer>();
+  Vexo::GameObject::Create("LMInput")->AddComponent<LMKernal::LMInput>();
+
+  Vexo::GameObject* button = Vexo::MeshRenderer::CreatePrimitive(Vexo::PrimitiveType::Cube,
+                                                                 Vexo::Color(0.2f, 0.45f, 0.85f, 1), "Button");
+  button->transform()->SetPosition({0, 0, 2});
+  button->transform()->SetLocalScale({0.4f, 0.2f, 0.05f});
+  button->AddComponent<TriggerButton>();
+}
+
+}  // namespace
+
+int main() {
+  if (LMSimConfigureFromFile(EXTERNAL_APP_SIM_CONFIG) != LM_SUCCESS) {
+    char message[512];
+    LMSimGetLastError(message, sizeof(message));
+    std::fprintf(stderr, "external_app: simulator configuration refused: %s\n", message);
+    return 2;
+  }
+  Vexo::Application::SetPlatform(Vexo::RuntimePlatform::Android);
+  // Fixed-step time, and the glasses clock follows the engine's, so every run is the same.
+  Vexo::Time::SetFixedStep(1.0f / 60.0f);
+  LMSimSetClockMode(LM_SIM_CLOCK_MANUAL);
+  Vexo::PlayerLoop::AddSystem(Vexo::PlayerLoopPhase::FrameStart, INT_MIN, [] {
+    const uint64_t now = uint64_t(Vexo::Time::unscaledTimeAsDouble() * 1e9);
+    if (now > LMSimGetTimeNanos()) LMSimSetTimeNanos(now);
+  });
+  Vexo::SceneManager::AddToBuild("Main", BuildScene);
+  Vexo::SceneManager::LoadScene("Main");
+  for (int frame = 0; frame < 240 && !Vexo::Application::isQuitRequested(); ++frame) Vexo::Player::Step();
+  const unsigned long long composed = LMSimGetComposedFrameCount();
+  Vexo::Player::Shutdown();
+  std::printf("external_app: session %s, %d click(s), %llu frames composed\n", g_SessionRan ? "ran" : "never ran",
+              g_Clicks, composed);
+  return g_SessionRan && g_Clicks == 1 && composed > 0 ? 0 : 1;
+}

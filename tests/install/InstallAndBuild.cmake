@@ -1,0 +1,54 @@
+# cmake -P script of the install test. Every step that fails removes the work directory first.
+function(run what)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    file(REMOVE_RECURSE ${WORK_DIR})
+    message(FATAL_ERROR "${what} failed (${rc}):\n${out}\n${err}")
+  endif()
+  set(last_output "${out}" PARENT_SCOPE)
+endfunction()
+
+set(prefix ${WORK_DIR}/prefix)
+file(REMOVE_RECURSE ${WORK_DIR})
+
+run("install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+foreach(f lib/cmake/LMSDK/LMSDKConfig.cmake lib/cmake/LMSDK/LMSDKConfigVersion.cmake lib/pkgconfig/lm_api.pc
+          bin/lmsdk-player include/lmsdk/core/LMSessionManager.h include/lmsdk/vexo/Transform.h
+          include/lmsdk/lm_api.h share/lmsdk/configs/default.json)
+  if(NOT EXISTS ${prefix}/${f})
+    file(REMOVE_RECURSE ${WORK_DIR})
+    message(FATAL_ERROR "install: ${f} is missing")
+  endif()
+endforeach()
+
+# The app, as its developer would build it.
+run("configure external app" ${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples/external -B ${WORK_DIR}/app
+    -G ${GENERATOR} -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DCMAKE_PREFIX_PATH=${prefix})
+run("build external app" ${CMAKE_COMMAND} --build ${WORK_DIR}/app)
+run("run external app" ${WORK_DIR}/app/external_app)
+message(STATUS "${last_output}")
+if(NOT last_output MATCHES "button clicked")
+  file(REMOVE_RECURSE ${WORK_DIR})
+  message(FATAL_ERROR "external app: no click reported:\n${last_output}")
+endif()
+
+# The installed player runs from its prefix (it finds lm_api beside it).
+run("installed player" ${prefix}/bin/lmsdk-player --list-scenes)
+
+# Every header on its own.
+# (The project's list is copied out: a CMakeLists.txt below tests/ would join the main build.)
+configure_file(${SOURCE_DIR}/tests/install/HeaderCheckProject.cmake ${WORK_DIR}/header-check/CMakeLists.txt COPYONLY)
+run("configure header check" ${CMAKE_COMMAND} -S ${WORK_DIR}/header-check -B ${WORK_DIR}/headers
+    -G ${GENERATOR} -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DCMAKE_PREFIX_PATH=${prefix})
+# Every header that fails is listed, not only the first.
+run("header check" ${CMAKE_COMMAND} --build ${WORK_DIR}/headers -- -k 0)
+
+# A C program through pkg-config.
+set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
+run("pkg-config lm_api" pkg-config --cflags --libs lm_api)
+string(STRIP "${last_output}" flags)
+separate_arguments(flags UNIX_COMMAND "${flags}")
+run("compile C app" cc ${SOURCE_DIR}/tests/install/c_app.c ${flags} -Wl,-rpath,${prefix}/lib -o ${WORK_DIR}/c_app)
+run("run C app" ${WORK_DIR}/c_app)
+
+file(REMOVE_RECURSE ${WORK_DIR})
