@@ -46,8 +46,11 @@ class LMNotificationListener;
 
 class LMSessionManager : public SingleTon<LMSessionManager> {
  public:
+  // Raised when the head pose becomes ready, or tracking is lost.
   using HMDPoseTrackerEvent = Event<>;
+  // Raised with the previous and the new tracking type when the mode changes.
   using HMDPoseTrackerModeChangeEvent = Event<TrackingType, TrackingType>;
+  // Raised with each error of level Normal the session reports.
   using SessionError = Event<const LMKernalError&>;
 
   static HMDPoseTrackerEvent OnHMDPoseReady;
