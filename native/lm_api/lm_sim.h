@@ -124,6 +124,7 @@ typedef struct LMSimFrameRecord {
     LMFrameFlags flags;
     int32_t drawn;              /* 1 when it was drawn on a GL context */
     uint64_t composed_at_nanos; /* glasses time of LMRenderingDoRenderEx */
+    uint64_t compose_real_nanos; /* real time the compositor's calls took on the render thread */
 } LMSimFrameRecord;
 
 LM_API_EXPORT uint64_t LMSimGetComposedFrameCount(void);

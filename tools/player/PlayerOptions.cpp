@@ -19,7 +19,7 @@ const char* PlayerUsage() {
   return "usage: lmsdk-player [--scene NAME] [--frames N | --seconds S] [--fixed-dt SECONDS]\n"
          "                    [--sim CONFIG.json] [--out DIR] [--summary FILE] [--display-png FILE]\n"
          "                    [--log-level LEVEL] [--confirm-after SECONDS] [--param KEY=VALUE]...\n"
-         "                    [--list-scenes]\n";
+         "                    [--frame-times FILE.csv] [--list-scenes]\n";
 }
 
 std::optional<PlayerOptions> ParsePlayerOptions(const std::vector<std::string>& args, std::string& error) {
@@ -69,6 +69,8 @@ std::optional<PlayerOptions> ParsePlayerOptions(const std::vector<std::string>& 
         return std::nullopt;
       }
       o.params[v.substr(0, eq)] = v.substr(eq + 1);
+    } else if (a == "--frame-times") {
+      if (!value(o.frameTimesPath)) return std::nullopt;
     } else if (a == "--sim") {
       if (!value(o.simConfig)) return std::nullopt;
     } else if (a == "--out") {

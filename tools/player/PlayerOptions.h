@@ -19,6 +19,7 @@ struct PlayerOptions {
   std::string logLevel = "Info";
   double confirmAfter = 1.0;         // seconds before the error window confirms itself
   std::map<std::string, std::string> params;  // --param KEY=VALUE, for the scene
+  std::string frameTimesPath;        // --frame-times FILE.csv: each frame's times
   bool listScenes = false;
   bool help = false;
 };

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "ExampleScenes.h"
+#include "FrameTimes.h"
 #include "android/Process.h"
 #include "core/LMDebugger.h"
 #include "core/LMGlassesInitErrorTip.h"
@@ -81,6 +82,7 @@ int PlayerRun::Execute() {
   RunFrames();
   WriteDisplayPng();
   WriteSummary("frames_done");
+  WriteFrameTimes();
   Vexo::Debug::RemoveSink(m_LogSink);
   for (int id : m_Systems) Vexo::PlayerLoop::RemoveSystem(id);
   Vexo::Player::Shutdown();
@@ -197,6 +199,9 @@ void PlayerRun::AfterFrame(double frameMs) {
   m_FrameMs.push_back(frameMs);
   m_SdkUs.push_back(m_FrameSdkUs);
   uint64_t composed = LMSimGetComposedFrameCount();
+  LMSimFrameRecord composedNow{};
+  m_CompositorUs.push_back(composed != m_LastComposed && LMSimGetLastFrameRecord(&composedNow) == LM_SUCCESS
+                               ? double(composedNow.compose_real_nanos) / 1e3 : -1.0);
   if (composed == m_LastComposed) return;
   m_LastComposed = composed;
   LMSimFrameRecord record{};
@@ -282,11 +287,20 @@ void PlayerRun::OnProcessKilled() {
   else if (reason == "NOTIFY_TO_QUIT_APP") exitReason = "glasses_quit_request";
   else if (reason == "NOTIFY_GOTO_SLEEP") exitReason = "glasses_sleep";
   WriteSummary(exitReason);
+  WriteFrameTimes();
   Vexo::Debug::Log("[lmsdk-player] The app killed its process (" + exitReason + ").");
   Vexo::Debug::Flush();
   std::cout << "\nlmsdk-player: the app ended itself (" << exitReason << "); summary "
             << m_Options.summaryPath << ", log " << m_Options.outDir << "/player.log" << std::endl;
   std::_Exit(Android::Process::KILLED_EXIT_CODE);
+}
+
+void PlayerRun::WriteFrameTimes() {
+  if (m_Options.frameTimesPath.empty()) return;
+  std::lock_guard lock(m_StatsMutex);
+  std::string error;
+  if (!WriteFrameTimesCsv(m_Options.frameTimesPath, m_FrameMs, m_SdkUs, m_CompositorUs, error))
+    Vexo::Debug::LogError("[lmsdk-player] " + error);
 }
 
 void PlayerRun::ShowProgress(bool last) {

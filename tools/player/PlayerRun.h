@@ -41,6 +41,8 @@ class PlayerRun {
   double m_SimSeconds = 0;
   std::vector<double> m_FrameMs;
   std::vector<double> m_SdkUs;
+  std::vector<double> m_CompositorUs;  // -1 for a frame in which nothing was composed
+  void WriteFrameTimes();
   PoseError m_MaxPoseError;
   uint64_t m_LastComposed = 0;
   std::optional<std::string> m_ErrorTip;

@@ -1,5 +1,7 @@
 #include "Compositor.h"
 
+#include <chrono>
+
 #include <EGL/egl.h>
 #include <GLES3/gl3.h>
 #include <png.h>
@@ -194,6 +196,7 @@ void Compositor::DrawLocked(const FrameObj& frame, const ComposeParams& p) {
 
 LMApiResult Compositor::Compose(uint64_t rendering_handle, const FrameObj& frame, const ComposeParams& p) {
     std::lock_guard<std::mutex> lock(m_Mu);
+    const auto started = std::chrono::steady_clock::now();
     bool drawn = false;
     if (eglGetCurrentContext() != EGL_NO_CONTEXT) {
         if (frame.texture_type != LM_TEXTURE_2D) return LM_UNSUPPORTED;
@@ -219,6 +222,8 @@ LMApiResult Compositor::Compose(uint64_t rendering_handle, const FrameObj& frame
     r.flags = frame.flags;
     r.drawn = drawn ? 1 : 0;
     r.composed_at_nanos = p.now_ns;
+    r.compose_real_nanos = uint64_t(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started).count());
     m_Last = r;
     m_HasRecord = true;
     ++m_Count;

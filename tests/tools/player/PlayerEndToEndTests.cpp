@@ -4,6 +4,7 @@
 #include <png.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -100,6 +101,39 @@ TEST(PlayerEndToEnd, SessionSceneRunsComposesThePosesRenderedAndLogsTheScriptedC
                         "[LMRender] StartUp Finish"});
   ExpectInOrder(r.log, {"[ControllerButtonEventLogger] Down TRIGGER Right", "[ControllerButtonEventLogger] Up TRIGGER Right",
                         "[ControllerButtonEventLogger] Click TRIGGER Right"});
+}
+
+TEST(PlayerEndToEnd, FrameTimesHoldOneLinePerFrameWithWallSdkAndCompositorTimes) {
+  // A folder that does not exist yet: the player makes it.
+  const fs::path csv = fs::temp_directory_path() / ("lmsdk-frame-times-" + std::to_string(getpid())) / "t.csv";
+  PlayerResult r = RunPlayer("frame-times", std::string(kFixed) + "--frames 90 --frame-times " + csv.string());
+  ASSERT_EQ(r.status, 0) << ReadFile(r.out / "stdout.txt");
+  std::istringstream in(ReadFile(csv));
+  std::string line;
+  ASSERT_TRUE(std::getline(in, line));
+  EXPECT_EQ(line, "frame,wall_ms,sdk_us,compositor_us");
+  int rows = 0, composed = 0;
+  while (std::getline(in, line)) {
+    SCOPED_TRACE(line);
+    int frame = -1;
+    double wall = -1, sdk = -1, comp = -1;
+    const int n = std::sscanf(line.c_str(), "%d,%lf,%lf,%lf", &frame, &wall, &sdk, &comp);
+    ASSERT_GE(n, 3);
+    EXPECT_EQ(frame, rows);
+    EXPECT_GT(wall, 0);
+    EXPECT_GE(sdk, 0);
+    EXPECT_LT(sdk / 1e3, wall);  // the SDK's share is part of the frame
+    if (n == 4) {
+      EXPECT_GT(comp, 0);
+      ++composed;
+    }
+    ++rows;
+  }
+  EXPECT_EQ(rows, 90);
+  EXPECT_GE(composed, 60);  // every frame after start-up is composed, at most one frame behind
+  EXPECT_FALSE(fs::exists(csv.string() + ".tmp"));
+  fs::remove_all(csv.parent_path());
+  fs::remove_all(r.out);
 }
 
 TEST(PlayerEndToEnd, FatalErrorsShowTheirTipAndQuitOnConfirmation) {
