@@ -28,6 +28,9 @@ const Target kTargets[] = {
     {"image", LMFuzz::Image},
     {"controller_state", LMFuzz::ControllerState},
     {"player_args", LMFuzz::PlayerArgs},
+#ifdef LMFUZZ_HAVE_MEDIA_CODEC
+    {"encoder_config", LMFuzz::EncoderConfig},
+#endif
 };
 
 // The input being replayed, named on stderr if a check aborts the process.
