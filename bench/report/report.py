@@ -13,6 +13,11 @@ import os
 import sys
 
 
+def base_name(b):
+    """The benchmark's own name, without the /repeats:5, /iterations:N, /manual_time suffixes."""
+    return b.get("run_name", b["name"]).split("/")[0]
+
+
 def load_runs(paths):
     """{benchmark name: {field: value}}, the median of aggregates, else the last run."""
     runs, order = {}, []
@@ -22,13 +27,13 @@ def load_runs(paths):
         program = os.path.splitext(os.path.basename(path))[0]
         for b in data.get("benchmarks", []):
             if b.get("error_occurred"):
-                name = b.get("run_name", b["name"])
+                name = base_name(b)
                 runs[name] = {"_program": program, "_error": b.get("error_message", "error")}
                 order.append(name)
                 continue
             if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
                 continue
-            name = b.get("run_name", b["name"].split("/")[0])
+            name = base_name(b)
             if name not in runs:
                 order.append(name)
             entry = dict(b)
@@ -227,7 +232,7 @@ def main(argv):
             for label, share in target_rows:
                 f.write(f"\"{label}\" {share:.4f}\n")
         with open(os.path.join(out_dir, "ratios.gp"), "w") as f:
-            f.write(f"""set terminal pngcairo size 1000,{300 + 40 * max(len(ratio_rows), len(target_rows))}
+            f.write(f"""set terminal pngcairo size 1100,900
 set output '{os.path.join(out_dir, "ratios.png")}'
 set multiplot layout 2,1 title 'Benchmarks against their baselines and targets'
 set style fill solid 0.6
@@ -235,10 +240,14 @@ set boxwidth 0.6
 set grid ytics
 set yrange [0:*]
 set xtics rotate by -25 noenhanced font ',8'
-set title 'figure / baseline measured in the same run (line: bound)'
+set title 'figure / baseline measured in the same run (dots: bound; log scale)'
+set logscale y
+set yrange [*:*]
 plot '{os.path.join(out_dir, "ratios.dat")}' using 0:2:xtic(1) with boxes notitle, \\
      '' using 0:3 with points pt 7 ps 1.5 lc rgb 'red' title 'bound'
 set title 'figure / target (1 = at the target)'
+unset logscale y
+set yrange [0:1.2<*]
 plot '{os.path.join(out_dir, "targets.dat")}' using 0:2:xtic(1) with boxes notitle, 1 with lines lc rgb 'red' title 'target'
 unset multiplot
 """)

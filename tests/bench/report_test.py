@@ -20,9 +20,9 @@ BM_Missing\treal_time\tns\t5\t-\t-
 
 RUNS = {"benchmarks": [
     # Aggregates: only the median counts.
-    {"name": "BM_Pose_mean", "run_name": "BM_Pose", "run_type": "aggregate", "aggregate_name": "mean",
+    {"name": "BM_Pose_mean", "run_name": "BM_Pose/repeats:5", "run_type": "aggregate", "aggregate_name": "mean",
      "real_time": 900.0, "time_unit": "ns", "target_ns": 300},
-    {"name": "BM_Pose_median", "run_name": "BM_Pose", "run_type": "aggregate", "aggregate_name": "median",
+    {"name": "BM_Pose_median", "run_name": "BM_Pose/repeats:5", "run_type": "aggregate", "aggregate_name": "median",
      "real_time": 0.25, "time_unit": "us", "target_ns": 300},
     {"name": "BM_Frame/manual_time", "run_name": "BM_Frame/manual_time", "run_type": "iteration",
      "real_time": 3.0, "time_unit": "ms", "engine_ms": 3.0, "bare_ms": 2.0},
@@ -49,7 +49,7 @@ class ReportTest(unittest.TestCase):
         self.addCleanup(shutil.rmtree, self.dir)
         table = os.path.join(self.dir, "figures.tsv")
         with open(table, "w") as f:
-            f.write(TABLE.replace("BM_Frame\t", "BM_Frame/manual_time\t"))
+            f.write(TABLE)
         runs = os.path.join(self.dir, "bench_x.json")
         with open(runs, "w") as f:
             json.dump(RUNS, f)
@@ -65,7 +65,7 @@ class ReportTest(unittest.TestCase):
         pose = row(self.report, "BM_Pose", "real_time")
         self.assertEqual(pose[3:6], ["250", "ns", "300"])  # the median, converted to ns; target met
         self.assertEqual(pose[9], "yes")
-        frame = row(self.report, "BM_Frame/manual_time", "engine_ms")
+        frame = row(self.report, "BM_Frame", "engine_ms")  # found without its run suffixes
         self.assertEqual(frame[6:10], ["2.00", "1.50", "1.20", "**no**"])  # 3 / 2 over the 1.2 bound
         sdk = row(self.report, "BM_Sdk", "sdk_us")  # baseline from another benchmark of the run
         self.assertEqual(sdk[5:9], ["20.00", "4.00", "2.50", "–"])
