@@ -147,9 +147,20 @@ std::string Output::OpenVideo() {
   m_VideoFrame->width = m_Config.width;
   m_VideoFrame->height = m_Config.height;
   if (av_frame_get_buffer(m_VideoFrame, 0) < 0) return "out of memory";
-  m_Sws = sws_getContext(m_Config.width, m_Config.height, AV_PIX_FMT_RGBA, m_Config.width, m_Config.height,
-                         AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
-  if (!m_Sws) return "the colour converter cannot be made";
+  // The colour conversion runs in slices on every core the encoder may use, as x264 does.
+  m_Sws = sws_alloc_context();
+  if (!m_Sws) return "out of memory";
+  av_opt_set_int(m_Sws, "srcw", m_Config.width, 0);
+  av_opt_set_int(m_Sws, "srch", m_Config.height, 0);
+  av_opt_set_int(m_Sws, "src_format", AV_PIX_FMT_RGBA, 0);
+  av_opt_set_int(m_Sws, "dstw", m_Config.width, 0);
+  av_opt_set_int(m_Sws, "dsth", m_Config.height, 0);
+  av_opt_set_int(m_Sws, "dst_format", AV_PIX_FMT_YUV420P, 0);
+  av_opt_set_int(m_Sws, "sws_flags", SWS_POINT, 0);
+  av_opt_set_int(m_Sws, "threads", 0, 0);
+  if (sws_init_context(m_Sws, nullptr, nullptr) < 0) return "the colour converter cannot be made";
+  m_SourceFrame = av_frame_alloc();
+  if (!m_SourceFrame) return "out of memory";
   if (m_Config.useLinnerTexture) {
     m_LinearToSrgb.resize(256);
     for (int i = 0; i < 256; ++i) {
@@ -227,9 +238,17 @@ bool Output::WriteVideo(const uint8_t* rgba, int64_t pts) {
     source = m_Converted.data();
   }
   // GL rows run bottom-up: start at the last row with a negative stride.
-  const uint8_t* src[1] = {source + size_t(stride) * size_t(m_Config.height - 1)};
-  const int srcStride[1] = {-stride};
-  sws_scale(m_Sws, src, srcStride, 0, m_Config.height, m_VideoFrame->data, m_VideoFrame->linesize);
+  m_SourceFrame->format = AV_PIX_FMT_RGBA;
+  m_SourceFrame->width = m_Config.width;
+  m_SourceFrame->height = m_Config.height;
+  m_SourceFrame->data[0] = const_cast<uint8_t*>(source) + size_t(stride) * size_t(m_Config.height - 1);
+  m_SourceFrame->linesize[0] = -stride;
+  int converted = sws_scale_frame(m_Sws, m_VideoFrame, m_SourceFrame);
+  m_SourceFrame->data[0] = nullptr;
+  if (converted < 0) {
+    Fail("converting a frame", converted);
+    return false;
+  }
   m_VideoFrame->pts = pts;
   int err = avcodec_send_frame(m_Video, m_VideoFrame);
   if (err < 0) {
@@ -316,6 +335,7 @@ void Output::Close() {
   avcodec_free_context(&m_Audio);
   av_frame_free(&m_VideoFrame);
   av_frame_free(&m_AudioFrame);
+  av_frame_free(&m_SourceFrame);
   av_packet_free(&m_Packet);
   if (m_Sws) sws_freeContext(m_Sws);
   m_Sws = nullptr;

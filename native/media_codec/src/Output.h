@@ -56,6 +56,7 @@ class Output {
   AVStream* m_AudioStream = nullptr;
   AVFrame* m_VideoFrame = nullptr;
   AVFrame* m_AudioFrame = nullptr;
+  AVFrame* m_SourceFrame = nullptr;  // wraps the pixels being converted
   AVPacket* m_Packet = nullptr;
   SwsContext* m_Sws = nullptr;
   std::vector<float> m_AudioPending;

@@ -4,11 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 
 #include "android/MediaProjection.h"
 #include "vexo/audio/AudioListener.h"
 #include "vexo/audio/AudioSource.h"
+#include "vexo/graphics/Graphics.h"
+#include "vexo/graphics/Texture2D.h"
 
 #include "MediaCodecTestSupport.h"
 
@@ -48,6 +51,38 @@ TEST_F(MediaCodecRecording, VideoOnlyMp4HasTheConfiguredSizeRateAndDuration) {
   EXPECT_NEAR(p.videoDuration, 1.5, 1.0 / 30);
   EXPECT_EQ(p.videoFrames, 45);
   EXPECT_EQ(p.audioCodec, "");
+}
+
+TEST_F(MediaCodecRecording, ThePictureIsUprightWithItsColours) {
+  // Top half red, bottom half blue (texture rows count from the bottom, as GL's do).
+  auto* picture = new Vexo::Texture2D(64, 64, Vexo::TextureFormat::RGBA32, false);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) picture->SetPixel(x, y, y >= 32 ? Vexo::Color(1, 0, 0, 1) : Vexo::Color(0, 0, 1, 1));
+  picture->Apply();
+  auto* target = new Vexo::RenderTexture(320, 240, 0, Vexo::RenderTextureFormat::ARGB32);
+  target->Create();
+  const std::string path = m_Dir.File("upright.mp4");
+  ASSERT_EQ(HWEncoderSetConfigration(m_Handle, Config(path).dump().c_str()), 0);
+  ASSERT_EQ(HWEncoderStart(m_Handle), 0);
+  for (int k = 0; k < 10; ++k) {
+    Vexo::Graphics::Blit(picture, target);
+    Vexo::Player::Step();
+    HWEncoderUpdateSurface(m_Handle, uint64_t(reinterpret_cast<uintptr_t>(target->GetNativeTexturePtr())),
+                           uint64_t(k) * 33333334ull);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  ASSERT_EQ(HWEncoderStop(m_Handle), 0);
+  std::string rgb = MediaCodecTesting::Run("ffmpeg -v error -i '" + path + "' -frames:v 1 -f rawvideo -pix_fmt rgb24 - 2>/dev/null");
+  ASSERT_EQ(rgb.size(), size_t(320 * 240 * 3));
+  auto pixel = [&](int x, int y) {  // y from the top of the decoded picture
+    const auto* p = reinterpret_cast<const uint8_t*>(rgb.data()) + (size_t(y) * 320 + size_t(x)) * 3;
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  auto top = pixel(160, 40), bottom = pixel(160, 200);
+  EXPECT_GT(top[0], 200);
+  EXPECT_LT(top[2], 50);
+  EXPECT_LT(bottom[0], 50);
+  EXPECT_GT(bottom[2], 200);
 }
 
 TEST_F(MediaCodecRecording, MicrophoneAndAppSoundAreMixedAtTheirVolumes) {
