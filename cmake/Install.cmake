@@ -13,17 +13,27 @@ set(LMSDK_VERSION 0.1.0)
 set(LMSDK_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR}/lmsdk)
 set(LMSDK_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/LMSDK)
 
-# Exported under LMSDK:: with these names; a target that does not exist (yet) is left out.
-set(lmsdk_export_names
-  vexo_core=vexo_core vexo_graphics=vexo_graphics vexo_ui=vexo_ui vexo=vexo
-  android_shim=android lm_api=lm_api media_codec=media_codec lmsdk=lmsdk)
+# Every library of the layers, found by folder, so a new one (vexo_audio, media_codec, ...) joins
+# without an edit here. Exported under LMSDK:: by its target name; the Android stand-in's as
+# LMSDK::android.
 set(lmsdk_installed "")
-foreach(pair ${lmsdk_export_names})
-  string(REPLACE "=" ";" pair ${pair})
-  list(GET pair 0 target)
-  list(GET pair 1 name)
-  if(NOT TARGET ${target})
+set(lmsdk_targets "")
+file(GLOB lmsdk_native_dirs LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/native/*)
+foreach(dir ${PROJECT_SOURCE_DIR}/platform/vexo ${PROJECT_SOURCE_DIR}/platform/android ${lmsdk_native_dirs}
+            ${PROJECT_SOURCE_DIR}/sdk)
+  if(EXISTS ${dir}/CMakeLists.txt)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    list(APPEND lmsdk_targets ${targets})
+  endif()
+endforeach()
+foreach(target ${lmsdk_targets})
+  get_target_property(type ${target} TYPE)
+  if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|INTERFACE_LIBRARY)$")
     continue()
+  endif()
+  set(name ${target})
+  if(target STREQUAL "android_shim")
+    set(name android)
   endif()
   list(APPEND lmsdk_installed ${target})
   set_target_properties(${target} PROPERTIES EXPORT_NAME ${name})
@@ -41,10 +51,33 @@ foreach(pair ${lmsdk_export_names})
     list(APPEND wrapped "$<INSTALL_INTERFACE:${LMSDK_INCLUDE_DIR}>")
     set_target_properties(${target} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${wrapped}")
   endif()
-  get_target_property(type ${target} TYPE)
   if(type STREQUAL "SHARED_LIBRARY")
     set_target_properties(${target} PROPERTIES VERSION ${LMSDK_VERSION} SOVERSION 0)
   endif()
+endforeach()
+
+# The pkg-config modules the exported static libraries link (privately too, as static libraries
+# do): the package makes the same PkgConfig:: targets, with the modules they were made from here.
+set(LMSDK_PKGCONFIG_DEPS "")
+set(seen "")
+foreach(target ${lmsdk_installed})
+  get_target_property(type ${target} TYPE)
+  set(libs "")
+  if(type STREQUAL "STATIC_LIBRARY")
+    get_target_property(libs ${target} LINK_LIBRARIES)
+  endif()
+  get_target_property(ilibs ${target} INTERFACE_LINK_LIBRARIES)
+  foreach(lib ${libs} ${ilibs})
+    if(lib MATCHES "^PkgConfig::(.+)$" AND NOT CMAKE_MATCH_1 IN_LIST seen)
+      set(prefix ${CMAKE_MATCH_1})
+      list(APPEND seen ${prefix})
+      set(args "$CACHE{__pkg_config_arguments_${prefix}}")
+      list(REMOVE_ITEM args REQUIRED IMPORTED_TARGET QUIET GLOBAL NO_CMAKE_PATH NO_CMAKE_ENVIRONMENT_PATH)
+      list(JOIN args " " modules)
+      string(APPEND LMSDK_PKGCONFIG_DEPS
+        "if(NOT TARGET PkgConfig::${prefix})\n  pkg_check_modules(${prefix} REQUIRED IMPORTED_TARGET ${modules})\nendif()\n")
+    endif()
+  endforeach()
 endforeach()
 
 install(TARGETS ${lmsdk_installed} EXPORT LMSDKTargets
@@ -65,9 +98,10 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/platform/vexo DESTINATION ${LMSDK_INCLUD
         FILES_MATCHING PATTERN "*.h" PATTERN "demo" EXCLUDE)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/platform/android DESTINATION ${LMSDK_INCLUDE_DIR}
         FILES_MATCHING PATTERN "*.h")
-foreach(lib lm_api media_codec)
+foreach(dir ${lmsdk_native_dirs})
+  get_filename_component(lib ${dir} NAME)
   if(TARGET ${lib})
-    file(GLOB headers ${PROJECT_SOURCE_DIR}/native/${lib}/*.h)
+    file(GLOB headers ${dir}/*.h)
     install(FILES ${headers} DESTINATION ${LMSDK_INCLUDE_DIR})
   endif()
 endforeach()
@@ -89,7 +123,8 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/LMSDKConfig.cmake ${CMAKE_CURRENT_BINA
         DESTINATION ${LMSDK_CMAKE_DIR})
 
 # pkg-config files of the C libraries.
-foreach(lib lm_api media_codec)
+foreach(dir ${lmsdk_native_dirs})
+  get_filename_component(lib ${dir} NAME)
   if(TARGET ${lib})
     set(LMSDK_PC_NAME ${lib})
     configure_file(${CMAKE_CURRENT_LIST_DIR}/lmsdk-lib.pc.in ${CMAKE_CURRENT_BINARY_DIR}/${lib}.pc @ONLY)

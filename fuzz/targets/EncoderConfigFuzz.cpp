@@ -6,6 +6,14 @@
 #include "targets/FuzzTargets.h"
 
 namespace LMFuzz {
+namespace {
+
+constexpr const char* kValid =
+    R"({"width": 64, "height": 64, "bitRate": 500000, "fps": 30, "codecType": 0,
+        "outPutPath": "/tmp/lmsdk-fuzz.mp4", "useStepTime": 1, "useAlpha": false, "useLinnerTexture": false,
+        "addMicphoneAudio": false, "addInternalAudio": false, "audioSampleRate": 44100, "audioBitRate": 64000})";
+
+}  // namespace
 
 int EncoderConfig(const uint8_t* data, size_t size) {
   uint64_t handle = 0;
@@ -14,7 +22,7 @@ int EncoderConfig(const uint8_t* data, size_t size) {
   const int32_t result = HWEncoderSetConfigration(handle, doc.c_str());
   LMFUZZ_CHECK(result == 0 || result == 2, "a configuration is taken or refused as bad");
   // After a refusal (or not), a valid configuration is still taken.
-  LMFUZZ_CHECK(HWEncoderSetConfigration(handle, R"({"width": 64, "height": 64, "fps": 30, "codecType": 0, "outPutPath": "/tmp/lmsdk-fuzz.mp4"})") == 0,
+  LMFUZZ_CHECK(HWEncoderSetConfigration(handle, kValid) == 0,
                "the handle takes a valid configuration afterwards");
   LMFUZZ_CHECK(HWEncoderDestroy(handle) == 0, "the handle is destroyed");
   return 0;
