@@ -1,6 +1,7 @@
-// A glasses app outside the SDK's tree: one scene with the session, the input facade and a
-// button; the controller's trigger clicks it. Runs four seconds of fixed-step time on the
-// simulated glasses and exits 0 once the session ran and the button was clicked.
+// A glasses app outside the SDK's tree: one scene with the session, the input facade, the laser
+// pointer and a button on a canvas that the controller's laser clicks. Runs four seconds of
+// fixed-step time on the simulated glasses and exits 0 once the session ran and the button was
+// clicked once. (Built against an SDK without the pointer layer, the trigger itself is the button.)
 #include <climits>
 #include <cstdio>
 
@@ -22,23 +23,43 @@
 #include "vexo/Transform.h"
 #include "vexo/graphics/MeshRenderer.h"
 
+#if __has_include("pointer/LMPointerRig.h")
+#define EXTERNAL_APP_LASER 1
+#include "input/ControllerAnchorsHelper.h"
+#include "pointer/CanvasRaycastTarget.h"
+#include "pointer/LMButton.h"
+#include "pointer/LMPointerRig.h"
+#include "vexo/ui/Canvas.h"
+#endif
+
 namespace {
 
 int g_Clicks = 0;
 bool g_SessionRan = false;
 
-// The app's button: counts the trigger's clicks while the session runs.
-class TriggerButton : public Vexo::Behaviour {
+// Notes that the session reached Running.
+class SessionWatch : public Vexo::Behaviour {
  protected:
   void Update() override {
     if (LMKernal::LMSessionManager::Instance().SessionState() == LMKernal::SessionState::Running)
       g_SessionRan = true;
-    if (LMKernal::LMInput::GetButtonUp(LMKernal::ControllerButton::TRIGGER)) {
-      ++g_Clicks;
-      std::printf("external_app: button clicked\n");
-    }
   }
 };
+
+void OnButtonClicked() {
+  ++g_Clicks;
+  std::printf("external_app: button clicked\n");
+}
+
+#ifndef EXTERNAL_APP_LASER
+// Without the pointer layer: the trigger's release is the click.
+class TriggerButton : public Vexo::Behaviour {
+ protected:
+  void Update() override {
+    if (LMKernal::LMInput::GetButtonUp(LMKernal::ControllerButton::TRIGGER)) OnButtonClicked();
+  }
+};
+#endif
 
 void BuildScene() {
   Vexo::GameObject* session = Vexo::GameObject::Create("LMSession");
@@ -48,14 +69,25 @@ void BuildScene() {
   auto config = std::make_shared<LMKernal::LMSessionConfig>();
   config->ProjectConfig = project;
   session->AddComponent<LMKernal::LMSessionBehaviour>(LMKernal::LogLevel::Info, config);
+  session->AddComponent<SessionWatch>();
   Vexo::GameObject::Create("LMVirtualDisplayer")->AddComponent<LMKernal::LMVirtualDisplayer>();
   Vexo::GameObject::Create("LMInput")->AddComponent<LMKernal::LMInput>();
 
+#ifdef EXTERNAL_APP_LASER
+  // The laser rig, and a canvas 1.5 m ahead of the controller's laser with one button on it.
+  LMKernal::LMPointerRig::AddToScene();
+  const Vexo::Vector3 laser = LMKernal::ControllerAnchorsHelper::kRightArmOffset +
+                              Vexo::Vector3(0, 0, LMKernal::ControllerAnchorsHelper::kLaserForwardOffset);
+  Vexo::Canvas* canvas =
+      LMKernal::CanvasRaycastTarget::CreateCanvas("AppCanvas", laser + Vexo::Vector3(0, 0, 1.5f), {1.0f, 0.5f});
+  LMKernal::LMButton::Create(canvas->transform(), "AppButton", {0.3f, 0.15f}, {0, 0}, "Click me", OnButtonClicked);
+#else
   Vexo::GameObject* button = Vexo::MeshRenderer::CreatePrimitive(Vexo::PrimitiveType::Cube,
-                                                                 Vexo::Color(0.2f, 0.45f, 0.85f, 1), "Button");
+                                                                 Vexo::Color(0.2f, 0.45f, 0.85f, 1), "AppButton");
   button->transform()->SetPosition({0, 0, 2});
   button->transform()->SetLocalScale({0.4f, 0.2f, 0.05f});
   button->AddComponent<TriggerButton>();
+#endif
 }
 
 }  // namespace
