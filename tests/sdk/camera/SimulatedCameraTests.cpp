@@ -155,12 +155,13 @@ TEST_F(CameraTest, ImagesAtAHighRateNeverChangeTheBytesTheMainThreadIsReading) {
     ++frames;
     incoherent += !Coherent(view.RawData(), 96, 48, 8);
   };
-  // Someone registering other proxies meanwhile: the capture function reads the same table.
+  // The main thread changing the proxy table meanwhile: the capture function reads it.
+  std::shared_ptr<NativeCameraProxy> proxy = view.NativeCameraProxy();
   std::atomic<bool> stop{false};
   std::thread registrar([&] {
     for (int i = 0; !stop; ++i) {
-      CameraProxyFactory::RegistCameraProxy("Other", nullptr);
-      CameraProxyFactory::GetInstance("Other" + std::to_string(i % 3));
+      CameraProxyFactory::RegistCameraProxy(LMRgbCamera::ID, proxy);
+      if (i < 2000) CameraProxyFactory::RegistCameraProxy("Other" + std::to_string(i), nullptr);
     }
   });
   view.Play();
