@@ -11,6 +11,7 @@
 // pointer under each laser anchor and a gaze pointer under the gaze anchor. Each frame it switches
 // them: a hand's laser is active exactly while that controller is available, raycasters are active
 // and the raycast mode is Laser; the gaze pointer while raycasters are active and the mode is Gaze.
+// The pointers go when the rig does (a scene unload), though the anchors survive with the facade.
 // A canvas with a CanvasRaycastTarget and an LMButton (LMButton::Create) is then clickable.
 // Main thread only.
 #include "input/ControllerHandEnum.h"
@@ -49,6 +50,7 @@ class LMPointerRig : public Vexo::Behaviour {
  protected:
   void Awake() override;
   void Update() override;
+  void OnDestroy() override;
 
  private:
   bool PlacePointers();
