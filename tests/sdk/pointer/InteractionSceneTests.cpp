@@ -80,6 +80,28 @@ TEST_F(InteractionScene, ReleasingAfterTurningOffTheButtonSendsExitAndUpWithoutC
   EXPECT_NE(button->currentSelectionState(), Vexo::Button::SelectionState::Pressed);
 }
 
+TEST_F(InteractionScene, GazeModeClicksWhatTheHeadLooksAtWithTheDomainHandsTrigger) {
+  // The head stands where the button is straight ahead of it.
+  const Vexo::Vector3 c = InputInteractionScene::CanvasCentre();
+  StartScene(R"({"clock": "manual", "tracking": {"initializing_s": 0.3},
+      "head": {"type": "still", "position": [)" + std::to_string(c.x) + ", " + std::to_string(c.y) +
+                 R"(, 0], "rotation": [0, 0, 0, 1]},
+      "controller": {"count": 1, "type": "KELVRAONE", "handedness": "RIGHT", "script": [
+        {"at_s": 1.0, "touch": [0.0, 0.1]}, {"at_s": 1.5, "buttons": ["TRIGGER"]}, {"at_s": 1.6, "buttons": []}]}})",
+             &InputInteractionScene::Build);
+  LMKernal::LMInput::SetRaycastMode(LMKernal::RaycastModeEnum::Gaze);
+  RunUntil(2.0);
+  EXPECT_EQ(CountOf(LinesAbout("ClickButton"), "Click ClickButton"), 1);
+  const auto& report = Examples::SceneReport().values;
+  EXPECT_EQ(report["last_hit"], "ClickButton");
+  EXPECT_NEAR(report["last_hit_distance"].get<double>(), c.z, 1e-3);
+  Vexo::GameObject* rig = Vexo::GameObject::Find("LMPointerRig");
+  ASSERT_NE(rig, nullptr);
+  auto* pointers = rig->GetComponent<LMKernal::LMPointerRig>();
+  EXPECT_TRUE(pointers->GazeRaycaster()->isActiveAndEnabled());
+  EXPECT_FALSE(pointers->LaserRaycaster(LMKernal::ControllerHandEnum::Right)->isActiveAndEnabled());
+}
+
 // The controller reports its position here, so a step of its pose moves the pointed-at point by
 // exactly that much: it rests aimed at the drag target's grip, steps sideways while the trigger is
 // held, then stays still until the release.
