@@ -38,6 +38,8 @@ class LMInputModule : public Vexo::BaseInputModule {
   // press the raycaster still holds: pointer-up, end-drag when dragging, no click, no exit.
   static void RemoveRaycaster(LMPointerRaycaster* raycaster);
   static const std::vector<Vexo::Ref<LMPointerRaycaster>>& Raycasters() { return raycasters; }
+  // Drops every registration (the engine world was reset).
+  static void ForgetRaycasters();
 
   void UpdateModule() override;
   void Process() override;

@@ -352,3 +352,19 @@ TEST_F(PointerWorld, PhoneScreenPointerWithoutCameraWarnsOnceAndHitsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PointerWorld, NoModuleIsCreatedWhileQuittingAndAFreshWorldStartsOver) {
+  LMKernal::LMInputModule::Initialize();  // registers the module's reset hook
+  Vexo::Player::Reset();
+  LMKernal::LMInputModule::isApplicationQuitting = true;
+  EXPECT_EQ(LMKernal::LMInputModule::Instance(), nullptr);
+  EXPECT_EQ(Vexo::Object::FindObjectOfType<Vexo::EventSystem>(), nullptr);
+  Vexo::Player::Reset();
+  EXPECT_FALSE(LMKernal::LMInputModule::isApplicationQuitting);
+  ASSERT_NE(LMKernal::LMInputModule::Instance(), nullptr);
+  EXPECT_EQ(LMKernal::LMInputModule::Instance()->gameObject()->name(), "[EventSystem]");
+}
+
+}  // namespace
