@@ -102,7 +102,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, PointerMasks,
                          ::testing::Values(MaskCase{MaskTypeEnum::Exclusive, 0, true},
                                            MaskCase{MaskTypeEnum::Inclusive, 0, false},
                                            MaskCase{MaskTypeEnum::Inclusive, 1 << 8, true},
-                                           MaskCase{MaskTypeEnum::Exclusive, 1 << 8, false}));
+                                           MaskCase{MaskTypeEnum::Exclusive, 1 << 8, false}),
+                         [](const auto& info) {
+                           return std::string(ToString(info.param.type)) + (info.param.mask ? "Layer8" : "Empty");
+                         });
 
 TEST_F(PointerWorld, PhysicsHitCarriesPointAndNormalAndScreenCentre) {
   MakeCube(Vector3(0, 0, 2));
