@@ -371,3 +371,62 @@ TEST_F(PointerWorld, NoModuleIsCreatedWhileQuittingAndAFreshWorldStartsOver) {
 }
 
 }  // namespace
+
+namespace {
+
+// The phone-screen pointer through the module: the touch is the press, the button highlights while
+// hovered and clicks on release.
+TEST_F(PointerWorld, PhoneScreenTouchClicksAndHoverHighlightsTheButton) {
+  GameObject* uiCamera = GameObject::Create("PhoneUICamera");
+  auto* cam = uiCamera->AddComponent<Vexo::Camera>();
+  cam->SetOrthographic(true);
+  cam->SetEnabled(false);
+  uiCamera->AddComponent<LMMultScrPointerRaycaster>();
+  Vexo::Canvas* canvas = LMKernal::CanvasRaycastTarget::CreateCanvas("PhoneCanvas", Vector3(0, 0, 2), Vector2(1, 1));
+  int clicks = 0;
+  LMButton* button = LMButton::Create(canvas->transform(), "PhoneButton", Vector2(0.4f, 0.4f), Vector2(0, 0), "Go",
+                                      [&clicks] { ++clicks; });
+  Vexo::Player::Step();
+
+  SystemInputState& s = LMVirtualDisplayer::SystemButtonState();
+  auto set = [&](bool pressing, bool down, bool up) {
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.pressing = pressing;
+    s.pressDown = down;
+    s.pressUp = up;
+    s.originTouch = Vector2(0, 0);
+  };
+  set(true, true, false);
+  Vexo::Player::Step();
+  EXPECT_TRUE(button->IsHovered());
+  EXPECT_EQ(button->currentSelectionState(), Vexo::Button::SelectionState::Pressed);
+  set(false, false, true);
+  Vexo::Player::Step();
+  EXPECT_EQ(clicks, 1);
+  set(false, false, false);
+  Vexo::Player::Step();  // off-screen now: no hover this frame
+  Vexo::Player::Step();
+  EXPECT_FALSE(button->IsHovered());
+  EXPECT_NE(button->currentSelectionState(), Vexo::Button::SelectionState::Pressed);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(PointerWorld, HoverReportsHighlightTheButtonUntilAFrameGoesWithoutOne) {
+  Vexo::Canvas* canvas = LMKernal::CanvasRaycastTarget::CreateCanvas("Menu", Vector3(0, 0, 2), Vector2(1, 1));
+  LMButton* button = LMButton::Create(canvas->transform(), "Item", Vector2(0.2f, 0.1f), Vector2(0, 0), "Item");
+  Vexo::Player::Step();
+  const Vexo::Color normal = button->colors().normalColor * button->colors().colorMultiplier;
+  const Vexo::Color highlighted = button->colors().highlightedColor * button->colors().colorMultiplier;
+  EXPECT_EQ(button->targetGraphic()->tintColor(), normal);
+  Vexo::RaycastResult hover;
+  hover.gameObject = button->gameObject();
+  button->OnHover(hover);
+  Vexo::Player::Step();
+  EXPECT_EQ(button->targetGraphic()->tintColor(), highlighted);
+  EXPECT_EQ(button->LastHover().gameObject.Get(), button->gameObject());
+  Vexo::Player::Step();
+  Vexo::Player::Step();
+  EXPECT_EQ(button->targetGraphic()->tintColor(), normal);
+}
+
+}  // namespace
