@@ -35,8 +35,8 @@ def main(path):
         top.append(i)
         i += 1
 
-    main_type = re.compile(r"^\s*(template\s*<.*>\s*)?(class|struct|enum class|enum|union)\s+" +
-                           re.escape(stem) + r"\b(?!\s*;)")
+    main_type = re.compile(r"^\s*(template\s*<.*>\s*)?((class|struct|enum class|enum|union)\s+" +
+                           re.escape(stem) + r"\b(?!\s*;)|using\s+" + re.escape(stem) + r"\s*=)")
     target = None
     for n, line in enumerate(lines):
         if main_type.match(line):

@@ -1,7 +1,7 @@
 // A glasses app outside the SDK's tree: one scene with the session, the input facade, the laser
 // pointer and a button on a canvas that the controller's laser clicks. Runs four seconds of
 // fixed-step time on the simulated glasses and exits 0 once the session ran and the button was
-// clicked once. (Built against an SDK without the pointer layer, the trigger itself is the button.)
+// clicked once.
 #include <climits>
 #include <cstdio>
 
@@ -9,8 +9,12 @@
 #include "core/LMSessionBehaviour.h"
 #include "core/LMSessionConfig.h"
 #include "core/LMSessionManager.h"
+#include "input/ControllerAnchorsHelper.h"
 #include "input/LMInput.h"
 #include "lm_sim.h"
+#include "pointer/CanvasRaycastTarget.h"
+#include "pointer/LMButton.h"
+#include "pointer/LMPointerRig.h"
 #include "rendering/LMVirtualDisplayer.h"
 #include "tracking/LMHMDPoseTracker.h"
 #include "vexo/Application.h"
@@ -21,16 +25,7 @@
 #include "vexo/SceneManager.h"
 #include "vexo/Time.h"
 #include "vexo/Transform.h"
-#include "vexo/graphics/MeshRenderer.h"
-
-#if __has_include("pointer/LMPointerRig.h")
-#define EXTERNAL_APP_LASER 1
-#include "input/ControllerAnchorsHelper.h"
-#include "pointer/CanvasRaycastTarget.h"
-#include "pointer/LMButton.h"
-#include "pointer/LMPointerRig.h"
 #include "vexo/ui/Canvas.h"
-#endif
 
 namespace {
 
@@ -51,16 +46,6 @@ void OnButtonClicked() {
   std::printf("external_app: button clicked\n");
 }
 
-#ifndef EXTERNAL_APP_LASER
-// Without the pointer layer: the trigger's release is the click.
-class TriggerButton : public Vexo::Behaviour {
- protected:
-  void Update() override {
-    if (LMKernal::LMInput::GetButtonUp(LMKernal::ControllerButton::TRIGGER)) OnButtonClicked();
-  }
-};
-#endif
-
 void BuildScene() {
   Vexo::GameObject* session = Vexo::GameObject::Create("LMSession");
   session->AddComponent<LMKernal::LMHMDPoseTracker>(LMKernal::LMHMDPoseTracker::BuildCameraRig(session->transform()));
@@ -73,7 +58,6 @@ void BuildScene() {
   Vexo::GameObject::Create("LMVirtualDisplayer")->AddComponent<LMKernal::LMVirtualDisplayer>();
   Vexo::GameObject::Create("LMInput")->AddComponent<LMKernal::LMInput>();
 
-#ifdef EXTERNAL_APP_LASER
   // The laser rig, and a canvas 1.5 m ahead of the controller's laser with one button on it.
   LMKernal::LMPointerRig::AddToScene();
   const Vexo::Vector3 laser = LMKernal::ControllerAnchorsHelper::kRightArmOffset +
@@ -81,13 +65,6 @@ void BuildScene() {
   Vexo::Canvas* canvas =
       LMKernal::CanvasRaycastTarget::CreateCanvas("AppCanvas", laser + Vexo::Vector3(0, 0, 1.5f), {1.0f, 0.5f});
   LMKernal::LMButton::Create(canvas->transform(), "AppButton", {0.3f, 0.15f}, {0, 0}, "Click me", OnButtonClicked);
-#else
-  Vexo::GameObject* button = Vexo::MeshRenderer::CreatePrimitive(Vexo::PrimitiveType::Cube,
-                                                                 Vexo::Color(0.2f, 0.45f, 0.85f, 1), "AppButton");
-  button->transform()->SetPosition({0, 0, 2});
-  button->transform()->SetLocalScale({0.4f, 0.2f, 0.05f});
-  button->AddComponent<TriggerButton>();
-#endif
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ class NativeCameraProxy;
 
 class CameraModelView {
  public:
+  // Whether the view is playing, paused or stopped.
   enum class State : int32_t { Playing = 0, Paused = 1, Stopped = 2 };
 
   CameraModelView();

@@ -14,6 +14,7 @@ namespace LMKernal {
 
 class LMRGBCamTextureYUV : public CameraModelView {
  public:
+  // One camera frame: its time stamp, gain and exposure, and a texture per plane.
   struct YUVTextureFrame {
     uint64_t timeStamp = 0;
     uint32_t gain = 0;

@@ -32,6 +32,7 @@ class NativeCameraProxy {
   static constexpr int FRAME_POOL_SIZE = 10;
   static constexpr int FRAME_QUEUE_LIMIT = 5;
 
+  // The pool of frame records the capture thread fills and the main thread returns.
   using FramePoolType = ObjectPool<FrameRawData>;
 
   // First-in first-out queue of records with a bound: an append beyond Limit gives the oldest

@@ -9,11 +9,13 @@ namespace LMKernal {
 
 class LMPointerEventData;
 
+// Implemented by a component that wants the press-enter event.
 class IPressEnterHandler : public virtual Vexo::IEventSystemHandler {
  public:
   virtual void OnPressEnter(LMPointerEventData& eventData) = 0;
 };
 
+// Implemented by a component that wants the press-exit event.
 class IPressExitHandler : public virtual Vexo::IEventSystemHandler {
  public:
   virtual void OnPressExit(LMPointerEventData& eventData) = 0;

@@ -23,6 +23,7 @@ class LMPointerRaycaster;
 
 class LMInputModule : public Vexo::BaseInputModule {
  public:
+  // Orders two raycast results for the module's pick (negative: lhs first).
   using Comparison = int (*)(const Vexo::RaycastResult& lhs, const Vexo::RaycastResult& rhs);
 
   // An instance exists.

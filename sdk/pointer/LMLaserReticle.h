@@ -17,6 +17,7 @@ class LMPointerRaycaster;
 
 class LMLaserReticle : public Vexo::Behaviour {
  public:
+  // What the reticle shows: nothing, its normal look, or its look over a target.
   enum class ReticleState : int { Hide = 0, Normal = 1, Hover = 2 };
 
   Vexo::GameObject* HitTarget() const { return m_HitTarget.Get(); }
