@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ const Target kTargets[] = {
     {"encoder_config", LMFuzz::EncoderConfig},
 #endif
 };
+
+// Test names and failure messages show the target's name.
+void PrintTo(const Target& t, std::ostream* os) { *os << t.name; }
 
 // The input being replayed, named on stderr if a check aborts the process.
 char g_current[1024];
