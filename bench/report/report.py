@@ -45,6 +45,9 @@ def load_runs(paths):
 def value(runs, bench, field):
     if field in ("", "-"):
         return None
+    if "+" in field:
+        parts = [value(runs, bench, f) for f in field.split("+")]
+        return None if None in parts else sum(parts)
     if ":" in field:
         bench, field = field.split(":", 1)
     b = runs.get(bench)
@@ -54,6 +57,13 @@ def value(runs, bench, field):
         return float(b[field])
     except (TypeError, ValueError):
         return None
+
+
+def parse_bound(runs, bench, text):
+    """(value, at_least): a bound is an upper one unless written >=N (higher is better)."""
+    if text.startswith(">="):
+        return number_or_counter(runs, bench, text[2:]), True
+    return number_or_counter(runs, bench, text), False
 
 
 def number_or_counter(runs, bench, text):
@@ -165,8 +175,8 @@ def main(argv):
     table = read_table(table_path)
 
     lines = ["# Benchmark report", "",
-             "Every figure beside its target and the baseline measured in the same run. Lower is better; "
-             "a ratio is figure / baseline. \"met\" compares the figure with its target and the ratio with "
+             "Every figure beside its target and the baseline measured in the same run. Lower is better "
+             "unless a bound reads ≥; a ratio is figure / baseline. \"met\" compares the figure with its target and the ratio with "
              "its bound.", "",
              "| program | benchmark | figure | value | unit | target | baseline | ratio | ratio bound | met |",
              "|---|---|---|---|---|---|---|---|---|---|"]
@@ -185,23 +195,25 @@ def main(argv):
             missed += 1
             continue
         v = figure_value(runs, bench, r["figure"], r["unit"])
-        target = number_or_counter(runs, bench, r["target"])
+        target, target_at_least = parse_bound(runs, bench, r["target"])
         base = value(runs, bench, r["baseline"])
         ratio = v / base if v is not None and base else None
-        bound = number_or_counter(runs, bench, r["ratio_target"])
+        ratio_bound, ratio_at_least = parse_bound(runs, bench, r["ratio_target"])
         checks = []
         if target is not None and v is not None:
-            checks.append(v <= target)
-        if bound is not None and ratio is not None:
-            checks.append(ratio <= bound)
+            checks.append(v >= target if target_at_least else v <= target)
+        if ratio_bound is not None and ratio is not None:
+            checks.append(ratio >= ratio_bound if ratio_at_least else ratio <= ratio_bound)
         met = "–" if not checks else ("yes" if all(checks) else "**no**")
         if checks and not all(checks):
             missed += 1
-        lines.append(f"| {run['_program']} | {bench} | {r['figure']} | {fmt(v)} | {r['unit']} | {fmt(target)} | "
-                     f"{fmt(base)} | {fmt(ratio)} | {fmt(bound)} | {met} |")
+        at_least = lambda b, flag: ("≥ " if flag and b is not None else "") + fmt(b)
+        lines.append(f"| {run['_program']} | {bench} | {r['figure']} | {fmt(v)} | {r['unit']} | "
+                     f"{at_least(target, target_at_least)} | {fmt(base)} | {fmt(ratio)} | "
+                     f"{at_least(ratio_bound, ratio_at_least)} | {met} |")
         label = f"{bench} {r['figure']}"
         if ratio is not None:
-            ratio_rows.append((label, ratio, bound))
+            ratio_rows.append((label, ratio, ratio_bound))
         if target and v is not None:
             target_rows.append((label, v / target))
 

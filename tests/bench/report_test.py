@@ -16,6 +16,7 @@ BM_Pose\treal_time\tns\ttarget_ns\t-\t-
 BM_Frame\tengine_ms\tms\t-\tbare_ms\t1.2
 BM_Sdk\tsdk_us\tus\t20\tBM_Native:native_us\t-
 BM_Missing\treal_time\tns\t5\t-\t-
+BM_Encode\tfps\tfps\t-\tref_a+ref_b\t>=0.9
 """
 
 RUNS = {"benchmarks": [
@@ -30,6 +31,8 @@ RUNS = {"benchmarks": [
      "sdk_us": 10.0},
     {"name": "BM_Native", "run_name": "BM_Native", "run_type": "iteration", "real_time": 1, "time_unit": "us",
      "native_us": 4.0},
+    {"name": "BM_Encode", "run_name": "BM_Encode", "run_type": "iteration", "real_time": 1, "time_unit": "s",
+     "fps": 80.0, "ref_a": 50.0, "ref_b": 50.0},
     {"name": "BM_Other", "run_name": "BM_Other", "run_type": "iteration", "real_time": 7, "time_unit": "us",
      "widgets": 3},
 ]}
@@ -70,9 +73,11 @@ class ReportTest(unittest.TestCase):
         sdk = row(self.report, "BM_Sdk", "sdk_us")  # baseline from another benchmark of the run
         self.assertEqual(sdk[5:9], ["20.00", "4.00", "2.50", "–"])
         self.assertNotIn("BM_Missing", self.report)  # not run: no row
+        encode = row(self.report, "BM_Encode", "fps")  # higher is better; the baseline is a sum
+        self.assertEqual(encode[6:10], ["100", "0.8", "≥ 0.9", "**no**"])
         self.assertIn("| bench_x | BM_Other | 7.00 us | widgets=3.00 |", self.report)
         self.assertNotIn("| BM_Native |", self.report)  # a baseline is no figure of its own
-        self.assertIn("Figures missing their target or bound: 1.", self.report)
+        self.assertIn("Figures missing their target or bound: 2.", self.report)
 
     def test_frame_times_and_plot_data(self):
         self.assertIn("| wall | 16.00 | 17.00 | 17.00 | 17.00 |", self.report)
