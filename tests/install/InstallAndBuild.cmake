@@ -21,6 +21,14 @@ foreach(f lib/cmake/LMSDK/LMSDKConfig.cmake lib/cmake/LMSDK/LMSDKConfigVersion.c
   endif()
 endforeach()
 
+# The version file: 0.1 is found, 0.2 is not.
+file(WRITE ${WORK_DIR}/version-check/CMakeLists.txt
+  "cmake_minimum_required(VERSION 3.25)\nproject(version_check LANGUAGES C CXX)\n"
+  "find_package(LMSDK 0.2 QUIET)\nif(LMSDK_FOUND)\n  message(FATAL_ERROR \"0.1 was taken for 0.2\")\nendif()\n"
+  "find_package(LMSDK 0.1 REQUIRED)\n")
+run("package version" ${CMAKE_COMMAND} -S ${WORK_DIR}/version-check -B ${WORK_DIR}/version-check/build
+    -G ${GENERATOR} -DCMAKE_PREFIX_PATH=${prefix})
+
 # The app, as its developer would build it.
 run("configure external app" ${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples/external -B ${WORK_DIR}/app
     -G ${GENERATOR} -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DCMAKE_PREFIX_PATH=${prefix})
@@ -50,5 +58,8 @@ string(STRIP "${last_output}" flags)
 separate_arguments(flags UNIX_COMMAND "${flags}")
 run("compile C app" cc ${SOURCE_DIR}/tests/install/c_app.c ${flags} -Wl,-rpath,${prefix}/lib -o ${WORK_DIR}/c_app)
 run("run C app" ${WORK_DIR}/c_app)
+if(EXISTS ${prefix}/include/lmsdk/media_codec.h)
+  run("pkg-config media_codec" pkg-config --exists --print-errors media_codec)
+endif()
 
 file(REMOVE_RECURSE ${WORK_DIR})
