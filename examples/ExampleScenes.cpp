@@ -1,6 +1,10 @@
 #include "ExampleScenes.h"
 
+#include "scenes/GameScenes.h"
+#include "scenes/HelloMRScene.h"
+#include "scenes/ImageTrackingScene.h"
 #include "scenes/SessionScene.h"
+#include "shell/AppShell.h"
 #include "vexo/SceneManager.h"
 
 namespace Examples {
@@ -26,6 +30,12 @@ void ResetSceneReport() { SceneReport() = SceneReportData{}; }
 void RegisterScenes() {
   // One line per scene, in the hub's order.
   Vexo::SceneManager::AddToBuild(SessionScene::Name, &SessionScene::Build);
+  AppShell::RegisterResources();
+  Vexo::SceneManager::AddToBuild(HelloMRScene::Name, &HelloMRScene::Build);
+  Vexo::SceneManager::AddToBuild(ImageTrackingScene::Name, &ImageTrackingScene::Build);
+  Vexo::SceneManager::AddToBuild(GameScenes::OrbsName, &GameScenes::BuildOrbs);
+  Vexo::SceneManager::AddToBuild(GameScenes::ShooterName, &GameScenes::BuildShooter);
+  Vexo::SceneManager::AddToBuild(GameScenes::SpawnersName, &GameScenes::BuildSpawners);
 }
 
 }  // namespace Examples
