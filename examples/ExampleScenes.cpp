@@ -3,6 +3,7 @@
 #include "scenes/GameScenes.h"
 #include "scenes/HelloMRScene.h"
 #include "scenes/ImageTrackingScene.h"
+#include "scenes/InputInteractionScene.h"
 #include "scenes/SessionScene.h"
 #include "shell/AppShell.h"
 #include "vexo/SceneManager.h"
@@ -33,6 +34,7 @@ void RegisterScenes() {
   AppShell::RegisterResources();
   Vexo::SceneManager::AddToBuild(HelloMRScene::Name, &HelloMRScene::Build);
   Vexo::SceneManager::AddToBuild(ImageTrackingScene::Name, &ImageTrackingScene::Build);
+  Vexo::SceneManager::AddToBuild(InputInteractionScene::Name, &InputInteractionScene::Build);
   Vexo::SceneManager::AddToBuild(GameScenes::OrbsName, &GameScenes::BuildOrbs);
   Vexo::SceneManager::AddToBuild(GameScenes::ShooterName, &GameScenes::BuildShooter);
   Vexo::SceneManager::AddToBuild(GameScenes::SpawnersName, &GameScenes::BuildSpawners);
