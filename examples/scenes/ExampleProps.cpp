@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "input/LMInput.h"
+#include "pointer/LMPointerRig.h"
 #include "vexo/GameObject.h"
 #include "vexo/Ref.h"
 #include "vexo/Transform.h"
@@ -40,6 +41,10 @@ void AddMesh(Vexo::GameObject& go, Vexo::PrimitiveType type, Vexo::Color color) 
 Vexo::GameObject* AddInput() {
   Vexo::GameObject* input = Vexo::GameObject::Create("LMInput");
   input->AddComponent<LMKernal::LMInput>();
+  // The pointers live under the facade's anchors, which outlast the scene: one rig serves every
+  // scene, or each load would add another set of pointers.
+  if (!Vexo::Object::FindObjectOfType<LMKernal::LMPointerRig>())
+    Vexo::Object::DontDestroyOnLoad(LMKernal::LMPointerRig::AddToScene()->gameObject());
   return input;
 }
 

@@ -16,12 +16,12 @@ namespace Examples {
 void HelloMRScene::Build() {
   SessionScene::BuildSessionRig();
   Props::AddInput();
-  Props::Primitive(Vexo::PrimitiveType::Cube, Vexo::Color(0.9f, 0.25f, 0.2f, 1), {-0.35f, 0.0f, 1.6f},
+  Props::Primitive(Vexo::PrimitiveType::Cube, Vexo::Color(0.9f, 0.25f, 0.2f, 1), {-0.28f, 0.02f, 1.7f},
                    {0.22f, 0.22f, 0.22f}, "RedCube");
-  Props::Primitive(Vexo::PrimitiveType::Sphere, Vexo::Color(0.2f, 0.45f, 0.95f, 1), {0.35f, 0.02f, 1.7f},
+  Props::Primitive(Vexo::PrimitiveType::Sphere, Vexo::Color(0.2f, 0.45f, 0.95f, 1), {0.3f, 0.02f, 1.8f},
                    {0.25f, 0.25f, 0.25f}, "BlueSphere");
   Vexo::GameObject* swing = Props::Primitive(Vexo::PrimitiveType::Cube, Vexo::Color(0.3f, 0.85f, 0.35f, 1),
-                                             {0, -0.2f, 1.5f}, {0.3f, 0.05f, 0.15f}, "SwingingBar");
+                                             {0, 0.05f, 1.7f}, {0.3f, 0.05f, 0.15f}, "SwingingBar");
   auto* rotator = swing->AddComponent<App::LocalRotator>();
   rotator->Curve = Vexo::AnimationCurve({Vexo::Keyframe(0, 0), Vexo::Keyframe(0.25f, 1), Vexo::Keyframe(0.75f, -1),
                                          Vexo::Keyframe(1, 0)});
@@ -29,9 +29,9 @@ void HelloMRScene::Build() {
   rotator->MaxAngle = 35;
   rotator->Axis = {0, 0, 1};
 
-  // A button in reach of the laser that opens the home menu (as the HOME button does).
+  // A button on the resting laser's path that opens the home menu (as the HOME button does).
   Vexo::GameObject* homeObject = Vexo::GameObject::Create("HomePanel");
-  homeObject->transform()->SetPosition({0, 0.18f, 1.5f});
+  homeObject->transform()->SetPosition({0.2f, -0.33f, 1.5f});
   Vexo::Canvas* panel = ShellUI::MakePanel("HomePanelCanvas", homeObject->transform(), {320, 110});
   Vexo::Button* home = ShellUI::MakeButton("OpenHomeMenu", panel->gameObject(), "Home menu", {300, 90}, {});
   home->onClick().AddListener([] { LMHomeMenu::Show(); });

@@ -53,7 +53,7 @@ void AppShell::Build(const std::string& title, const std::string& hint) {
   Vexo::GameObject::Create("ExamplesHub")->AddComponent<ExamplesHub>();
 
   Vexo::GameObject* menuObject = Vexo::GameObject::Create("DemoScenesMenu");
-  menuObject->transform()->SetPosition({-0.75f, -0.05f, 1.6f});
+  menuObject->transform()->SetPosition({-0.62f, -0.05f, 1.7f});
   menuObject->transform()->SetRotation(Vexo::Quaternion::Euler(0, -25, 0));
   Vexo::Canvas* menuPanel = ShellUI::MakePanel("DemoScenesMenuPanel", menuObject->transform(), {340, 480},
                                                Vexo::Color(0, 0, 0, 0));
@@ -61,7 +61,7 @@ void AppShell::Build(const std::string& title, const std::string& hint) {
   FillMenu(menu->Menu, menuPanel->gameObject());
 
   Vexo::GameObject* debugObject = Vexo::GameObject::Create("HiddenDebugPanel");
-  debugObject->transform()->SetPosition({0.75f, -0.05f, 1.6f});
+  debugObject->transform()->SetPosition({0.62f, -0.05f, 1.7f});
   debugObject->transform()->SetRotation(Vexo::Quaternion::Euler(0, 25, 0));
   Vexo::Canvas* debugPanel = ShellUI::MakePanel("HiddenDebugPanelCanvas", debugObject->transform(), {340, 480},
                                                 Vexo::Color(0, 0, 0, 0));
@@ -69,7 +69,7 @@ void AppShell::Build(const std::string& title, const std::string& hint) {
   FillMenu(debug->Menu, debugPanel->gameObject());
 
   Vexo::GameObject* titleObject = Vexo::GameObject::Create("SceneTitle");
-  titleObject->transform()->SetPosition({0, 0.42f, 1.8f});
+  titleObject->transform()->SetPosition({0, 0.36f, 2.0f});
   Vexo::Canvas* titlePanel = ShellUI::MakePanel("SceneTitlePanel", titleObject->transform(), {900, 170});
   ShellUI::MakeLabel("SceneTitleText", titlePanel->gameObject(), title, {860, 80}, {0, 35}, 64);
   ShellUI::MakeLabel("SceneHintText", titlePanel->gameObject(), hint, {860, 60}, {0, -45}, 30,

@@ -1,5 +1,7 @@
 #include "shell/ShellUI.h"
 
+#include "pointer/CanvasRaycastTarget.h"
+#include "pointer/LMButton.h"
 #include "vexo/GameObject.h"
 #include "vexo/Transform.h"
 #include "vexo/ui/Button.h"
@@ -27,10 +29,15 @@ Vexo::Canvas* MakePanel(const std::string& name, Vexo::Transform* parent, Vexo::
   Vexo::GameObject* go = Vexo::GameObject::Create(name);
   if (parent) go->transform()->SetParent(parent, false);
   go->transform()->SetLocalScale(Vexo::Vector3(kMetresPerUnit, kMetresPerUnit, kMetresPerUnit));
+  // Added here, not left to the canvas: inside a template the object is inactive while it is built.
+  go->AddComponent<Vexo::RectTransform>()->SetSizeDelta(size);
   auto* canvas = go->AddComponent<Vexo::Canvas>();
-  go->GetComponent<Vexo::RectTransform>()->SetSizeDelta(size);
   go->AddComponent<Vexo::GraphicRaycaster>();
-  Child(name + "Backdrop", go, size, {})->AddComponent<Vexo::Image>()->SetColor(backdrop);
+  go->AddComponent<LMKernal::CanvasRaycastTarget>();
+  // The backdrop takes no hits, so the laser ends on the panel only where there is something.
+  auto* image = Child(name + "Backdrop", go, size, {})->AddComponent<Vexo::Image>();
+  image->SetColor(backdrop);
+  image->SetRaycastTarget(false);
   return canvas;
 }
 
@@ -49,7 +56,7 @@ Vexo::Button* MakeButton(const std::string& name, Vexo::GameObject* parent, cons
                          Vexo::Vector2 position, Vexo::Color color) {
   Vexo::GameObject* go = Child(name, parent, size, position);
   go->AddComponent<Vexo::Image>()->SetColor(color);
-  auto* button = go->AddComponent<Vexo::Button>();
+  Vexo::Button* button = go->AddComponent<LMKernal::LMButton>();
   MakeLabel(name + "Label", go, label, size, {}, size.y * 0.5f);
   return button;
 }

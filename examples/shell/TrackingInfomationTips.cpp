@@ -39,14 +39,15 @@ void TrackingInfomationTips::Start() {
 void TrackingInfomationTips::LateUpdate() {
   if (Vexo::Transform* center = LMKernal::LMInput::CameraCenter())
     transform()->SetPositionAndRotation(center->position(), center->rotation());
+  // A pose can come with a lost-tracking reason, so the reason decides, not the pose alone.
+  const auto& session = LMKernal::LMSessionManager::Instance();
+  const LMKernal::LostTrackingReason reason = session.LostTrackingReason();
   TrackingTipsType type = TrackingTipsType::None;
-  if (!LMKernal::LMFrame::isHeadPoseReady()) {
-    const auto& session = LMKernal::LMSessionManager::Instance();
-    const LMKernal::LostTrackingReason reason = session.LostTrackingReason();
-    const bool starting = session.SessionState() != LMKernal::SessionState::Running ||
-                          reason == LMKernal::LostTrackingReason::INITIALIZING ||
-                          reason == LMKernal::LostTrackingReason::PRE_INITIALIZING;
-    type = starting ? TrackingTipsType::UnInitialized : TrackingTipsType::LostTracking;
+  if (session.SessionState() != LMKernal::SessionState::Running ||
+      reason == LMKernal::LostTrackingReason::INITIALIZING || reason == LMKernal::LostTrackingReason::PRE_INITIALIZING) {
+    type = TrackingTipsType::UnInitialized;
+  } else if (reason != LMKernal::LostTrackingReason::NONE || !LMKernal::LMFrame::isHeadPoseReady()) {
+    type = TrackingTipsType::LostTracking;
   }
   ShowTip(type);
 }

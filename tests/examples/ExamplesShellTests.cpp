@@ -1,0 +1,230 @@
+// The shell inside running example scenes: hub swipes with their lock and wrapping, the hub kept
+// across loads, the scene menus, the home menu from the HOME click and from the held system
+// gesture, the APP triple click, and the tracking tips.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ShellTestSupport.h"
+#include "hands/HandState.h"
+#include "shell/AppManager.h"
+#include "shell/DemoScenesMenu.h"
+#include "shell/ExamplesHub.h"
+#include "shell/HiddenDebugPanel.h"
+#include "shell/LMHomeMenu.h"
+#include "shell/TrackingInfomationTips.h"
+#include "shell/VisualProfiler.h"
+#include "vexo/Debug.h"
+#include "vexo/GameObject.h"
+#include "vexo/Ref.h"
+#include "vexo/Resources.h"
+#include "vexo/Transform.h"
+#include "vexo/ui/Button.h"
+
+namespace Examples {
+namespace {
+
+using namespace testing_support;
+
+class Shell : public ShellTest {};
+
+TEST_F(Shell, HeldSwipeStepsOnceASecondSkippingAbsentScenesAndTheHubSurvivesLoads) {
+  // Right swipe held from 1.0 s to 4.2 s; a touch at 0.7 (not a swipe); a short left swipe.
+  Start(ControllerScript(R"({"at_s": 1.0, "touch": [0.9, 0]}, {"at_s": 4.2, "touch": null},
+                            {"at_s": 5.0, "touch": [0.7, 0]}, {"at_s": 5.5, "touch": null},
+                            {"at_s": 6.0, "touch": [-0.9, 0]}, {"at_s": 6.2, "touch": null})"),
+        0.05f);
+  ExamplesHub* hub = ExamplesHub::Instance();
+  ASSERT_NE(hub, nullptr);
+  Vexo::Ref<ExamplesHub> first = hub;
+  EXPECT_EQ(hub->CurrentIndex(), 0);
+
+  RunUntil(4.9f);
+  // 1 s: ImageTracking; 2 s: index 2 is not in the build; 3 s: Input-Interaction; 4 s: index 4 absent.
+  ASSERT_EQ(m_Loads.size(), 3u);  // the first load is the start scene
+  EXPECT_EQ(m_Loads[1].scene, "ImageTracking");
+  EXPECT_EQ(m_Loads[2].scene, "Input-Interaction");
+  EXPECT_GE(m_Loads[2].at - m_Loads[1].at, 1.9f);
+  ASSERT_EQ(ExamplesHub::Instance(), first.Get());  // the same hub, its index and lock kept
+  EXPECT_EQ(first->CurrentIndex(), 4);
+  EXPECT_EQ(Vexo::Object::FindObjectsOfType<ExamplesHub>().size(), 1u);
+
+  RunUntil(5.9f);
+  EXPECT_EQ(first->CurrentIndex(), 4);  // 0.7 is no swipe
+  RunUntil(7.0f);
+  EXPECT_EQ(first->CurrentIndex(), 3);  // back onto the active scene: nothing to load
+  EXPECT_EQ(m_Loads.size(), 3u);
+  EXPECT_EQ(ActiveScene(), "Input-Interaction");
+}
+
+TEST_F(Shell, IndexWrapsToTheFirstSceneAndLoadsAreLockedForASecond) {
+  Start(ControllerScript(""), 0.05f, "ImageTracking");
+  ExamplesHub* hub = ExamplesHub::Instance();
+  ASSERT_NE(hub, nullptr);
+  EXPECT_EQ(hub->CurrentIndex(), 1);  // started inside the list: counts from there
+  for (auto [in, out] : std::vector<std::pair<int, int>>{{-1, 0}, {7, 0}, {6, 6}, {3, 3}, {-100, 0}}) {
+    hub->SetCurrentIndex(in);
+    EXPECT_EQ(hub->CurrentIndex(), out) << in;
+  }
+  hub->SetCurrentIndex(6);  // the last scene: the next one is the first
+  hub->LoadNextScene();
+  EXPECT_TRUE(hub->IsLock());
+  hub->LoadNextScene();  // locked: ignored
+  EXPECT_EQ(hub->CurrentIndex(), 0);
+  Frame();
+  EXPECT_EQ(ActiveScene(), "HelloMR");
+  RunUntil(Vexo::Time::unscaledTime() + 1.1f);
+  EXPECT_FALSE(hub->IsLock());
+  hub->LoadPreviousScene();  // from the first, back to the first: it is active, nothing loads
+  EXPECT_EQ(hub->CurrentIndex(), 0);
+  Frame();
+  EXPECT_EQ(m_Loads.size(), 2u);
+}
+
+TEST_F(Shell, SceneMenusToggleTheirPanelWithInvisibleBtnAndLoadOnlyLoadableScenes) {
+  Start(ControllerScript(""), 0.05f);
+  Frame();
+  DemoScenesMenu* demo = DemoScenesMenu::Instance();
+  HiddenDebugPanel* debug = Vexo::Object::FindObjectOfType<HiddenDebugPanel>();
+  ASSERT_TRUE(demo && debug);
+  for (SceneMenu* menu : {&demo->Menu, &debug->Menu}) {
+    EXPECT_FALSE(menu->IsPanelShown());  // hidden when they first run
+    menu->OnButtonClick("InvisibleBtn");
+    EXPECT_TRUE(menu->IsPanelShown());
+    menu->OnButtonClick("InvisibleBtn");
+    EXPECT_FALSE(menu->IsPanelShown());
+    menu->OnButtonClick("NoSuchScene");
+    menu->OnButtonClick("HelloMR");  // the active one
+    Frame();
+    EXPECT_EQ(m_Loads.size(), 1u);
+  }
+  // Through the buttons themselves: every scene of the build in the hub's list has one.
+  UserDefineButton* toImage = nullptr;
+  for (auto& b : demo->Menu.Buttons)
+    if (b.Get() && b->key == "ImageTracking") toImage = b.Get();
+  ASSERT_NE(toImage, nullptr);
+  toImage->GetComponent<Vexo::Button>()->onClick().Invoke();
+  Frame();
+  EXPECT_EQ(ActiveScene(), "ImageTracking");
+  EXPECT_EQ(DemoScenesMenu::Instance(), demo);  // survives the load
+}
+
+TEST_F(Shell, HomeClickTogglesTheHomeMenuWhichFollowsTheCameraCentre) {
+  Start(ControllerScript(HomeClick(1.0) + "," + HomeClick(2.0)), 0.02f);
+  int shown = 0, hidden = 0;
+  LMKernal::Delegate<> onShow([&] { ++shown; }), onHide([&] { ++hidden; });
+  LMHomeMenu::OnHomeMenuShow.Add(onShow);
+  LMHomeMenu::OnHomeMenuHide.Add(onHide);
+  RunUntil(1.5f);
+  EXPECT_TRUE(LMHomeMenu::IsShowing());
+  ASSERT_NE(LMHomeMenu::Instance(), nullptr);
+  Vexo::Transform* center = LMKernal::LMInput::CameraCenter();
+  ASSERT_NE(center, nullptr);
+  EXPECT_LT((LMHomeMenu::Instance()->transform()->position() - center->position()).magnitude(), 1e-4f);
+  RunUntil(2.5f);
+  EXPECT_FALSE(LMHomeMenu::IsShowing());
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(hidden, 1);
+  LMHomeMenu::Show();
+  LMHomeMenu::Instance()->cancelBtn->onClick().Invoke();  // cancel hides
+  EXPECT_FALSE(LMHomeMenu::IsShowing());
+  LMHomeMenu::OnHomeMenuShow.Remove(onShow);
+  LMHomeMenu::OnHomeMenuHide.Remove(onHide);
+}
+
+TEST_F(Shell, HomeMenuWithoutItsTemplateLogsThePathAndShowsNothing) {
+  Start(ControllerScript(""), 0.05f);
+  Vexo::Resources::Unregister(LMHomeMenu::TEMPLATE_PATH);
+  Vexo::LogCapture log;
+  LMHomeMenu::Show();
+  EXPECT_FALSE(LMHomeMenu::IsShowing());
+  EXPECT_EQ(LMHomeMenu::Instance(), nullptr);
+  EXPECT_TRUE(log.Contains(Vexo::LogType::Error, "[LMHomeMenu] No home menu template at LMUI/LMHomeMenu"));
+  RegisterScenes();  // puts the template back for the next test
+  LMHomeMenu::Show();
+  EXPECT_TRUE(LMHomeMenu::IsShowing());
+}
+
+TEST_F(Shell, HeldSystemGestureOpensTheHomeMenuOncePerHold) {
+  Start(ControllerScript(""), 0.05f);
+  LMKernal::HandState gesture;
+  gesture.isTracked = true;
+  gesture.systemGesture = true;
+  EXPECT_FALSE(LMKernal::LMInput::Hands().IsSystemGestureHeld());  // the simulator delivers no hands
+  const float start = Vexo::Time::unscaledTime();
+  LMKernal::LMInput::Hands().SetHandState(LMKernal::ControllerHandEnum::Right, gesture);
+  RunUntil(start + 1.1f);
+  EXPECT_FALSE(LMHomeMenu::IsShowing());
+  RunUntil(start + 1.35f);
+  EXPECT_TRUE(LMHomeMenu::IsShowing());
+  LMHomeMenu::Hide();
+  RunUntil(start + 4.0f);  // still held: not again
+  EXPECT_FALSE(LMHomeMenu::IsShowing());
+  LMKernal::LMInput::Hands().ClearHandStates();
+  Frame();
+  LMKernal::LMInput::Hands().SetHandState(LMKernal::ControllerHandEnum::Left, gesture);
+  const float again = Vexo::Time::unscaledTime();
+  RunUntil(again + 1.35f);
+  EXPECT_TRUE(LMHomeMenu::IsShowing());
+}
+
+TEST_F(Shell, ThreeAppClicksWithinAFifthOfASecondSwitchTheProfiler) {
+  // Clicks 0.12 s apart switch it on; a slower triple does nothing; a fast one switches it off.
+  Start(ControllerScript(AppClick(1.0) + "," + AppClick(1.12) + "," + AppClick(1.24) + "," + AppClick(2.0) + "," +
+                         AppClick(2.3) + "," + AppClick(2.6) + "," + AppClick(3.0) + "," + AppClick(3.12) + "," +
+                         AppClick(3.24)),
+        0.02f);
+  RunUntil(1.6f);
+  EXPECT_TRUE(VisualProfiler::IsOpen());
+  RunUntil(2.9f);
+  EXPECT_TRUE(VisualProfiler::IsOpen());
+  ASSERT_NE(VisualProfiler::Instance(), nullptr);
+  const std::string text = VisualProfiler::Instance()->Text();
+  EXPECT_NE(text.find("ms"), std::string::npos) << text;
+  EXPECT_NE(text.find("session Running"), std::string::npos) << text;
+  EXPECT_NE(text.find("controllers 1"), std::string::npos) << text;
+  RunUntil(3.6f);
+  EXPECT_FALSE(VisualProfiler::IsOpen());
+}
+
+TEST_F(Shell, TripleClickCountsOnlyCloseClicksAndOnlyWhenEnabled) {
+  Start(ControllerScript(""), 0.05f);
+  AppManager* manager = Vexo::Object::FindObjectOfType<AppManager>();
+  ASSERT_NE(manager, nullptr);
+  auto clicksAt = [&](std::vector<int> frameGaps) {
+    for (int gap : frameGaps) {
+      for (int i = 0; i < gap; ++i) Frame();
+      manager->OnAppButtonClick();
+    }
+  };
+  clicksAt({0, 3, 3});  // 0.15 s apart
+  EXPECT_TRUE(manager->m_IsProfilerOpened);
+  EXPECT_EQ(manager->m_CumulativeClickNum, 0);
+  clicksAt({10, 5, 5});  // 0.25 s apart
+  EXPECT_TRUE(manager->m_IsProfilerOpened);
+  EXPECT_EQ(manager->m_CumulativeClickNum, 0);
+  manager->enableTriggerProfiler = false;
+  clicksAt({10, 1, 1, 1});
+  EXPECT_TRUE(manager->m_IsProfilerOpened);
+  EXPECT_EQ(manager->m_CumulativeClickNum, 3);
+}
+
+TEST_F(Shell, TrackingTipShowsWhileTrackingStartsOrIsLostAndHidesWhenThePoseIsReady) {
+  Start(R"({"tracking": {"initializing_s": 0.5, "losses": [{"from_s": 2.0, "to_s": 2.6}]}})", 0.05f);
+  auto* tips = Vexo::Object::FindObjectOfType<TrackingInfomationTips>();
+  ASSERT_NE(tips, nullptr);
+  // The tip of each frame, with whether its object showed, collapsed into runs.
+  std::vector<std::pair<TrackingTipsType, bool>> runs;
+  while (Vexo::Time::unscaledTime() < 5.0f) {
+    std::pair<TrackingTipsType, bool> now{tips->CurrentTip(), tips->m_TipObject->activeSelf()};
+    if (runs.empty() || runs.back() != now) runs.push_back(now);
+    Frame();
+  }
+  using T = TrackingTipsType;
+  EXPECT_EQ(runs, (std::vector<std::pair<T, bool>>{
+                      {T::UnInitialized, true}, {T::None, false}, {T::LostTracking, true}, {T::None, false}}));
+}
+
+}  // namespace
+}  // namespace Examples
