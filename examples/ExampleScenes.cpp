@@ -32,6 +32,7 @@ void RegisterScenes() {
   // One line per scene, in the hub's order.
   Vexo::SceneManager::AddToBuild(SessionScene::Name, &SessionScene::Build);
   AppShell::RegisterResources();
+  AppShell::Install();
   Vexo::SceneManager::AddToBuild(HelloMRScene::Name, &HelloMRScene::Build);
   Vexo::SceneManager::AddToBuild(ImageTrackingScene::Name, &ImageTrackingScene::Build);
   Vexo::SceneManager::AddToBuild(InputInteractionScene::Name, &InputInteractionScene::Build);

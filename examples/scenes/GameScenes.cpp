@@ -19,7 +19,6 @@
 #include "app/WaveSpawner.h"
 #include "scenes/ExampleProps.h"
 #include "scenes/SessionScene.h"
-#include "shell/AppShell.h"
 #include "shell/ShellUI.h"
 #include "vexo/BoxCollider.h"
 #include "vexo/GameObject.h"
@@ -121,7 +120,6 @@ void GameScenes::BuildOrbs() {
   rotator->Axis = {0, 0, 1};
   rotator->MaxAngle = 8;
   SceneButton("Shooter", ShooterName, {-3.0f, 3.2f, 0.0f});
-  AppShell::Build(OrbsName, "Orbs fall in three lanes");
 }
 
 void GameScenes::BuildShooter() {
@@ -156,7 +154,6 @@ void GameScenes::BuildShooter() {
     });
   }
   SceneButton("Spawners", SpawnersName, {-1.4f, -0.9f, 3.0f});
-  AppShell::Build(ShooterName, "Aim with the mouse, left click shoots");
 }
 
 void GameScenes::BuildSpawners() {
@@ -200,7 +197,6 @@ void GameScenes::BuildSpawners() {
   walker->AddComponent<App::PlayerMovement>()->speed = 0.01f;
   walker->AddComponent<App::AutoDestroy>()->delay = 6;
   SceneButton("Orbs", OrbsName, {1.4f, -0.9f, 3.0f});
-  AppShell::Build(SpawnersName, "Space (Jump) spawns one more; click the pink cube");
 }
 
 }  // namespace Examples

@@ -3,7 +3,6 @@
 #include "app/LocalRotator.h"
 #include "scenes/ExampleProps.h"
 #include "scenes/SessionScene.h"
-#include "shell/AppShell.h"
 #include "shell/LMHomeMenu.h"
 #include "shell/ShellUI.h"
 #include "vexo/GameObject.h"
@@ -36,7 +35,6 @@ void HelloMRScene::Build() {
   Vexo::Button* home = ShellUI::MakeButton("OpenHomeMenu", panel->gameObject(), "Home menu", {300, 90}, {});
   home->onClick().AddListener([] { LMHomeMenu::Show(); });
 
-  AppShell::Build("HelloMR", "Swipe right on the touchpad for the next example; HOME opens the menu");
 }
 
 }  // namespace Examples

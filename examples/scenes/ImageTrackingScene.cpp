@@ -11,7 +11,6 @@
 #include "trackable/NativeConfigration.h"
 #include "scenes/ExampleProps.h"
 #include "scenes/SessionScene.h"
-#include "shell/AppShell.h"
 #include "shell/ShellUI.h"
 #include "trackable/LMTrackableManager.h"
 #include "trackable/NativeTrackableImage.h"
@@ -72,7 +71,6 @@ void ImageTrackingScene::Build() {
                                      {}, 40);
   Props::Primitive(Vexo::PrimitiveType::Quad, Vexo::Color(0.95f, 0.85f, 0.3f, 1), {0, -0.3f, 1.6f},
                    {0.3f, 0.2f, 1}, "MarkerFrame");
-  AppShell::Build("ImageTracking", "Swipe left or right for the other examples");
 }
 
 }  // namespace Examples

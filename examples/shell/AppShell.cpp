@@ -1,5 +1,8 @@
 #include "shell/AppShell.h"
 
+#include <algorithm>
+#include <map>
+
 #include "shell/AppManager.h"
 #include "shell/DemoScenesMenu.h"
 #include "shell/ExamplesHub.h"
@@ -46,6 +49,28 @@ void FillMenu(SceneMenu& menu, Vexo::GameObject* panel) {
 void AppShell::RegisterResources() {
   if (!Vexo::Resources::Exists(LMHomeMenu::TEMPLATE_PATH))
     Vexo::Resources::RegisterPrefab(LMHomeMenu::TEMPLATE_PATH, &LMHomeMenu::BuildTemplate);
+}
+
+bool AppShell::CarriesShell(const std::string& sceneName) {
+  const auto& hub = ExamplesHub::SceneNames();
+  return std::find(hub.begin(), hub.end(), sceneName) != hub.end() || sceneName.rfind("App-", 0) == 0;
+}
+
+void AppShell::Install() {
+  // One listener: an earlier one goes first (an engine reset may have dropped it already).
+  static int listener = 0;
+  Vexo::SceneManager::RemoveSceneLoadedListener(listener);
+  listener = Vexo::SceneManager::AddSceneLoadedListener([](Vexo::Scene scene) {
+    if (!CarriesShell(scene.name())) return;
+    static const std::map<std::string, std::string> hints = {
+        {"HelloMR", "Swipe right on the touchpad for the next example; HOME opens the menu"},
+        {"App-Orbs", "Orbs fall in three lanes"},
+        {"App-Shooter", "Aim with the mouse, left click shoots"},
+        {"App-Spawners", "Space (Jump) spawns one more; click the pink cube"},
+    };
+    auto it = hints.find(scene.name());
+    Build(scene.name(), it != hints.end() ? it->second : "Swipe left or right for the other examples");
+  });
 }
 
 void AppShell::Build(const std::string& title, const std::string& hint) {

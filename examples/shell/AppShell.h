@@ -11,7 +11,11 @@ class AppShell {
  public:
   // Registers the shell's templates ("LMUI/LMHomeMenu"). Safe to call again.
   static void RegisterResources();
-  // Adds the shell to the scene being built.
+  // From now on every loaded scene of the hub's list and every game scene ("App-...") gets the
+  // shell, whoever built it. Safe to call again (once per build list).
+  static void Install();
+  static bool CarriesShell(const std::string& sceneName);
+  // Adds the shell to the active scene; the hint names what to do there.
   static void Build(const std::string& title, const std::string& hint);
 };
 
