@@ -3,7 +3,11 @@
 #include <memory>
 #include <string>
 
+#include <cmath>
+
 #include "ExampleScenes.h"
+#include "input/LMInput.h"
+#include "vexo/Mathf.h"
 #include "app/AutoDestroy.h"
 #include "app/ChangeSceneWithButton.h"
 #include "app/ForwardMovement.h"
@@ -26,6 +30,7 @@
 #include "vexo/Physics.h"
 #include "vexo/Transform.h"
 #include "vexo/graphics/Camera.h"
+#include "vexo/graphics/MeshRenderer.h"
 #include "vexo/ui/Button.h"
 #include "vexo/ui/Canvas.h"
 
@@ -65,19 +70,42 @@ class AimAtMouse : public Vexo::Behaviour {
   }
 };
 
-void StartGameScene(Vector3 origin) {
-  SessionScene::BuildSessionRig({}, origin);
+// The engine's main camera for the mouse: the glasses' cameras render only into the eye
+// textures and stay disabled, so rays from the mouse start here, at the head, with one eye's
+// field of view over the screen. It draws nothing itself.
+class MouseCamera : public Vexo::Behaviour {
+ public:
+  static constexpr int kExecutionOrder = -100;  // before the game components read it
+
+ protected:
+  void Update() override {
+    if (Vexo::Transform* head = LMKernal::LMInput::CameraCenter())
+      transform()->SetPositionAndRotation(head->position(), head->rotation());
+  }
+};
+
+void StartGameScene() {
+  SessionScene::BuildSessionRig();
   Props::AddInput();
   Vexo::GameObject::Create("GameReport")->AddComponent<GameReport>();
+  Vexo::GameObject* mouse = Vexo::GameObject::Create("MouseCamera");
+  mouse->SetTag("MainCamera");
+  auto* camera = mouse->AddComponent<Vexo::Camera>();
+  camera->SetCullingMask(0);
+  camera->SetClearFlags(Vexo::CameraClearFlags::Nothing);
+  camera->SetFieldOfView(2.0f * std::atan(0.26f) * Vexo::Mathf::Rad2Deg);
+  mouse->AddComponent<MouseCamera>();
 }
 
-// A template: a primitive that moves along `heading` at `speed` and goes after `life` seconds.
+// A template: a primitive that moves along `heading` at `speed` and goes after `life` seconds;
+// its body sits at `offset` from where the copy is made.
 App::Template Mover(const std::string& name, PrimitiveType type, Color color, float scale, Vector3 heading,
-                    float speed, float life) {
+                    float speed, float life, Vector3 offset = Vector3::zero()) {
   return std::make_shared<Vexo::Prefab>(name, [=](Vexo::GameObject& root) {
     root.AddComponent<App::AutoDestroy>()->delay = life;
     Vexo::GameObject* body = Vexo::GameObject::Create(name + "Body");
     body->transform()->SetParent(root.transform(), false);
+    body->transform()->SetLocalPosition(offset);
     body->transform()->SetLocalRotation(Vexo::Quaternion::LookRotation(heading));
     body->transform()->SetLocalScale({scale, scale, scale});
     Props::AddMesh(*body, type, color);
@@ -103,27 +131,29 @@ void SceneButton(const std::string& label, const std::string& scene, Vector3 pos
 }  // namespace
 
 void GameScenes::BuildOrbs() {
-  StartGameScene({0, 3, -6});
+  StartGameScene();
   auto* generator = Vexo::GameObject::Create("OrbGenerator")->AddComponent<App::OrbGenerator>();
   const Color colours[] = {Color(0.95f, 0.25f, 0.2f, 1), Color(0.25f, 0.85f, 0.3f, 1), Color(0.25f, 0.45f, 0.95f, 1)};
   const char* names[] = {"Orb-Red", "Orb-Green", "Orb-Blue"};
+  // Copies are made at height 5 above the head's plane, as the generator does; the orbs' bodies
+  // fall 6 m ahead and 3.5 m lower, so they cross the view.
   for (int i = 0; i < 3; ++i)
-    generator->orbFall.push_back(Mover(names[i], PrimitiveType::Sphere, colours[i], 0.5f, {0, -1, 0}, 2.0f, 3.0f));
+    generator->orbFall.push_back(
+        Mover(names[i], PrimitiveType::Sphere, colours[i], 0.4f, {0, -1, 0}, 1.5f, 3.0f, {0, -3.4f, 6}));
   for (float x : {-1.5f, 0.0f, 1.5f})
-    Props::Primitive(PrimitiveType::Cube, Color(0.35f, 0.35f, 0.4f, 1), {x, 0.9f, 0.3f}, {1.2f, 0.08f, 0.6f},
-                     "Lane");
-  Vexo::GameObject* sign = Props::Primitive(PrimitiveType::Cube, Color(0.95f, 0.8f, 0.2f, 1), {0, 5.4f, 0.5f},
-                                            {2.8f, 0.15f, 0.1f}, "Sign");
+    Props::Primitive(PrimitiveType::Cube, Color(0.35f, 0.35f, 0.4f, 1), {x, -1.2f, 6}, {1.2f, 0.06f, 0.8f}, "Lane");
+  Vexo::GameObject* sign = Props::Primitive(PrimitiveType::Cube, Color(0.95f, 0.8f, 0.2f, 1), {0, -1.45f, 5.6f},
+                                            {3.6f, 0.1f, 0.1f}, "Sign");
   auto* rotator = sign->AddComponent<App::LocalRotator>();
   rotator->Curve = Vexo::AnimationCurve::EaseInOut(0, -1, 1, 1);
   rotator->LoopLength = 2;
   rotator->Axis = {0, 0, 1};
   rotator->MaxAngle = 8;
-  SceneButton("Shooter", ShooterName, {-3.0f, 3.2f, 0.0f});
+  SceneButton("Shooter", ShooterName, {-1.4f, -0.9f, 3.0f});
 }
 
 void GameScenes::BuildShooter() {
-  StartGameScene({0, 0, 0});
+  StartGameScene();
   Vexo::GameObject* gun = Props::Primitive(PrimitiveType::Cube, Color(0.6f, 0.6f, 0.65f, 1), {0.25f, -0.35f, 0.6f},
                                            {0.06f, 0.06f, 0.25f}, "Gun");
   gun->AddComponent<AimAtMouse>();
@@ -145,19 +175,21 @@ void GameScenes::BuildShooter() {
     rotator->LoopLength = 1;
     auto* button = target->AddComponent<App::MakeItButton>();
     Vexo::Ref<App::LocalRotator> spin = rotator;
-    button->vexoEvent.AddListener([name, spin] {
+    Vexo::Ref<Vexo::MeshRenderer> look = target->GetComponent<Vexo::MeshRenderer>();
+    button->vexoEvent.AddListener([name, spin, look] {
       App::GameStats::CountHit(name);
       if (App::LocalRotator* r = spin.Get()) {
         r->Curve = Vexo::AnimationCurve::Linear(0, 0, 1, 24);
         r->MaxAngle = 15;
       }
+      if (Vexo::MeshRenderer* m = look.Get()) m->SetMaterial(Props::SharedMaterial(Color(0.3f, 0.85f, 0.35f, 1)));
     });
   }
   SceneButton("Spawners", SpawnersName, {-1.4f, -0.9f, 3.0f});
 }
 
 void GameScenes::BuildSpawners() {
-  StartGameScene({0, 0, 0});
+  StartGameScene();
   Vexo::GameObject* timed = Props::Primitive(PrimitiveType::Cylinder, Color(0.3f, 0.7f, 0.9f, 1), {-1.0f, -0.5f, 4},
                                              {0.2f, 0.05f, 0.2f}, "TimedSpawner");
   auto* spawner = timed->AddComponent<App::Spawner>();

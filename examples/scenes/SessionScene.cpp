@@ -29,10 +29,8 @@ void AddProp(Vexo::PrimitiveType type, Vexo::Color color, Vexo::Vector3 position
 
 }  // namespace
 
-Vexo::GameObject* SessionScene::BuildSessionRig(const std::function<void(LMKernal::LMSessionConfig&)>& configure,
-                                                Vexo::Vector3 origin) {
-  if (LMKernal::LMSessionBehaviour* running = LMKernal::LMSessionBehaviour::Instance()) {
-    running->transform()->SetPosition(origin);
+Vexo::GameObject* SessionScene::BuildSessionRig(const std::function<void(LMKernal::LMSessionConfig&)>& configure) {
+  if (LMKernal::LMSessionBehaviour::Instance()) {
     // The running session keeps its configuration; give it this scene's trackable modes. The
     // worker reads the configuration it is handed, so hand it a new one.
     LMKernal::LMSessionConfig wanted;
@@ -52,7 +50,6 @@ Vexo::GameObject* SessionScene::BuildSessionRig(const std::function<void(LMKerna
   // The session component looks for the pose tracker on its own object when it is created,
   // so the tracker and its rig come first.
   Vexo::GameObject* session = Vexo::GameObject::Create("LMSession");
-  session->transform()->SetPosition(origin);
   session->AddComponent<LMKernal::LMHMDPoseTracker>(LMKernal::LMHMDPoseTracker::BuildCameraRig(session->transform()));
 
   auto project = std::make_shared<LMKernal::LMProjectConfig>();

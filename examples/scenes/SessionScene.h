@@ -3,8 +3,6 @@
 // button events, and a few objects in front of the user.
 #include <functional>
 
-#include "vexo/Vector3.h"
-
 namespace Vexo {
 class GameObject;
 }
@@ -19,11 +17,10 @@ class SessionScene {
   static constexpr const char* Name = "Session";
   static void Build();
   // The session object with the pose tracker and its rig (centre, left and right cameras and
-  // the centre anchor); other scenes reuse it. `configure` adjusts the session configuration; the
-  // rig stands at `origin`. The session survives scene loads, so when one runs already the new
-  // rig removes itself and the running one is moved to `origin`.
-  static Vexo::GameObject* BuildSessionRig(const std::function<void(LMKernal::LMSessionConfig&)>& configure = {},
-                                           Vexo::Vector3 origin = Vexo::Vector3::zero());
+  // the centre anchor); other scenes reuse it. `configure` adjusts the session configuration.
+  // The session survives scene loads, so when one runs already the new rig removes itself and
+  // the running session takes this scene's trackable modes.
+  static Vexo::GameObject* BuildSessionRig(const std::function<void(LMKernal::LMSessionConfig&)>& configure = {});
 };
 
 }  // namespace Examples

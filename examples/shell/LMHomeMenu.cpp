@@ -23,7 +23,7 @@ void LMHomeMenu::BuildTemplate(Vexo::GameObject& root) {
   Vexo::GameObject* p = panel->gameObject();
   ShellUI::MakeLabel("Title", p, "Quit the application?", {560, 80}, {0, 80}, 48);
   menu->confirmBtn = ShellUI::MakeButton("ConfirmBtn", p, "Quit", {240, 100}, {-140, -70},
-                                         Vexo::Color(0.85f, 0.3f, 0.25f, 1));
+                                         Vexo::Color(1.0f, 0.55f, 0.0f, 1));
   menu->cancelBtn = ShellUI::MakeButton("CancelBtn", p, "Cancel", {240, 100}, {140, -70});
 }
 

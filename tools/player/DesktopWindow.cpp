@@ -14,6 +14,7 @@
 #include "input/LMInput.h"
 #include "lm_sim.h"
 #include "vexo/Debug.h"
+#include "vexo/Input.h"
 #include "vexo/KeyCode.h"
 #include "vexo/Screen.h"
 #include "vexo/Time.h"
@@ -85,7 +86,8 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(std::string outDir, int width
     w->m_HeadYaw = std::atan2(head.column2.X, head.column2.Z) / kDeg;
     w->m_HeadPitch = std::asin(std::clamp(-head.column2.Y, -1.0f, 1.0f)) / kDeg;
   }
-  Vexo::Screen::SetResolution(width, height, false);
+  // The engine's screen is one eye: a mouse over either half of the window points the same way.
+  Vexo::Screen::SetResolution(std::max(1, width / 2), height, false);
   w->m_LastFrameAt = Now();
   w->PushHead();
   return w;
@@ -216,6 +218,8 @@ void DesktopWindow::BeforeFrame() {
         }
         m_LastX = e.x;
         m_LastY = e.y;
+        const int eye = std::max(1, m_Window->width() / 2);
+        Vexo::Input::FeedMousePosition(Vexo::Vector2(float(e.x % eye), float(m_Window->height() - 1 - e.y)));
         break;
       }
       default: break;
@@ -240,7 +244,9 @@ void DesktopWindow::BeforeFrame() {
 
 void DesktopWindow::AfterFrame() {
   int w = 0, h = 0;
-  if (ReadDisplayPixels(m_Pixels, w, h) && m_Window->Present(m_Pixels.data(), w, h)) ++m_Presented;
+  // The display read last frame, while this one's is asked for: the main thread never waits for
+  // the render thread here.
+  if (TakeDisplayPixelsAsync(m_Pixels, w, h) && m_Window->Present(m_Pixels.data(), w, h)) ++m_Presented;
   // The display's refresh paces the window; a slow frame is not made up for.
   const double next = m_LastFrameAt + m_RefreshSeconds;
   const double now = Now();

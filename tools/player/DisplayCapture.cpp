@@ -35,7 +35,45 @@ bool RunOnRenderThread() {
   return g_Result == LM_SUCCESS;
 }
 
+// The asynchronous read: the render thread fills `reading` and moves it to `ready`.
+struct AsyncRead {
+  std::mutex mutex;
+  std::vector<uint8_t> ready;  // guarded by mutex
+  int width = 0, height = 0;   // guarded by mutex
+  bool fresh = false;          // guarded by mutex
+  std::vector<uint8_t> reading;  // render thread only
+  std::atomic<bool> inFlight{false};
+};
+AsyncRead g_Async;
+
+void ReadAsyncOnRenderThread(int) {
+  int32_t w = 0, h = 0;
+  if (LMSimGetDisplaySize(&w, &h) == LM_SUCCESS && w > 0 && h > 0) {
+    g_Async.reading.resize(size_t(w) * size_t(h) * 4);
+    if (LMSimReadDisplayPixels(g_Async.reading.data(), int32_t(g_Async.reading.size())) == LM_SUCCESS) {
+      std::lock_guard lock(g_Async.mutex);
+      g_Async.ready.swap(g_Async.reading);
+      g_Async.width = w;
+      g_Async.height = h;
+      g_Async.fresh = true;
+    }
+  }
+  g_Async.inFlight = false;
+}
+
 }  // namespace
+
+bool TakeDisplayPixelsAsync(std::vector<uint8_t>& rgba, int& width, int& height) {
+  if (LMSimGetComposedFrameCount() > 0 && Vexo::GraphicsDevice::IsRunning() && !g_Async.inFlight.exchange(true))
+    Vexo::GL::IssuePluginEvent(&ReadAsyncOnRenderThread, 0);
+  std::lock_guard lock(g_Async.mutex);
+  if (!g_Async.fresh) return false;
+  rgba.swap(g_Async.ready);
+  width = g_Async.width;
+  height = g_Async.height;
+  g_Async.fresh = false;
+  return true;
+}
 
 bool WriteDisplayPng(const std::string& path) {
   std::lock_guard lock(g_Mutex);

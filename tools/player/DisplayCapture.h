@@ -12,4 +12,8 @@ bool WriteDisplayPng(const std::string& path);
 // Rows top to bottom.
 bool ReadDisplayPixels(std::vector<uint8_t>& rgba, int& width, int& height);
 
+// Without waiting for the render thread: asks for the display of the frames posted so far and
+// hands over the newest one read before (false when none is ready yet). One caller at a time.
+bool TakeDisplayPixelsAsync(std::vector<uint8_t>& rgba, int& width, int& height);
+
 }  // namespace Player

@@ -192,6 +192,18 @@ unsigned long X11Window::NativeId() const { return m_Impl ? m_Impl->window : 0; 
 
 std::vector<X11Window::Event> X11Window::Pump() {
   std::vector<Event> events;
+  for (const Event& e : m_Deferred) {
+    if (e.type == Event::Type::Key) Input::FeedKey(e.key, false);
+    if (e.type == Event::Type::MouseButton) Input::FeedMouseButton(e.button, false);
+    events.push_back(e);
+  }
+  m_Deferred.clear();
+  std::vector<std::pair<int, int>> pressed;  // (kind, key or button) pressed in this pump
+  auto pressedNow = [&pressed](int kind, int id) {
+    for (auto& p : pressed)
+      if (p.first == kind && p.second == id) return true;
+    return false;
+  };
   Impl& d = *m_Impl;
   while (XPending(d.display) > 0) {
     XEvent xe;
@@ -214,6 +226,11 @@ std::vector<X11Window::Event> X11Window::Pump() {
         e.down = xe.type == KeyPress;
         e.x = xe.xkey.x;
         e.y = xe.xkey.y;
+        if (!e.down && pressedNow(0, int(e.key))) {
+          m_Deferred.push_back(e);
+          break;
+        }
+        if (e.down) pressed.emplace_back(0, int(e.key));
         if (e.key != KeyCode::None) Input::FeedKey(e.key, e.down);
         events.push_back(e);
         break;
@@ -233,6 +250,11 @@ std::vector<X11Window::Event> X11Window::Pump() {
           e.type = Event::Type::MouseButton;
           e.button = b == Button1 ? 0 : (b == Button3 ? 1 : 2);
           e.down = xe.type == ButtonPress;
+          if (!e.down && pressedNow(1, e.button)) {
+            m_Deferred.push_back(e);
+            break;
+          }
+          if (e.down) pressed.emplace_back(1, e.button);
           Input::FeedMouseButton(e.button, e.down);
         }
         events.push_back(e);

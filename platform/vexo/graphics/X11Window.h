@@ -33,7 +33,8 @@ class X11Window {
   X11Window& operator=(const X11Window&) = delete;
 
   // Reads every pending X event, feeds the engine's Input (keys, mouse position with the origin
-  // at the bottom left, buttons, scroll) and returns them.
+  // at the bottom left, buttons, scroll) and returns them. A key or button released in the same
+  // pump that pressed it is released at the next pump, so a quick tap lasts a frame.
   std::vector<Event> Pump();
   // Draws the image over the whole window and swaps buffers. False when the window is gone.
   bool Present(const uint8_t* rgba, int width, int height);
@@ -49,6 +50,7 @@ class X11Window {
   std::unique_ptr<Impl> m_Impl;
   int m_Width = 0, m_Height = 0;
   bool m_CloseRequested = false;
+  std::vector<Event> m_Deferred;
 };
 
 }  // namespace Vexo
