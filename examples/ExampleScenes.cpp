@@ -3,6 +3,7 @@
 #include "scenes/GameScenes.h"
 #include "scenes/HelloMRScene.h"
 #include "scenes/ImageTrackingScene.h"
+#include "scenes/InputControllerInfoScene.h"
 #include "scenes/InputInteractionScene.h"
 #include "scenes/SessionScene.h"
 #include "shell/AppShell.h"
@@ -35,6 +36,7 @@ void RegisterScenes() {
   AppShell::Install();
   Vexo::SceneManager::AddToBuild(HelloMRScene::Name, &HelloMRScene::Build);
   Vexo::SceneManager::AddToBuild(ImageTrackingScene::Name, &ImageTrackingScene::Build);
+  Vexo::SceneManager::AddToBuild(InputControllerInfoScene::Name, &InputControllerInfoScene::Build);
   Vexo::SceneManager::AddToBuild(InputInteractionScene::Name, &InputInteractionScene::Build);
   Vexo::SceneManager::AddToBuild(GameScenes::OrbsName, &GameScenes::BuildOrbs);
   Vexo::SceneManager::AddToBuild(GameScenes::ShooterName, &GameScenes::BuildShooter);

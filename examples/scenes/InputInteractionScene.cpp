@@ -160,12 +160,9 @@ void InputInteractionScene::Build() {
   values["last_hit_distance"] = nullptr;
 
   // The canvas faces the controller: the pointer looks along its +z.
-  Vexo::GameObject* canvasGo = Vexo::GameObject::Create("InteractionCanvas");
-  canvasGo->transform()->SetPosition(CanvasCentre());
-  canvasGo->AddComponent<Vexo::Canvas>();
-  canvasGo->GetComponent<Vexo::RectTransform>()->SetSizeDelta(Vexo::Vector2(1.0f, 0.5f));
-  canvasGo->AddComponent<LMKernal::CanvasRaycastTarget>();
-  Vexo::Transform* canvas = canvasGo->transform();
+  Vexo::Transform* canvas =
+      LMKernal::CanvasRaycastTarget::CreateCanvas("InteractionCanvas", CanvasCentre(), Vexo::Vector2(1.0f, 0.5f))
+          ->transform();
   // A backdrop that takes no hits, so the laser ends on the canvas only where there is something.
   MakeImage(canvas, "Backdrop", Vexo::Vector2(1.0f, 0.5f), Vexo::Vector3(0, 0, 0.002f), Vexo::Color(0.1f, 0.1f, 0.15f, 0.6f))
       ->GetComponent<Vexo::Image>()

@@ -2,7 +2,9 @@
 
 #include "pointer/CanvasTargetCollector.h"
 #include "vexo/GameObject.h"
+#include "vexo/Transform.h"
 #include "vexo/ui/Canvas.h"
+#include "vexo/ui/RectTransform.h"
 
 namespace LMKernal {
 
@@ -12,6 +14,16 @@ Vexo::Canvas* CanvasRaycastTarget::canvas() {
     m_LookedUp = true;
   }
   return m_canvas.Get();
+}
+
+Vexo::Canvas* CanvasRaycastTarget::CreateCanvas(const std::string& name, Vexo::Vector3 position, Vexo::Vector2 size,
+                                                Vexo::Quaternion rotation) {
+  Vexo::GameObject* go = Vexo::GameObject::Create(name);
+  go->transform()->SetPositionAndRotation(position, rotation);
+  auto* canvas = go->AddComponent<Vexo::Canvas>();
+  go->GetComponent<Vexo::RectTransform>()->SetSizeDelta(size);
+  go->AddComponent<CanvasRaycastTarget>();
+  return canvas;
 }
 
 void CanvasRaycastTarget::OnEnable() { CanvasTargetCollector::AddTarget(this); }

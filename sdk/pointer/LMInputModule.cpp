@@ -10,6 +10,7 @@
 #include "pointer/LMPointerRaycaster.h"
 #include "vexo/GameObject.h"
 #include "vexo/Mathf.h"
+#include "vexo/PlayerLoop.h"
 #include "vexo/Screen.h"
 #include "vexo/Time.h"
 #include "vexo/Transform.h"
@@ -28,6 +29,15 @@ bool IsZeroAngle(const Vexo::Quaternion& q) {
   return std::fabs(Vexo::Quaternion::Dot(q, Vexo::Quaternion::identity())) > 0.999999f;
 }
 
+// A fresh engine world (Player::Reset) starts without a quit in progress or stale registrations.
+void EnsureResetHook() {
+  static const int id = Vexo::PlayerLoop::AddSystem(Vexo::PlayerLoopPhase::Reset, 0, [] {
+    LMInputModule::isApplicationQuitting = false;
+    LMInputModule::ForgetRaycasters();
+  }, "LMInputModule.reset");
+  (void)id;
+}
+
 // True while RaycastAll walks the list: removals then leave a hole instead of shifting entries.
 bool g_Iterating = false;
 
@@ -44,7 +54,10 @@ Vexo::Vector2 LMInputModule::ScreenCenterPoint() {
   return Vexo::Vector2(Vexo::Screen::width() * 0.5f, Vexo::Screen::height() * 0.5f);
 }
 
+void LMInputModule::ForgetRaycasters() { raycasters.clear(); }
+
 void LMInputModule::Initialize() {
+  EnsureResetHook();
   if (m_Instance || isApplicationQuitting) return;
   std::vector<LMInputModule*> found = Vexo::Object::FindObjectsOfType<LMInputModule>();
   if (!found.empty()) {

@@ -38,11 +38,15 @@ class LMInputModule : public Vexo::BaseInputModule {
   // press the raycaster still holds: pointer-up, end-drag when dragging, no click, no exit.
   static void RemoveRaycaster(LMPointerRaycaster* raycaster);
   static const std::vector<Vexo::Ref<LMPointerRaycaster>>& Raycasters() { return raycasters; }
+  // Drops every registration (the engine world was reset).
+  static void ForgetRaycasters();
 
   void UpdateModule() override;
   void Process() override;
   // Runs RaycastAll once per engine frame.
   void ProcessRaycast();
+  // One frame of the pointers: every registered raycaster casts and its events are raised.
+  void RaycastAll();
 
   // Order of a raycaster's hits: negative when lhs comes first, positive when rhs does.
   static int RaycastComparer(const Vexo::RaycastResult& lhs, const Vexo::RaycastResult& rhs);
@@ -59,7 +63,6 @@ class LMInputModule : public Vexo::BaseInputModule {
   void OnDestroy() override;
 
  private:
-  void RaycastAll();
   void ProcessPress(LMPointerEventData& eventData);
   void ProcessPressDown(LMPointerEventData& eventData);
   void ProcessPressUp(LMPointerEventData& eventData);

@@ -45,4 +45,13 @@ class LMLaserReticle : public Vexo::Behaviour {
   bool m_WarnedNoRaycaster = false;
 };
 
+inline const char* ToString(LMLaserReticle::ReticleState state) {
+  switch (state) {
+    case LMLaserReticle::ReticleState::Hide: return "Hide";
+    case LMLaserReticle::ReticleState::Normal: return "Normal";
+    case LMLaserReticle::ReticleState::Hover: return "Hover";
+  }
+  return "Unknown";
+}
+
 }  // namespace LMKernal

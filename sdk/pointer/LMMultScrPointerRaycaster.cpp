@@ -84,9 +84,11 @@ void LMMultScrPointerRaycaster::GraphicRaycast(Vexo::Canvas* canvas, bool ignore
   canvas->UpdateDepthsIfNeeded();
   const Vexo::Vector3 projected = cam->WorldToScreenPoint(cam->transform()->position());
   const Vexo::Vector2 testPoint(projected.x, projected.y);
+  // The event camera's ray through the test point, made once for every graphic of the canvas.
+  const Vexo::Ray testRay = Vexo::RectTransformUtility::ScreenPointToRay(cam, testPoint);
   for (Vexo::Graphic* g : Vexo::GraphicRegistry::GetGraphicsForCanvas(canvas)) {
     if (g->depth() == -1 || !g->raycastTarget()) continue;
-    if (!Vexo::RectTransformUtility::RectangleContainsScreenPoint(g->rectTransform(), testPoint, cam)) continue;
+    if (!Vexo::RectTransformUtility::RectangleContainsRay(g->rectTransform(), testRay)) continue;
     Vexo::Transform* gt = g->transform();
     const Vexo::Vector3 forward = gt->forward();
     if (ignoreReversedGraphics && Vexo::Vector3::Dot(ray.direction, forward) <= 0.0f) continue;

@@ -57,10 +57,20 @@ void BuildGazePointer(Vexo::GameObject& go) {
   BuildReticle(go, raycaster);
 }
 
+// Switches a pointer with its beam and reticle. Going off, the raycaster is disabled while its
+// object is still active, so the module's last processing of it still sees what it points at and
+// the removal raises no exit.
 void SetActiveIfChanged(LMPointerRaycaster* raycaster, bool active) {
   if (!raycaster) return;
   Vexo::GameObject* go = raycaster->gameObject();
-  if (go->activeSelf() != active) go->SetActive(active);
+  if (go->activeSelf() == active && raycaster->enabled() == active) return;
+  if (active) {
+    go->SetActive(true);
+    raycaster->SetEnabled(true);
+  } else {
+    raycaster->SetEnabled(false);
+    go->SetActive(false);
+  }
 }
 
 }  // namespace
@@ -85,6 +95,18 @@ LMPointerRaycaster* LMPointerRig::GazeRaycaster() const { return m_Gaze.Get(); }
 void LMPointerRig::Awake() { RegisterTemplates(); }
 
 void LMPointerRig::Update() { Refresh(); }
+
+void LMPointerRig::OnDestroy() {
+  // The anchors outlive scenes with the input facade; the pointers go with the scene that placed
+  // them. Disabled first, so a press they hold ends now rather than in a later frame.
+  for (Vexo::Ref<LMPointerRaycaster>* pointer : {&m_Right, &m_Left, &m_Gaze}) {
+    if (LMPointerRaycaster* r = pointer->Get()) {
+      r->SetEnabled(false);
+      Vexo::Object::Destroy(r->gameObject());
+    }
+    *pointer = nullptr;
+  }
+}
 
 bool LMPointerRig::PlacePointers() {
   ControllerAnchorsHelper* anchors = LMInput::AnchorsHelper();

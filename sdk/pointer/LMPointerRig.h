@@ -11,7 +11,10 @@
 // pointer under each laser anchor and a gaze pointer under the gaze anchor. Each frame it switches
 // them: a hand's laser is active exactly while that controller is available, raycasters are active
 // and the raycast mode is Laser; the gaze pointer while raycasters are active and the mode is Gaze.
-// A canvas with a CanvasRaycastTarget and an LMButton (LMButton::Create) is then clickable.
+// The pointers go when the rig does (a scene unload), though the anchors survive with the facade.
+// A clickable button is then two calls:
+//   Vexo::Canvas* c = CanvasRaycastTarget::CreateCanvas("Menu", {0, 0, 1.5f}, {0.6f, 0.4f});
+//   LMButton::Create(c->transform(), "Start", {0.2f, 0.1f}, {0, 0}, "Start", [] { ... });
 // Main thread only.
 #include "input/ControllerHandEnum.h"
 #include "core/NativeConstants.h"
@@ -49,6 +52,7 @@ class LMPointerRig : public Vexo::Behaviour {
  protected:
   void Awake() override;
   void Update() override;
+  void OnDestroy() override;
 
  private:
   bool PlacePointers();
