@@ -41,10 +41,8 @@ void AddMesh(Vexo::GameObject& go, Vexo::PrimitiveType type, Vexo::Color color) 
 Vexo::GameObject* AddInput() {
   Vexo::GameObject* input = Vexo::GameObject::Create("LMInput");
   input->AddComponent<LMKernal::LMInput>();
-  // The pointers live under the facade's anchors, which outlast the scene: one rig serves every
-  // scene, or each load would add another set of pointers.
-  if (!Vexo::Object::FindObjectOfType<LMKernal::LMPointerRig>())
-    Vexo::Object::DontDestroyOnLoad(LMKernal::LMPointerRig::AddToScene()->gameObject());
+  // The rig's pointers go with the scene, like those of the other example scenes.
+  LMKernal::LMPointerRig::AddToScene();
   return input;
 }
 

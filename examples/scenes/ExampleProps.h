@@ -21,7 +21,7 @@ Vexo::GameObject* Primitive(Vexo::PrimitiveType type, Vexo::Color color, Vexo::V
                             const std::string& name);
 // Adds a mesh renderer of that primitive to an existing object (a template's root).
 void AddMesh(Vexo::GameObject& go, Vexo::PrimitiveType type, Vexo::Color color);
-// The input facade, with the laser pointer (one rig kept across scene loads).
+// The input facade, with the laser pointer.
 Vexo::GameObject* AddInput();
 
 }  // namespace Examples::Props

@@ -94,10 +94,10 @@ void AppShell::Build(const std::string& title, const std::string& hint) {
   FillMenu(debug->Menu, debugPanel->gameObject());
 
   Vexo::GameObject* titleObject = Vexo::GameObject::Create("SceneTitle");
-  titleObject->transform()->SetPosition({0, 0.36f, 2.0f});
-  Vexo::Canvas* titlePanel = ShellUI::MakePanel("SceneTitlePanel", titleObject->transform(), {900, 170});
-  ShellUI::MakeLabel("SceneTitleText", titlePanel->gameObject(), title, {860, 80}, {0, 35}, 64);
-  ShellUI::MakeLabel("SceneHintText", titlePanel->gameObject(), hint, {860, 60}, {0, -45}, 30,
+  titleObject->transform()->SetPosition({0, 0.42f, 2.0f});
+  Vexo::Canvas* titlePanel = ShellUI::MakePanel("SceneTitlePanel", titleObject->transform(), {900, 130});
+  ShellUI::MakeLabel("SceneTitleText", titlePanel->gameObject(), title, {860, 70}, {0, 25}, 56);
+  ShellUI::MakeLabel("SceneHintText", titlePanel->gameObject(), hint, {860, 40}, {0, -38}, 28,
                      Vexo::Color(0.75f, 0.85f, 1, 1));
 
   Vexo::GameObject::Create("AppManager")->AddComponent<AppManager>();
