@@ -24,7 +24,8 @@ namespace {
 
 UserDefineButton* KeyButton(Vexo::GameObject* parent, const std::string& key, const std::string& label,
                             Vexo::Vector2 size, Vexo::Vector2 position) {
-  Vexo::Button* b = ShellUI::MakeButton("Btn-" + key, parent, label, size, position);
+  // Slate, not the blue of the scenes' own buttons, so the shell stays apart from their content.
+  Vexo::Button* b = ShellUI::MakeButton("Btn-" + key, parent, label, size, position, Vexo::Color(0.3f, 0.34f, 0.42f, 1));
   auto* keyed = b->gameObject()->AddComponent<UserDefineButton>();
   keyed->key = key;
   return keyed;

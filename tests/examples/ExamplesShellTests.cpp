@@ -30,7 +30,8 @@ using namespace testing_support;
 class Shell : public ShellTest {};
 
 TEST_F(Shell, HeldSwipeStepsOnceASecondSkippingAbsentScenesAndTheHubSurvivesLoads) {
-  // Right swipe held from 1.0 s to 4.2 s; a touch at 0.7 (not a swipe); a short left swipe.
+  // Right swipe held from 1.0 s to 4.2 s; a touch at 0.7 (not a swipe); a short left swipe. Index 3
+  // is "Input-Interaction", index 4 a camera scene (absent unless it is built).
   Start(ControllerScript(R"({"at_s": 1.0, "touch": [0.9, 0]}, {"at_s": 4.2, "touch": null},
                             {"at_s": 5.0, "touch": [0.7, 0]}, {"at_s": 5.5, "touch": null},
                             {"at_s": 6.0, "touch": [-0.9, 0]}, {"at_s": 6.2, "touch": null})"),
@@ -41,11 +42,15 @@ TEST_F(Shell, HeldSwipeStepsOnceASecondSkippingAbsentScenesAndTheHubSurvivesLoad
   EXPECT_EQ(hub->CurrentIndex(), 0);
 
   RunUntil(4.9f);
-  // 1 s: ImageTracking; 2 s: index 2 is not in the build; 3 s: Input-Interaction; 4 s: index 4 absent.
-  ASSERT_EQ(m_Loads.size(), 3u);  // the first load is the start scene
-  EXPECT_EQ(m_Loads[1].scene, "ImageTracking");
-  EXPECT_EQ(m_Loads[2].scene, "Input-Interaction");
-  EXPECT_GE(m_Loads[2].at - m_Loads[1].at, 1.9f);
+  // One step a second from 1 s: indices 1 to 4 of the hub's list, loaded when in the build.
+  std::vector<std::string> expected = {"HelloMR"};
+  for (int i = 1; i <= 4; ++i) {
+    const std::string& name = ExamplesHub::SceneNames()[size_t(i)];
+    if (Vexo::SceneManager::IsInBuild(name)) expected.push_back(name);
+  }
+  ASSERT_EQ(m_Loads.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(m_Loads[i].scene, expected[i]);
+  for (size_t i = 2; i < m_Loads.size(); ++i) EXPECT_GE(m_Loads[i].at - m_Loads[i - 1].at, 0.95f);
   ASSERT_EQ(ExamplesHub::Instance(), first.Get());  // the same hub, its index and lock kept
   EXPECT_EQ(first->CurrentIndex(), 4);
   EXPECT_EQ(Vexo::Object::FindObjectsOfType<ExamplesHub>().size(), 1u);
@@ -53,8 +58,10 @@ TEST_F(Shell, HeldSwipeStepsOnceASecondSkippingAbsentScenesAndTheHubSurvivesLoad
   RunUntil(5.9f);
   EXPECT_EQ(first->CurrentIndex(), 4);  // 0.7 is no swipe
   RunUntil(7.0f);
-  EXPECT_EQ(first->CurrentIndex(), 3);  // back onto the active scene: nothing to load
-  EXPECT_EQ(m_Loads.size(), 3u);
+  // Back to index 3: nothing to load when index 4 did not load; otherwise Input-Interaction again.
+  EXPECT_EQ(first->CurrentIndex(), 3);
+  const bool fourBuilt = Vexo::SceneManager::IsInBuild(ExamplesHub::SceneNames()[4]);
+  EXPECT_EQ(m_Loads.size(), expected.size() + (fourBuilt ? 1 : 0));
   EXPECT_EQ(ActiveScene(), "Input-Interaction");
 }
 
