@@ -84,7 +84,7 @@ void AppShell::Build(const std::string& title, const std::string& hint) {
   Vexo::Canvas* menuPanel = ShellUI::MakePanel("DemoScenesMenuPanel", menuObject->transform(), {340, 480},
                                                Vexo::Color(0, 0, 0, 0));
   auto* menu = menuObject->AddComponent<DemoScenesMenu>();
-  FillMenu(menu->Menu, menuPanel->gameObject());
+  FillMenu(*menu, menuPanel->gameObject());
 
   Vexo::GameObject* debugObject = Vexo::GameObject::Create("HiddenDebugPanel");
   debugObject->transform()->SetPosition({0.62f, -0.05f, 1.7f});
@@ -92,7 +92,7 @@ void AppShell::Build(const std::string& title, const std::string& hint) {
   Vexo::Canvas* debugPanel = ShellUI::MakePanel("HiddenDebugPanelCanvas", debugObject->transform(), {340, 480},
                                                 Vexo::Color(0, 0, 0, 0));
   auto* debug = debugObject->AddComponent<HiddenDebugPanel>();
-  FillMenu(debug->Menu, debugPanel->gameObject());
+  FillMenu(*debug, debugPanel->gameObject());
 
   Vexo::GameObject* titleObject = Vexo::GameObject::Create("SceneTitle");
   titleObject->transform()->SetPosition({0, 0.42f, 2.0f});

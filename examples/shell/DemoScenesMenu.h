@@ -6,15 +6,12 @@
 
 namespace Examples {
 
-class DemoScenesMenu : public LMKernal::SingletonBehaviour<DemoScenesMenu> {
- public:
-  SceneMenu Menu;
-
+class DemoScenesMenu : public LMKernal::SingletonBehaviour<DemoScenesMenu>, public SceneMenu {
  protected:
   void Awake() override { SingletonBehaviour<DemoScenesMenu>::Awake(); }
-  void Start() override { Menu.Init(); }
+  void Start() override { Init(); }
   void OnDestroy() override {
-    Menu.Release();
+    Release();
     SingletonBehaviour<DemoScenesMenu>::OnDestroy();
   }
 };

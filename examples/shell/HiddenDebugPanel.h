@@ -5,13 +5,10 @@
 
 namespace Examples {
 
-class HiddenDebugPanel : public Vexo::Behaviour {
- public:
-  SceneMenu Menu;
-
+class HiddenDebugPanel : public Vexo::Behaviour, public SceneMenu {
  protected:
-  void Start() override { Menu.Init(); }
-  void OnDestroy() override { Menu.Release(); }
+  void Start() override { Init(); }
+  void OnDestroy() override { Release(); }
 };
 
 }  // namespace Examples

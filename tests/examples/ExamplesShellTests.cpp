@@ -30,10 +30,10 @@ using namespace testing_support;
 class Shell : public ShellTest {};
 
 TEST_F(Shell, HeldSwipeStepsOnceASecondSkippingAbsentScenesAndTheHubSurvivesLoads) {
-  // Right swipe held from 1.0 s to 4.2 s; a touch at 0.7 (not a swipe); a short left swipe. Index 3
+  // Right swipe held from 1.0 s to 4.2 s; a touch at 0.8 (not above it: no swipe); a short left swipe. Index 3
   // is "Input-Interaction", index 4 a camera scene (absent unless it is built).
   Start(ControllerScript(R"({"at_s": 1.0, "touch": [0.9, 0]}, {"at_s": 4.2, "touch": null},
-                            {"at_s": 5.0, "touch": [0.7, 0]}, {"at_s": 5.5, "touch": null},
+                            {"at_s": 5.0, "touch": [0.8, 0]}, {"at_s": 5.5, "touch": null},
                             {"at_s": 6.0, "touch": [-0.9, 0]}, {"at_s": 6.2, "touch": null})"),
         0.05f);
   ExamplesHub* hub = ExamplesHub::Instance();
@@ -56,7 +56,7 @@ TEST_F(Shell, HeldSwipeStepsOnceASecondSkippingAbsentScenesAndTheHubSurvivesLoad
   EXPECT_EQ(Vexo::Object::FindObjectsOfType<ExamplesHub>().size(), 1u);
 
   RunUntil(5.9f);
-  EXPECT_EQ(first->CurrentIndex(), 4);  // 0.7 is no swipe
+  EXPECT_EQ(first->CurrentIndex(), 4);  // 0.8 is no swipe
   RunUntil(7.0f);
   // Back to index 3: nothing to load when index 4 did not load; otherwise Input-Interaction again.
   EXPECT_EQ(first->CurrentIndex(), 3);
@@ -95,7 +95,7 @@ TEST_F(Shell, SceneMenusToggleTheirPanelWithInvisibleBtnAndLoadOnlyLoadableScene
   DemoScenesMenu* demo = DemoScenesMenu::Instance();
   HiddenDebugPanel* debug = Vexo::Object::FindObjectOfType<HiddenDebugPanel>();
   ASSERT_TRUE(demo && debug);
-  for (SceneMenu* menu : {&demo->Menu, &debug->Menu}) {
+  for (SceneMenu* menu : {static_cast<SceneMenu*>(demo), static_cast<SceneMenu*>(debug)}) {
     EXPECT_FALSE(menu->IsPanelShown());  // hidden when they first run
     menu->OnButtonClick("InvisibleBtn");
     EXPECT_TRUE(menu->IsPanelShown());
@@ -108,7 +108,7 @@ TEST_F(Shell, SceneMenusToggleTheirPanelWithInvisibleBtnAndLoadOnlyLoadableScene
   }
   // Through the buttons themselves: every scene of the build in the hub's list has one.
   UserDefineButton* toImage = nullptr;
-  for (auto& b : demo->Menu.Buttons)
+  for (auto& b : demo->Buttons)
     if (b.Get() && b->key == "ImageTracking") toImage = b.Get();
   ASSERT_NE(toImage, nullptr);
   toImage->GetComponent<Vexo::Button>()->onClick().Invoke();

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 
+#include "vexo/Debug.h"
 #include "vexo/Input.h"
 #include "vexo/Vector2.h"
 
@@ -104,6 +105,12 @@ struct X11Window::Impl {
 };
 
 std::unique_ptr<X11Window> X11Window::Open(const std::string& title, int width, int height, std::string& error) {
+  // An X protocol error (a window destroyed from outside, say) is logged, not the end of the process.
+  XSetErrorHandler([](Display*, XErrorEvent* e) {
+    Debug::LogWarning("[X11Window] X error " + std::to_string(int(e->error_code)) + " on request " +
+                      std::to_string(int(e->request_code)));
+    return 0;
+  });
   if (width <= 0 || height <= 0) {
     error = "the window needs a positive size";
     return nullptr;
@@ -275,7 +282,18 @@ std::vector<X11Window::Event> X11Window::Pump() {
         }
         break;
       case DestroyNotify:
-        m_CloseRequested = true;
+        // Gone (destroyed from outside): nothing more to draw into or destroy.
+        if (xe.xdestroywindow.window == d.window) {
+          m_CloseRequested = true;
+          if (d.surface != EGL_NO_SURFACE) {
+            eglMakeCurrent(d.egl, EGL_NO_SURFACE, EGL_NO_SURFACE, d.context);
+            eglDestroySurface(d.egl, d.surface);
+            d.surface = EGL_NO_SURFACE;
+          }
+          d.window = 0;
+          e.type = Event::Type::Close;
+          events.push_back(e);
+        }
         break;
       default:
         break;
@@ -286,7 +304,7 @@ std::vector<X11Window::Event> X11Window::Pump() {
 
 bool X11Window::Present(const uint8_t* rgba, int width, int height) {
   Impl& d = *m_Impl;
-  if (m_CloseRequested || !rgba || width <= 0 || height <= 0) return false;
+  if (m_CloseRequested || d.surface == EGL_NO_SURFACE || !rgba || width <= 0 || height <= 0) return false;
   glBindTexture(GL_TEXTURE_2D, d.texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   if (width != d.texWidth || height != d.texHeight) {

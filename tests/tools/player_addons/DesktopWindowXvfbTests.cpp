@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -137,37 +138,67 @@ bool RedCube(const uint8_t* p) { return p[0] >= 120 && p[1] >= 25 && p[1] <= 80 
 // The home menu's orange quit button.
 bool QuitButton(const uint8_t* p) { return p[0] >= 215 && p[1] >= 100 && p[1] <= 175 && p[2] <= 60; }
 
-TEST(DesktopWindowOnXvfb, ClickHitsTheLaserButtonKeysReachTheGlassesMouseTurnsTheHead) {
-  ScopedDir dir("xvfb");
-  // Xvfb picks a free display and writes its number to the pipe.
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  Child xvfb({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x900x24", "-nolisten", "tcp"},
-             dir.path() / "xvfb.log");
-  close(fds[1]);
-  std::string number;
-  pollfd pfd{fds[0], POLLIN, 0};
-  while (poll(&pfd, 1, 10000) > 0) {
-    char c = 0;
-    if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-    number += c;
+// Xvfb on a display it picks itself (it writes the number to a pipe) and the player's window on it.
+class DesktopWindowOnXvfb : public testing::Test {
+ protected:
+  void SetUp() override {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    m_Xvfb = std::make_unique<Child>(
+        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x900x24",
+                                 "-nolisten", "tcp"},
+        m_Dir.path() / "xvfb.log");
+    close(fds[1]);
+    std::string number;
+    pollfd pfd{fds[0], POLLIN, 0};
+    while (poll(&pfd, 1, 10000) > 0) {
+      char c = 0;
+      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+      number += c;
+    }
+    close(fds[0]);
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start: " << ReadFile(m_Dir.path() / "xvfb.log");
+    m_Display = ":" + number;
+    m_Player = std::make_unique<Child>(
+        std::vector<std::string>{PlayerBinary().string(), "--window", "--scene", "HelloMR", "--out",
+                                 m_Dir.path().string()},
+        m_Dir.path() / "stdout.txt", m_Display);
+    std::string id;
+    ASSERT_TRUE(WaitFor([&] {
+      id = Shell(m_Display, "xdotool search --name '^lmsdk-player$'");
+      return !id.empty() || m_Player->Exited();
+    }, 20s));
+    ASSERT_FALSE(id.empty()) << "no window: " << ReadFile(m_Dir.path() / "stdout.txt");
+    m_Window = std::stoul(id);
+    m_X = XOpenDisplay(m_Display.c_str());
+    ASSERT_NE(m_X, nullptr);
   }
-  close(fds[0]);
-  ASSERT_FALSE(number.empty()) << "Xvfb did not start: " << ReadFile(dir.path() / "xvfb.log");
-  const std::string display = ":" + number;
+  void TearDown() override {
+    if (m_X) XCloseDisplay(m_X);
+    m_Player.reset();
+    m_Xvfb.reset();
+  }
+  // Waits for the player to end and reads its summary.
+  nlohmann::json Ended() {
+    EXPECT_TRUE(WaitFor([&] { return m_Player->Exited(); }, 20s));
+    EXPECT_EQ(m_Player->ExitStatus(), 0) << ReadFile(m_Dir.path() / "stdout.txt");
+    const std::string text = ReadFile(m_Dir.path() / "summary.json");
+    return text.empty() ? nlohmann::json() : nlohmann::json::parse(text);
+  }
 
-  Child player({PlayerBinary().string(), "--window", "--scene", "HelloMR", "--out", dir.path().string()},
-               dir.path() / "stdout.txt", display);
-  std::string id;
-  ASSERT_TRUE(WaitFor([&] {
-    id = Shell(display, "xdotool search --name '^lmsdk-player$'");
-    return !id.empty() || player.Exited();
-  }, 20s)) << ReadFile(dir.path() / "stdout.txt");
-  ASSERT_FALSE(id.empty()) << "no window: " << ReadFile(dir.path() / "stdout.txt");
-  const Window window = std::stoul(id);
-  Display* x = XOpenDisplay(display.c_str());
-  ASSERT_NE(x, nullptr);
-  std::unique_ptr<Display, int (*)(Display*)> closeX(x, XCloseDisplay);
+  ScopedDir m_Dir{"xvfb"};
+  std::unique_ptr<Child> m_Xvfb, m_Player;
+  std::string m_Display;
+  Window m_Window = 0;
+  Display* m_X = nullptr;
+};
+
+TEST_F(DesktopWindowOnXvfb, ClickHitsTheLaserButtonKeysReachTheGlassesMouseTurnsTheHead) {
+  Display* x = m_X;
+  const Window window = m_Window;
+  const std::string& display = m_Display;
+  const ScopedDir& dir = m_Dir;
+  Child& player = *m_Player;
   const std::string w = " --window " + std::to_string(window) + " ";
 
   // The scene is up once the cube shows; the pointer enters the window (which turns nothing yet).
@@ -203,15 +234,28 @@ TEST(DesktopWindowOnXvfb, ClickHitsTheLaserButtonKeysReachTheGlassesMouseTurnsTh
 
   // Escape closes the window and ends the run with its summary.
   Shell(display, "xdotool key Escape");
-  ASSERT_TRUE(WaitFor([&] { return player.Exited(); }, 20s));
-  EXPECT_EQ(player.ExitStatus(), 0) << ReadFile(dir.path() / "stdout.txt");
-  auto summary = nlohmann::json::parse(ReadFile(dir.path() / "summary.json"));
+  auto summary = Ended();
   EXPECT_EQ(summary["exit_reason"], "window_closed");
   EXPECT_GT(summary["window"]["presented_frames"].get<int>(), 30);
   const std::string log = ReadFile(dir.path() / "player.log");
   EXPECT_NE(log.find("[LMHomeMenu] Show"), std::string::npos);
   EXPECT_NE(log.find("[LMHomeMenu] Hide"), std::string::npos);
   (void)cubeA;
+  (void)player;
+}
+
+TEST_F(DesktopWindowOnXvfb, TheCloseButtonEndsTheRunCleanly) {
+  // What a window manager sends for the title bar's close button.
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = m_Window;
+  e.xclient.message_type = XInternAtom(m_X, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = long(XInternAtom(m_X, "WM_DELETE_WINDOW", False));
+  ASSERT_NE(XSendEvent(m_X, m_Window, False, NoEventMask, &e), 0);
+  XFlush(m_X);
+  auto summary = Ended();
+  EXPECT_EQ(summary["exit_reason"], "window_closed");
 }
 
 }  // namespace
