@@ -5,6 +5,7 @@
 #include "scenes/ImageTrackingScene.h"
 #include "scenes/InputControllerInfoScene.h"
 #include "scenes/InputInteractionScene.h"
+#include "scenes/RGBCameraScene.h"
 #include "scenes/SessionScene.h"
 #include "shell/AppShell.h"
 #include "vexo/SceneManager.h"
@@ -38,6 +39,7 @@ void RegisterScenes() {
   Vexo::SceneManager::AddToBuild(ImageTrackingScene::Name, &ImageTrackingScene::Build);
   Vexo::SceneManager::AddToBuild(InputControllerInfoScene::Name, &InputControllerInfoScene::Build);
   Vexo::SceneManager::AddToBuild(InputInteractionScene::Name, &InputInteractionScene::Build);
+  Vexo::SceneManager::AddToBuild(RGBCameraScene::Name, &RGBCameraScene::Build);
   Vexo::SceneManager::AddToBuild(GameScenes::OrbsName, &GameScenes::BuildOrbs);
   Vexo::SceneManager::AddToBuild(GameScenes::ShooterName, &GameScenes::BuildShooter);
   Vexo::SceneManager::AddToBuild(GameScenes::SpawnersName, &GameScenes::BuildSpawners);
