@@ -22,6 +22,7 @@
 #include "vexo/Player.h"
 #include "vexo/SceneManager.h"
 #include "vexo/Time.h"
+#include "vexo/graphics/GraphicsDevice.h"
 
 namespace Examples::testing_support {
 
@@ -31,6 +32,8 @@ class ShellTest : public ::testing::Test {
     LMKernal::LMInput::Hands().ClearHandStates();
     Vexo::Player::Reset();
     LMKernal::AsyncTaskExecuter::Instance().WaitUntilIdle();
+    // The renderer's last render-thread events run before the next test resets the simulator.
+    if (Vexo::GraphicsDevice::IsRunning()) Vexo::GraphicsDevice::Get()->Finish();
     LMKernal::LMDevice::Instance().Destroy();
   }
 
