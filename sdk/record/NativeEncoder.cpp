@@ -5,6 +5,7 @@
 
 #include "core/LMDebugger.h"
 #include "core/NativeErrorListener.h"
+#include "vexo/graphics/NativePlugins.h"
 
 namespace LMKernal {
 namespace {
@@ -30,6 +31,9 @@ void NativeEncoder::SetApi(const Api* api) { g_Api.store(api); }
 std::shared_ptr<NativeEncoder> NativeEncoder::GetInstance() {
   std::lock_guard lock(gInstanceLock);
   if (!gInstance) {
+    // The library reaches the render thread through the engine's plug-in interface; loading it
+    // twice hands the interface over once.
+    if (!g_Api.load()) Vexo::NativePlugins::Load(std::string(LMNativeEncodeLibrary) + ".so");
     std::shared_ptr<NativeEncoder> instance(new NativeEncoder());
     const int32_t result = Native().Create(&instance->m_EncodeHandle);
     Check(result, "HWEncoderCreate");
