@@ -1,5 +1,7 @@
 #include "ExampleScenes.h"
 
+#include "scenes/RGBCameraCaptureScene.h"
+#include "scenes/RGBCameraRecordScene.h"
 #include "scenes/SessionScene.h"
 #include "vexo/SceneManager.h"
 
@@ -26,6 +28,8 @@ void ResetSceneReport() { SceneReport() = SceneReportData{}; }
 void RegisterScenes() {
   // One line per scene, in the hub's order.
   Vexo::SceneManager::AddToBuild(SessionScene::Name, &SessionScene::Build);
+  Vexo::SceneManager::AddToBuild(RGBCameraCaptureScene::Name, &RGBCameraCaptureScene::Build);
+  Vexo::SceneManager::AddToBuild(RGBCameraRecordScene::Name, &RGBCameraRecordScene::Build);
 }
 
 }  // namespace Examples

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "core/LMDebugger.h"
+#include "record/UrlRedaction.h"
 #include "vexo/graphics/GL.h"
 
 namespace LMKernal {
@@ -26,7 +27,9 @@ void AudioEncoder::Config(const CameraParameters& param) {
 void AudioEncoder::Start(NativeEncoder::AudioDataCallBack callback) {
   if (m_IsStarted) return;
   LMDebugger::Info("[AudioEncoder] Start");
-  LMDebugger::Info("[AudioEncoder] Config {0}", EncodeConfig.ToString());
+  NativeEncodeConfig shown = EncodeConfig;  // the log never shows a stream's key
+  shown.outPutPath = RedactUrl(EncodeConfig.outPutPath);
+  LMDebugger::Info("[AudioEncoder] Config {0}", shown.ToString());
   mDataCallBack = callback;
   {
     std::lock_guard lock(gInactiveLock);

@@ -6,9 +6,11 @@
 #include <stdexcept>
 
 #include "core/LMDebugger.h"
+#include "record/UrlRedaction.h"
 #include "core/LMSessionManager.h"
 #include "record/AudioRecordTool.h"
 #include "tracking/LMHMDPoseTracker.h"
+#include "tracking/LMTrackingSubsystem.h"
 #include "vexo/GameObject.h"
 #include "vexo/audio/AudioListener.h"
 #include "vexo/graphics/Camera.h"
@@ -72,7 +74,9 @@ void VideoEncoder::RenderThreadHandle(int eventId, void* data) {
 bool VideoEncoder::Start() {
   if (m_IsStarted) return true;
   LMDebugger::Info("[VideoEncoder] Start");
-  LMDebugger::Info("[VideoEncoder] Config {0}", EncodeConfig.ToString());
+  NativeEncodeConfig shown = EncodeConfig;  // the log never shows a stream's key
+  shown.outPutPath = RedactUrl(EncodeConfig.outPutPath);
+  LMDebugger::Info("[VideoEncoder] Config {0}", shown.ToString());
   mNativeEncoder->SetConfigration(EncodeConfig, androidMediaProjection);
   auto state = std::make_shared<StartState>();
   Vexo::GL::IssuePluginEventAndData(RenderThreadHandlePtr, STARTENCODEEVENT, new std::shared_ptr<StartState>(state));
@@ -96,11 +100,16 @@ bool VideoEncoder::Start() {
     return false;
   }
   m_IsStarted = true;
+  LMTrackingSubsystem* tracking = LMSessionManager::Instance().TrackingSubSystem();
+  m_StartTimeStamp = tracking ? tracking->GetHMDTimeNanos() : 0;
   return true;
 }
 
 void VideoEncoder::Commit(Vexo::RenderTexture* rt, uint64_t timestamp) {
   if (!m_IsStarted || !rt) return;
+  // A camera image taken before the recording started (the first one a camera hands over when
+  // it starts) is not part of it.
+  if (timestamp < m_StartTimeStamp) return;
   if (!m_TexPtr) m_TexPtr = rt->GetNativeTexturePtr();
   mNativeEncoder->UpdateSurface(m_TexPtr, timestamp);
   if (AudioRecordTool* tool = m_AudioEncodeTool.Get()) {

@@ -55,6 +55,7 @@ class VideoEncoder : public IEncoder {
   std::vector<uint8_t> m_AudioRawData;
   bool m_IsStarted = false;
   bool m_IsReleased = false;
+  uint64_t m_StartTimeStamp = 0;  // glasses time of the start
 };
 
 }  // namespace LMKernal
