@@ -1,5 +1,6 @@
 #include "Output.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fmt/format.h>
@@ -185,6 +186,11 @@ std::string Output::OpenAudio() {
   m_AudioFrame->sample_rate = m_Audio->sample_rate;
   if (av_frame_get_buffer(m_AudioFrame, 0) < 0) return "out of memory";
   m_AudioPending.reserve(size_t(m_Audio->frame_size) * 2);
+  // The encoder's priming samples come out first: the sound starts that much later in the
+  // stream, and as many mixed samples are dropped, so sound and picture stay in step and no
+  // timestamp goes below zero (which would shift the whole video).
+  m_AudioPts = m_Audio->initial_padding;
+  m_AudioSkip = m_Audio->initial_padding;
   return {};
 }
 
@@ -255,7 +261,9 @@ bool Output::EncodeAudioFrame(int count) {
 
 bool Output::WriteAudio(const float* samples, int count) {
   if (!m_Audio || !m_HeaderWritten || !m_Error.empty()) return false;
-  m_AudioPending.insert(m_AudioPending.end(), samples, samples + count);
+  int skip = std::min(m_AudioSkip, count);
+  m_AudioSkip -= skip;
+  m_AudioPending.insert(m_AudioPending.end(), samples + skip, samples + count);
   const int frame = m_Audio->frame_size;
   while (int(m_AudioPending.size()) >= frame)
     if (!EncodeAudioFrame(frame)) return false;

@@ -138,9 +138,8 @@ void AudioMixer::Render() {
 }
 
 void AudioMixer::Install() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
+  static std::once_flag once;
+  std::call_once(once, [] {
   // After the frame's end-of-frame callbacks, before the render thread is told the frame ended.
   PlayerLoop::AddSystem(PlayerLoopPhase::EndOfFrame, 500, [] { AudioMixer::Render(); }, "Vexo.Audio.Mixer");
   PlayerLoop::AddSystem(PlayerLoopPhase::Reset, 0, [] {
@@ -150,6 +149,13 @@ void AudioMixer::Install() {
     AudioListener::SetVolume(1.0f);
     AudioListener::SetPause(false);
   }, "Vexo.Audio.Reset");
+  });
 }
+
+namespace {
+// In the player loop from the start (on the main thread, before main), so a tap added from
+// another thread never has to install anything.
+const bool g_MixerInstalled = (AudioMixer::Install(), true);
+}  // namespace
 
 }  // namespace Vexo

@@ -20,7 +20,7 @@ class AudioMixer {
 
   // samples: frames * kChannels interleaved floats in -1..1; valid during the call only.
   using Tap = std::function<void(const float* samples, int frames)>;
-  // Returns an id for RemoveTap. Installs the mixer in the player loop.
+  // Returns an id for RemoveTap (0 for an empty tap).
   static int AddTap(Tap tap);
   static void RemoveTap(int id);
 
@@ -28,7 +28,7 @@ class AudioMixer {
   static int64_t FramesRendered();
   // Renders up to the current frame's time (the player loop calls this; tests may too).
   static void Render();
-  // Puts the mixer in the player loop; AudioSource and AudioListener do this when enabled.
+  // Puts the mixer in the player loop (done when the program starts; harmless again).
   static void Install();
 };
 

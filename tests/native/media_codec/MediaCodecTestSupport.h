@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -66,14 +67,14 @@ struct Probe {
   bool ok = false;
   std::string videoCodec, audioCodec;
   int width = 0, height = 0, audioRate = 0, audioChannels = 0;
-  double frameRate = 0, duration = 0;
+  double frameRate = 0, duration = 0, videoDuration = 0, audioDuration = 0;
   int videoFrames = 0;
 };
 
 inline Probe ProbeFile(const std::string& path) {
   Probe p;
   std::string text = Run("ffprobe -v error -count_frames -show_entries "
-                         "stream=codec_type,codec_name,width,height,r_frame_rate,sample_rate,channels,nb_read_frames"
+                         "stream=codec_type,codec_name,width,height,r_frame_rate,sample_rate,channels,nb_read_frames,duration"
                          ":format=duration -of json '" + path + "' 2>/dev/null");
   auto j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.contains("streams")) return p;
@@ -89,10 +90,12 @@ inline Probe ProbeFile(const std::string& path) {
       std::sscanf(rate.c_str(), "%d/%d", &num, &den);
       p.frameRate = den ? double(num) / den : 0;
       p.videoFrames = std::atoi(s.value("nb_read_frames", "0").c_str());
+      p.videoDuration = std::atof(s.value("duration", "0").c_str());
     } else if (type == "audio") {
       p.audioCodec = s.value("codec_name", "");
       p.audioRate = std::atoi(s.value("sample_rate", "0").c_str());
       p.audioChannels = s.value("channels", 0);
+      p.audioDuration = std::atof(s.value("duration", "0").c_str());
     }
   }
   if (j.contains("format") && j["format"].contains("duration"))
@@ -185,5 +188,70 @@ class MediaCodecTest : public ::testing::Test {
     Android::PermissionManager::Pump();
   }
 };
+
+}  // namespace MediaCodecTesting
+
+extern "C" {
+#include <libavutil/mem.h>
+#include <libavutil/tx.h>
+}
+#include <cmath>
+#include <numbers>
+
+namespace MediaCodecTesting {
+
+// The sound of a file decoded by ffmpeg, mono at `rate`.
+inline std::vector<float> DecodeAudio(const std::string& path, int rate) {
+  std::string raw = Run("ffmpeg -v error -i '" + path + "' -map 0:a:0 -f s16le -ac 1 -ar " + std::to_string(rate) +
+                        " - 2>/dev/null");
+  std::vector<float> out(raw.size() / 2);
+  for (size_t i = 0; i < out.size(); ++i) {
+    int16_t s;
+    std::memcpy(&s, raw.data() + 2 * i, 2);
+    out[i] = float(s) / 32768.0f;
+  }
+  return out;
+}
+
+// Amplitude spectrum (flat-top window, so a tone between two bins reads its true level; FFT by
+// libavutil) of `count` samples from `start`: one value per bin of rate / count Hz.
+inline std::vector<float> Spectrum(const std::vector<float>& samples, size_t start, int count) {
+  std::vector<float> mags;
+  if (start + size_t(count) > samples.size()) return mags;
+  AVTXContext* tx = nullptr;
+  av_tx_fn fn = nullptr;
+  float scale = 1.0f;
+  if (av_tx_init(&tx, &fn, AV_TX_FLOAT_FFT, 0, count, &scale, 0) < 0) return mags;
+  // The transform's SIMD code wants its buffers aligned as av_malloc aligns them.
+  auto* in = static_cast<AVComplexFloat*>(av_malloc(sizeof(AVComplexFloat) * size_t(count)));
+  auto* out = static_cast<AVComplexFloat*>(av_malloc(sizeof(AVComplexFloat) * size_t(count)));
+  for (int i = 0; in && out && i < count; ++i) {
+    double x = 2.0 * std::numbers::pi * double(i) / double(count - 1);
+    auto w = float(0.21557895 - 0.41663158 * std::cos(x) + 0.277263158 * std::cos(2 * x) -
+                   0.083578947 * std::cos(3 * x) + 0.006947368 * std::cos(4 * x));
+    in[i] = {samples[start + size_t(i)] * w, 0.0f};
+  }
+  if (in && out) fn(tx, out, in, sizeof(AVComplexFloat));
+  av_tx_uninit(&tx);
+  if (!in || !out) {
+    av_free(in);
+    av_free(out);
+    return mags;
+  }
+  mags.resize(size_t(count / 2));
+  for (size_t i = 0; i < mags.size(); ++i) mags[i] = std::hypot(out[i].re, out[i].im) * 2.0f / (0.21557895f * float(count));
+  av_free(in);
+  av_free(out);
+  return mags;
+}
+
+// The peak amplitude around `hz` (a few bins either side, for the window's spread).
+inline float LevelAt(const std::vector<float>& spectrum, double binHz, double hz) {
+  int centre = int(std::lround(hz / binHz));
+  float best = 0;
+  for (int b = centre - 3; b <= centre + 3; ++b)
+    if (b >= 0 && size_t(b) < spectrum.size()) best = std::max(best, spectrum[size_t(b)]);
+  return best;
+}
 
 }  // namespace MediaCodecTesting
