@@ -2,6 +2,7 @@
 
 #include "scenes/RGBCameraCaptureScene.h"
 #include "scenes/RGBCameraRecordScene.h"
+#include "scenes/RGBCameraScene.h"
 #include "scenes/SessionScene.h"
 #include "vexo/SceneManager.h"
 
@@ -28,6 +29,7 @@ void ResetSceneReport() { SceneReport() = SceneReportData{}; }
 void RegisterScenes() {
   // One line per scene, in the hub's order.
   Vexo::SceneManager::AddToBuild(SessionScene::Name, &SessionScene::Build);
+  Vexo::SceneManager::AddToBuild(RGBCameraScene::Name, &RGBCameraScene::Build);
   Vexo::SceneManager::AddToBuild(RGBCameraCaptureScene::Name, &RGBCameraCaptureScene::Build);
   Vexo::SceneManager::AddToBuild(RGBCameraRecordScene::Name, &RGBCameraRecordScene::Build);
 }

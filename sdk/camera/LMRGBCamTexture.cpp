@@ -36,9 +36,8 @@ void LMRGBCamTexture::OnRawDataUpdate(const FrameRawData& frame) {
   if (texture->width() != frame.width || texture->height() != frame.height) {
     if (!texture->Reinitialize(frame.width, frame.height)) return;
   }
-  if (m_RawData.size() != frame.data->size()) m_RawData.resize(frame.data->size());
-  std::memcpy(m_RawData.data(), frame.data->data(), m_RawData.size());
-  if (!texture->LoadRawTextureDataTopDown(m_RawData.data(), m_RawData.size())) return;
+  if (!texture->LoadRawTextureDataTopDown(frame.data->data(), frame.data->size())) return;
+  m_RawDataStale = true;
   texture->Apply(false);
   CurrentFrame.timeStamp = frame.timeStamp;
   CurrentFrame.gain = frame.gain;
@@ -47,10 +46,29 @@ void LMRGBCamTexture::OnRawDataUpdate(const FrameRawData& frame) {
   OnUpdate.Invoke(CurrentFrame);
 }
 
+const std::vector<uint8_t>& LMRGBCamTexture::RawData() const {
+  if (!m_RawDataStale) return m_RawData;
+  m_RawDataStale = false;
+  const Vexo::Texture2D* texture = m_Texture.Get();
+  if (!texture) {
+    m_RawData.clear();
+    return m_RawData;
+  }
+  // The texture keeps the rows bottom-up: turn them back.
+  std::span<const uint8_t> pixels = texture->GetRawTextureData();
+  m_RawData.resize(pixels.size());
+  const size_t stride = size_t(texture->width()) * 3;
+  const int h = texture->height();
+  for (int y = 0; y < h; ++y)
+    std::memcpy(m_RawData.data() + size_t(y) * stride, pixels.data() + size_t(h - 1 - y) * stride, stride);
+  return m_RawData;
+}
+
 void LMRGBCamTexture::OnStopped() {
   if (Vexo::Texture2D* t = m_Texture.Get()) Vexo::Object::Destroy(t);
   m_Texture.Reset();
   m_RawData = std::vector<uint8_t>();
+  m_RawDataStale = false;
   CurrentFrame.texture.Reset();
 }
 

@@ -25,8 +25,9 @@ class LMRGBCamTexture : public CameraModelView {
   Vexo::Texture2D* CreateTexture();
   // The texture, made again when it was destroyed.
   Vexo::Texture2D* GetTexture();
-  // The bytes of the last frame, rows top-down as the camera gives them.
-  const std::vector<uint8_t>& RawData() const { return m_RawData; }
+  // A copy of the last frame's bytes, rows top-down as the camera gives them. Made from the
+  // texture's pixels when asked for, so a frame nobody reads the bytes of costs no extra copy.
+  const std::vector<uint8_t>& RawData() const;
 
  protected:
   void OnRawDataUpdate(const FrameRawData& frame) override;
@@ -34,7 +35,8 @@ class LMRGBCamTexture : public CameraModelView {
 
  private:
   Vexo::Ref<Vexo::Texture2D> m_Texture;
-  std::vector<uint8_t> m_RawData;
+  mutable std::vector<uint8_t> m_RawData;
+  mutable bool m_RawDataStale = false;
 };
 
 }  // namespace LMKernal
