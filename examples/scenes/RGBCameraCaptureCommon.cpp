@@ -5,6 +5,8 @@
 #include <system_error>
 
 #include "ExampleScenes.h"
+#include "camera/LMRGBCamTexture.h"
+#include "camera/LMRGBCamTextureYUV.h"
 #include "core/LMDebugger.h"
 #include "input/LMInput.h"
 #include "scenes/SessionScene.h"
@@ -49,12 +51,17 @@ Settings ReadSettings() {
     if (v == "true" || v == "false") s.autoAdapt = v == "true";
     else ParamError("auto_adapt", v);
   }
+  if (std::string v = SceneParam("camera_format"); !v.empty()) {
+    if (v == "RGB_888" || v == "YUV_420_888") s.yuvCamera = v == "YUV_420_888";
+    else ParamError("camera_format", v);
+  }
   s.url = SceneParam("url");
   auto& report = SceneReport().values;
   report["blend"] = LMKernal::ToString(s.blend);
   report["audio"] = LMKernal::ToString(s.audio);
   report["format"] = LMKernal::ToString(s.format);
   report["auto_adapt"] = s.autoAdapt;
+  report["camera_format"] = s.yuvCamera ? "YUV_420_888" : "RGB_888";
   report["results"] = nlohmann::ordered_json::array();
   return s;
 }
@@ -84,6 +91,16 @@ void BuildStage() {
   source->SetClip(Vexo::AudioClip::Tone("Tone440", 440.0f, 1.0f, 0.3f));
   source->SetLoop(true);
   source->Play();
+}
+
+CameraView::CameraView(bool yuv) {
+  if (yuv) m_View = std::make_unique<LMKernal::LMRGBCamTextureYUV>();
+  else m_View = std::make_unique<LMKernal::LMRGBCamTexture>();
+  m_View->Play();
+}
+
+CameraView::~CameraView() {
+  if (m_View) m_View->Stop();
 }
 
 std::string Timestamp() {

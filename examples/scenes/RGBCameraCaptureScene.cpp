@@ -29,6 +29,7 @@ class CaptureDriver : public Vexo::Behaviour {
  protected:
   void Start() override {
     m_Settings = CaptureCommon::ReadSettings();
+    m_View = std::make_unique<CaptureCommon::CameraView>(m_Settings.yuvCamera);
     LMPhotoCapture::CreateAsync(false, [this](std::shared_ptr<LMPhotoCapture> c) { m_Capture = std::move(c); });
     // The quad that shows the last photo taken to memory, up and to the left.
     Vexo::GameObject* quad = Vexo::MeshRenderer::CreatePrimitive(Vexo::PrimitiveType::Quad, Vexo::Color::white(), "PhotoQuad");
@@ -63,6 +64,7 @@ class CaptureDriver : public Vexo::Behaviour {
     m_Capture->StopPhotoModeAsync(nullptr);
     m_Capture->Dispose();
     m_Capture.reset();
+    m_View.reset();
   }
 
  private:
@@ -97,6 +99,7 @@ class CaptureDriver : public Vexo::Behaviour {
 
   enum class Mode { Idle, Starting, Ready, Failed };
   CaptureCommon::Settings m_Settings;
+  std::unique_ptr<CaptureCommon::CameraView> m_View;
   std::shared_ptr<LMPhotoCapture> m_Capture;
   Mode m_Mode = Mode::Idle;
   int m_Count = 0;

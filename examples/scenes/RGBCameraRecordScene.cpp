@@ -23,6 +23,7 @@ class RecordDriver : public Vexo::Behaviour {
  protected:
   void Start() override {
     m_Settings = CaptureCommon::ReadSettings();
+    m_View = std::make_unique<CaptureCommon::CameraView>(m_Settings.yuvCamera);
     if (!m_Settings.url.empty()) SceneReport().values["stream"] = RedactUrl(m_Settings.url);
     LMVideoCapture::CreateAsync(false, [this](std::shared_ptr<LMVideoCapture> c) { m_Capture = std::move(c); });
   }
@@ -60,6 +61,7 @@ class RecordDriver : public Vexo::Behaviour {
     m_Capture->StopVideoModeAsync(nullptr);
     m_Capture->Dispose();
     m_Capture.reset();
+    m_View.reset();
   }
 
  private:
@@ -72,6 +74,7 @@ class RecordDriver : public Vexo::Behaviour {
 
   enum class Mode { Idle, Starting, Ready, Failed };
   CaptureCommon::Settings m_Settings;
+  std::unique_ptr<CaptureCommon::CameraView> m_View;
   std::shared_ptr<LMVideoCapture> m_Capture;
   Mode m_Mode = Mode::Idle;
   std::string m_Output;
