@@ -7,7 +7,7 @@
 #include "core/LMKernalUpdater.h"
 #include "vexo/Rect.h"
 #include "vexo/graphics/AsyncGPUReadback.h"
-#include "vexo/graphics/ImageCodec.h"
+#include "record/PhotoCodec.h"
 
 namespace LMKernal {
 namespace {
@@ -116,6 +116,11 @@ void ImageEncoder::Update() {
       CommitResult(nullptr, task);
       continue;
     }
+    if (task.Width == w && task.Height == h) {
+      // The read-back pixels are encoded as they are: no copy through a texture.
+      task.OnReceive(task, EncodePixels(rgba.data(), w, h, 4, task.CaptureFormat));
+      continue;
+    }
     Vexo::Texture2D* temp = m_EncodeTempTex.Get();
     if (!temp) {
       temp = new Vexo::Texture2D(w, h, Vexo::TextureFormat::RGB24, false);
@@ -127,9 +132,7 @@ void ImageEncoder::Update() {
     for (size_t i = 0, n = size_t(w) * h; i < n; ++i, s += 4, d += 3) d[0] = s[0], d[1] = s[1], d[2] = s[2];
     temp->LoadRawTextureData(m_RgbBuffer);
     temp->Apply(false);
-    if (task.Width == temp->width() && task.Height == temp->height()) {
-      CommitResult(temp, task);
-    } else {
+    {
       LMDebugger::Info("[BlendCamera] need to scale the texture which origin width:{0} and out put width:{1}",
                        temp->width(), task.Width);
       Vexo::Texture2D* scaled = ScaleTexture(temp, task.Width, task.Height);
@@ -139,42 +142,33 @@ void ImageEncoder::Update() {
   }
 }
 
-std::vector<uint8_t> ImageEncoder::EncodeTexture(const Vexo::Texture2D* texture, PhotoCaptureFileOutputFormat format) {
+std::vector<uint8_t> ImageEncoder::EncodePixels(const uint8_t* pixels, int width, int height, int channels,
+                                                PhotoCaptureFileOutputFormat format) {
   std::vector<uint8_t> out;
-  if (!texture) return out;
-  const int channels = texture->format() == Vexo::TextureFormat::RGB24 ? 3 : 4;
-  std::span<const uint8_t> pixels = texture->GetRawTextureData();
-  std::vector<uint8_t> rgb;
-  const uint8_t* src = pixels.data();
-  if (channels == 4 && format == PhotoCaptureFileOutputFormat::JPG) {
-    // JPEG has no alpha; ARGB32 keeps its bytes as A,R,G,B.
-    const bool argb = texture->format() == Vexo::TextureFormat::ARGB32;
-    rgb.resize(pixels.size() / 4 * 3);
-    for (size_t i = 0, n = pixels.size() / 4; i < n; ++i) {
-      const uint8_t* p = src + i * 4;
-      rgb[i * 3 + 0] = argb ? p[1] : p[0];
-      rgb[i * 3 + 1] = argb ? p[2] : p[1];
-      rgb[i * 3 + 2] = argb ? p[3] : p[2];
-    }
-    src = rgb.data();
-  } else if (channels == 4 && texture->format() == Vexo::TextureFormat::ARGB32) {
-    rgb.resize(pixels.size());
-    for (size_t i = 0, n = pixels.size() / 4; i < n; ++i) {
-      const uint8_t* p = src + i * 4;
-      rgb[i * 4 + 0] = p[1], rgb[i * 4 + 1] = p[2], rgb[i * 4 + 2] = p[3], rgb[i * 4 + 3] = p[0];
-    }
-    src = rgb.data();
-  }
   std::string error;
-  bool ok = format == PhotoCaptureFileOutputFormat::PNG
-                ? Vexo::ImageCodec::EncodePNG(src, texture->width(), texture->height(), channels, out, error)
-                : Vexo::ImageCodec::EncodeJPG(src, texture->width(), texture->height(),
-                                              channels == 4 ? 3 : channels, JPEG_QUALITY, out, error);
+  const bool ok = format == PhotoCaptureFileOutputFormat::PNG
+                      ? PhotoCodec::EncodePNG(pixels, width, height, channels, out, error)
+                      : PhotoCodec::EncodeJPEG(pixels, width, height, channels, JPEG_QUALITY, out, error);
   if (!ok) {
     LMDebugger::Error("[ImageEncoder] {0} encode failed: {1}", ToString(format), error);
     out.clear();
   }
   return out;
+}
+
+std::vector<uint8_t> ImageEncoder::EncodeTexture(const Vexo::Texture2D* texture, PhotoCaptureFileOutputFormat format) {
+  if (!texture) return {};
+  std::span<const uint8_t> pixels = texture->GetRawTextureData();
+  switch (texture->format()) {
+    case Vexo::TextureFormat::RGB24: return EncodePixels(pixels.data(), texture->width(), texture->height(), 3, format);
+    case Vexo::TextureFormat::RGBA32: return EncodePixels(pixels.data(), texture->width(), texture->height(), 4, format);
+    default: {
+      // Other layouts (ARGB32, Alpha8) go through the texture's own colour reading.
+      std::vector<Vexo::Color32> colors = texture->GetPixels32();
+      return EncodePixels(reinterpret_cast<const uint8_t*>(colors.data()), texture->width(), texture->height(), 4,
+                          format);
+    }
+  }
 }
 
 void ImageEncoder::CommitResult(Vexo::Texture2D* texture, const CaptureTask& task) {

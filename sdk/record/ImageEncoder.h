@@ -55,8 +55,11 @@ class ImageEncoder : public IEncoder {
   size_t PendingCount() const { return m_Tasks.size(); }
   bool IsStarted() const { return m_IsStarted; }
 
-  // Bytes of `texture` (RGB24 or RGBA32) in a file format; empty on failure (logged).
+  // Bytes of `texture` in a file format (opaque: alpha is dropped); empty on failure (logged).
   static std::vector<uint8_t> EncodeTexture(const Vexo::Texture2D* texture, PhotoCaptureFileOutputFormat format);
+  // The same of RGB (3) or RGBA (4) rows, bottom-up.
+  static std::vector<uint8_t> EncodePixels(const uint8_t* pixels, int width, int height, int channels,
+                                           PhotoCaptureFileOutputFormat format);
 
  private:
   void AnswerPendingWithoutData();

@@ -171,14 +171,15 @@ TEST_F(NativeEncoderTest, CommitsPassTheTextureHandleOnlyWhileStarted) {
   ASSERT_TRUE(rt->Create());
   VideoEncoder video;
   video.Config(CameraParameters(CamMode::VideoMode, BlendMode::Blend));
-  video.Commit(rt, 1);
+  const uint64_t late = uint64_t(1) << 62;  // after any glasses time the start may have read
+  video.Commit(rt, late);
   EXPECT_EQ(fake.Count("UpdateSurface"), 0);
   ASSERT_TRUE(video.Start());
-  video.Commit(rt, 2);
-  video.Commit(rt, 3);
+  video.Commit(rt, late + 1);
+  video.Commit(rt, late + 2);
   EXPECT_EQ(fake.Count("UpdateSurface"), 2);
   video.Stop();
-  video.Commit(rt, 4);
+  video.Commit(rt, late + 3);
   EXPECT_EQ(fake.Count("UpdateSurface"), 2);
   video.Release();
 }
