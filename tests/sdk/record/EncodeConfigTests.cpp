@@ -5,6 +5,7 @@
 
 #include "record/CameraParameters.h"
 #include "record/NativeEncodeConfig.h"
+#include "record/UrlRedaction.h"
 
 namespace LMKernal {
 namespace {
@@ -84,6 +85,18 @@ TEST(CameraParametersTest, VideoBlendDefaults) {
   EXPECT_TRUE(p.CaptureAudioMic());
   EXPECT_TRUE(p.CaptureAudioApplication());
   EXPECT_FALSE(p.mediaProjection);
+}
+
+TEST(UrlRedactionTest, KeysAndCredentialsBecomeStars) {
+  struct Case {
+    const char* url;
+    const char* shown;
+  } cases[] = {{"rtmp://127.0.0.1:1935/live/secretKey", "rtmp://127.0.0.1:1935/live/***"},
+               {"rtmp://user:pw@host/live/key?x=1", "rtmp://***@host/live/***"},
+               {"rtmp://host/live", "rtmp://host/live"},
+               {"rtp://127.0.0.1:5004", "rtp://127.0.0.1:5004"},
+               {"/sdcard/videos/VID_1.mp4", "/sdcard/videos/VID_1.mp4"}};
+  for (const Case& c : cases) EXPECT_EQ(RedactUrl(c.url), c.shown) << c.url;
 }
 
 }  // namespace
