@@ -11,7 +11,9 @@
 #include "record/LMVideoCapture.h"
 #include "vexo/graphics/ImageCodec.h"
 #include <nlohmann/json.hpp>
+#include <map>
 #include <optional>
+#include <span>
 
 namespace LMKernal {
 namespace {
@@ -115,6 +117,28 @@ TEST_F(PhotoCaptureTest, AFileThatCannotBeWrittenAnswersUnknownErrorAndLeavesNot
                           [&](PhotoCaptureResult r) { result = r.resultType; });
   EXPECT_EQ(result, PhotoCaptureResultType::UnknownError);
   EXPECT_EQ(dir.Files().size(), 1u);
+}
+
+class FailingReadback : public ImageEncoder::PendingReadback {
+ public:
+  bool done() const override { return true; }
+  bool hasError() const override { return true; }
+  std::span<const uint8_t> data() const override { return {}; }
+};
+
+TEST_F(PhotoCaptureTest, AFailedReadbackAnswersTheMemoryPhotoWithUnknownError) {
+  StartSession();
+  auto capture = Create();
+  ASSERT_EQ(Start(*capture, Params(CamMode::PhotoMode, BlendMode::VirtualOnly)), PhotoCaptureResultType::Success);
+  ImageEncoder::SetReadbackSource([](Vexo::Texture*) { return std::make_shared<FailingReadback>(); });
+  std::optional<PhotoCaptureResult> result;
+  std::shared_ptr<PhotoCaptureFrame> frame;
+  capture->TakePhotoAsync([&](PhotoCaptureResult r, std::shared_ptr<PhotoCaptureFrame> f) { result = r, frame = f; });
+  StepUntil([&] { return result.has_value(); }, 5);
+  ImageEncoder::SetReadbackSource(nullptr);
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(result->resultType, PhotoCaptureResultType::UnknownError);
+  EXPECT_TRUE(frame->data.empty());
 }
 
 TEST_F(PhotoCaptureTest, AFrameRateOfZeroIsRefused) {
@@ -270,6 +294,28 @@ TEST_F(VideoCaptureTest, RecordingStartsAfterTheNativeStartAndStops) {
   stopped.reset();
   capture->StopRecordingAsync([&](VideoCaptureResult r) { stopped = r.resultType; });
   EXPECT_EQ(stopped, VideoCaptureResultType::UnknownError);
+}
+
+TEST_F(VideoCaptureTest, TheFirstGlassesModelRecordsTheMicrophoneFiveTimesLouder) {
+  StartSession();  // the simulator's default glasses are the first model
+  auto capture = Create();
+  ASSERT_EQ(StartMode(*capture, Params(CamMode::VideoMode, BlendMode::VirtualOnly)), VideoCaptureResultType::Success);
+  ASSERT_EQ(Record(*capture), VideoCaptureResultType::Success);
+  EXPECT_EQ(fake.Volumes(), (std::map<int32_t, float>{{0, 5.0f}, {1, 1.0f}}));
+}
+
+class VideoOnSecondModel : public VideoCaptureTest {
+  std::string Extra() const override {
+    return R"("device": {"type": "KelvraTwo", "display": {"width": 64, "height": 48}})";
+  }
+};
+
+TEST_F(VideoOnSecondModel, OtherGlassesRecordTheMicrophoneAtItsLevel) {
+  StartSession();
+  auto capture = Create();
+  ASSERT_EQ(StartMode(*capture, Params(CamMode::VideoMode, BlendMode::VirtualOnly)), VideoCaptureResultType::Success);
+  ASSERT_EQ(Record(*capture), VideoCaptureResultType::Success);
+  EXPECT_EQ(fake.Volumes(), (std::map<int32_t, float>{{0, 1.0f}, {1, 1.0f}}));
 }
 
 TEST_F(VideoCaptureTest, FailedNativeStartsAndStopsAnswerUnknownError) {

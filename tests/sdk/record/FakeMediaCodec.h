@@ -39,6 +39,7 @@ class FakeMediaCodec {
     m_Calls.clear();
     m_Results.clear();
     m_Configs.clear();
+    m_Volumes.clear();
   }
   void SetResult(const std::string& function, int32_t result) {
     std::lock_guard lock(m_Lock);
@@ -57,6 +58,11 @@ class FakeMediaCodec {
     int n = 0;
     for (const Call& c : Calls()) n += c.name == name;
     return n;
+  }
+  // The last volume set per recorder index.
+  std::map<int32_t, float> Volumes() const {
+    std::lock_guard lock(m_Lock);
+    return m_Volumes;
   }
   std::vector<std::string> Configs() const {
     std::lock_guard lock(m_Lock);
@@ -89,7 +95,13 @@ class FakeMediaCodec {
   static int32_t NotifyAudioData(uint64_t h, const void*, int32_t, int32_t, int32_t, int32_t, int32_t) {
     return Get().Record("NotifyAudioData", h);
   }
-  static int32_t AdjustVolume(uint64_t h, int32_t, float) { return Get().Record("AdjustVolume", h); }
+  static int32_t AdjustVolume(uint64_t h, int32_t index, float factor) {
+    {
+      std::lock_guard lock(Get().m_Lock);
+      Get().m_Volumes[index] = factor;
+    }
+    return Get().Record("AdjustVolume", h);
+  }
   static int32_t StartOnlyAudioRecorder(uint64_t h, NativeEncoder::NativeAudioCallback cb) {
     Get().audioCallback = cb;
     return Get().Record("StartOnlyAudioRecorder", h);
@@ -106,6 +118,7 @@ class FakeMediaCodec {
   std::vector<Call> m_Calls;
   std::map<std::string, int32_t> m_Results;
   std::vector<std::string> m_Configs;
+  std::map<int32_t, float> m_Volumes;
 };
 
 }  // namespace LMKernal::Testing
