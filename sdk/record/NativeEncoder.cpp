@@ -143,16 +143,20 @@ size_t NativeEncoder::ActiveEncoderCount() const {
 
 void NativeEncoder::Destroy() {
   std::shared_ptr<NativeEncoder> keep;  // the instance may be the last owner of this object
-  std::lock_guard instanceLock(gInstanceLock);
   {
-    std::lock_guard lock(m_EncodersLock);
-    if (!mActiveEncoders.empty()) return;
+    std::lock_guard instanceLock(gInstanceLock);
+    {
+      std::lock_guard lock(m_EncodersLock);
+      if (!mActiveEncoders.empty()) return;
+    }
+    if (m_Destroyed.exchange(true)) return;
+    if (gInstance.get() == this) keep = std::move(gInstance);
   }
-  if (m_Destroyed.exchange(true)) return;
+  // Outside the instance lock: the library waits for its audio thread, whose callback looks the
+  // instance up (and now finds none).
   Check(Native().Destroy(m_EncodeHandle), "Destroy");
   mVideoEncoderWorking.store(false);
   mAudioEncoderWorking.store(false);
-  if (gInstance.get() == this) keep = std::move(gInstance);
 }
 
 }  // namespace LMKernal

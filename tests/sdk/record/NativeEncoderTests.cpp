@@ -7,6 +7,9 @@
 #include <thread>
 
 #include "FakeMediaCodec.h"
+#include "android/AudioRecord.h"
+#include "android/PermissionManager.h"
+#include <chrono>
 #include "core/LMDebugger.h"
 #include "record/AudioEncoder.h"
 #include "record/NativeEncoder.h"
@@ -182,6 +185,45 @@ TEST_F(NativeEncoderTest, CommitsPassTheTextureHandleOnlyWhileStarted) {
   video.Commit(rt, late + 3);
   EXPECT_EQ(fake.Count("UpdateSurface"), 2);
   video.Release();
+}
+
+}  // namespace
+}  // namespace LMKernal
+
+namespace LMKernal {
+namespace {
+
+// The real library: microphone blocks reach the listener on the library's thread, and stopping
+// and releasing while blocks arrive neither deadlocks nor calls the listener afterwards.
+TEST(NativeEncoderWithLibrary, MicrophoneBlocksReachTheListenerUntilItStops) {
+  Vexo::Player::Reset();
+  Android::PermissionManager::Reset();
+  Android::AudioRecord::SetMicrophoneSignal(Android::MicrophoneSignal::Tone(1000.0f, 0.3f));
+  Android::PermissionManager::RequestPermission(Android::PermissionManager::RECORD_AUDIO, nullptr);
+  Android::PermissionManager::Pump();
+  struct Counter {
+    std::atomic<int> blocks{0};
+    std::atomic<uint32_t> bytes{0};
+    void OnData(const void*, uint32_t size) { ++blocks, bytes += size; }
+  } counter;
+  {
+    AudioEncoder encoder;
+    CameraParameters p(CamMode::VideoMode, BlendMode::Blend);
+    p.audioState = AudioState::MicAudio;
+    encoder.Config(p);
+    encoder.Start(NativeEncoder::AudioDataCallBack(&counter, &Counter::OnData));
+    Vexo::Graphics::WaitForRenderThread();
+    for (int i = 0; i < 200 && counter.blocks < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_GE(counter.blocks, 3);
+    encoder.Stop();
+    const int after = counter.blocks;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(counter.blocks, after);
+    encoder.Release();
+  }
+  EXPECT_EQ(NativeEncoder::Current(), nullptr);
+  Android::PermissionManager::Reset();
+  Vexo::Player::Reset();
 }
 
 }  // namespace
