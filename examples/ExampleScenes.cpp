@@ -1,5 +1,7 @@
 #include "ExampleScenes.h"
 
+#include "scenes/InputControllerInfoScene.h"
+#include "scenes/InputInteractionScene.h"
 #include "scenes/RGBCameraCaptureScene.h"
 #include "scenes/RGBCameraRecordScene.h"
 #include "scenes/RGBCameraScene.h"
@@ -29,6 +31,8 @@ void ResetSceneReport() { SceneReport() = SceneReportData{}; }
 void RegisterScenes() {
   // One line per scene, in the hub's order.
   Vexo::SceneManager::AddToBuild(SessionScene::Name, &SessionScene::Build);
+  Vexo::SceneManager::AddToBuild(InputControllerInfoScene::Name, &InputControllerInfoScene::Build);
+  Vexo::SceneManager::AddToBuild(InputInteractionScene::Name, &InputInteractionScene::Build);
   Vexo::SceneManager::AddToBuild(RGBCameraScene::Name, &RGBCameraScene::Build);
   Vexo::SceneManager::AddToBuild(RGBCameraCaptureScene::Name, &RGBCameraCaptureScene::Build);
   Vexo::SceneManager::AddToBuild(RGBCameraRecordScene::Name, &RGBCameraRecordScene::Build);

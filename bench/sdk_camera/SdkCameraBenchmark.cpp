@@ -199,8 +199,9 @@ void BM_UploadIntoRgbTexturePipelined(benchmark::State& state) {
   Vexo::Graphics::WaitForRenderThread();
   static std::atomic<int64_t> done{0};
   auto mark = [device](int64_t n) { device->Post("bench.mark", [n] { done.store(n); }); };
+  // Polls gently: a spinning main thread would take processor time from the render thread.
   auto waitFor = [](int64_t n) {
-    while (done.load() < n) std::this_thread::yield();
+    while (done.load() < n) std::this_thread::sleep_for(std::chrono::microseconds(20));
   };
   constexpr int64_t kRun = 30;
   double ours = 0, base = 0;

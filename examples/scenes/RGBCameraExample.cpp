@@ -79,6 +79,7 @@ void RGBCameraExample::Start() {
     m_Yuv = std::make_unique<LMRGBCamTextureYUV>();
     m_Yuv->OnUpdate += Delegate<const LMRGBCamTextureYUV::YUVTextureFrame&>(this, &RGBCameraExample::OnYuvFrame);
     if (renderer) {
+      if (material) Vexo::Object::Destroy(material);
       material = CameraShaders::NewYUVMaterial();
       material->SetCullBackFaces(false);
       renderer->SetMaterial(material);

@@ -19,6 +19,7 @@
 #include "lm_sim.h"
 #include "vexo/Debug.h"
 #include "vexo/Player.h"
+#include "vexo/graphics/Graphics.h"
 
 namespace CameraTesting {
 
@@ -98,6 +99,9 @@ class CameraTest : public ::testing::Test {
     CameraProxyFactory::RegistCameraProxy(LMRgbCamera::ID, nullptr);
     NativeErrorListener::SetErrorHandler(nullptr);
     Vexo::Player::Reset();
+    // Nothing left for the render thread: at process exit the driver may tear down its own
+    // threads before the engine's render thread has drained its queue.
+    Vexo::Graphics::WaitForRenderThread();
     LMSimReset();
     LMDebugger::SetLogLevel(m_SavedLevel);
   }
