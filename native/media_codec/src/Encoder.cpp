@@ -115,7 +115,7 @@ class Recording : public std::enable_shared_from_this<Recording> {
     uint64_t timestamp;
   };
   static void CopyOnRenderThread(int, void* data);
-  static void DeleteFramebufferOnRenderThread(int framebuffer, void*);
+  static void DeleteFramebufferOnRenderThread(int, void* data);
   void Copy(uint64_t texture, uint64_t timestamp);
   void EncoderMain();
   void EncodeFrame(Slot& slot);
@@ -227,13 +227,14 @@ void Recording::CopyOnRenderThread(int, void* data) {
   job->recording->Copy(job->texture, job->timestamp);
 }
 
-void Recording::DeleteFramebufferOnRenderThread(int framebuffer, void*) {
-  GLuint name = GLuint(framebuffer);
-  glDeleteFramebuffers(1, &name);
+void Recording::DeleteFramebufferOnRenderThread(int, void* data) {
+  std::unique_ptr<std::shared_ptr<Recording>> job(static_cast<std::shared_ptr<Recording>*>(data));
+  Recording& r = **job;
+  if (r.m_Framebuffer) glDeleteFramebuffers(1, &r.m_Framebuffer);
+  r.m_Framebuffer = 0;
 }
 
 void Recording::Copy(uint64_t texture, uint64_t timestamp) {
-  if (!m_Running) return;
   int slot;
   {
     std::lock_guard lock(m_Mutex);
@@ -394,10 +395,11 @@ int32_t Recording::Finish() {
   // The sources stop after the final mix, which reads them up to the end.
   m_MicThread.reset();
   m_AppThread.reset();
-  if (m_Framebuffer) {
-    const VexoPluginInterface* vexo = Engine();
-    if (vexo) vexo->RunOnRenderThreadWithData(&Recording::DeleteFramebufferOnRenderThread, int(m_Framebuffer), nullptr);
-    m_Framebuffer = 0;
+  // The framebuffer belongs to the render thread: it goes there, after every copy (a copy that
+  // runs later sees m_Stopping and makes none).
+  if (vexo) {
+    auto* job = new std::shared_ptr<Recording>(shared_from_this());
+    if (vexo->RunOnRenderThreadWithData(&Recording::DeleteFramebufferOnRenderThread, 0, job) != 0) delete job;
   }
   int32_t result = 0;
   int64_t frames = m_Output ? m_Output->VideoFramesWritten() : 0;

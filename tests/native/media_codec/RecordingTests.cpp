@@ -36,7 +36,22 @@ TEST_F(MediaCodecRecording, VideoOnlyMp4HasTheConfiguredSizeRateAndDuration) {
   const std::string path = m_Dir.File("video.mp4");
   FeedScene scene(320, 240);
   ASSERT_EQ(HWEncoderSetConfigration(m_Handle, Config(path, 320, 240, 30).dump().c_str()), 0);
-  ASSERT_EQ(HWEncoderStart(m_Handle), 0);
+  // Started where the SDK starts it: on the render thread, from a plug-in event.
+  struct StartOnRenderThread {
+    uint64_t handle;
+    std::atomic<int32_t> result{-1};
+    std::atomic<bool> onRenderThread{false};
+  } start{m_Handle};
+  Vexo::NativePlugins::Interface()->RunOnRenderThreadWithData(
+      [](int, void* data) {
+        auto* s = static_cast<StartOnRenderThread*>(data);
+        s->onRenderThread = Vexo::NativePlugins::Interface()->IsRenderThread() != 0;
+        s->result = HWEncoderStart(s->handle);
+      },
+      0, &start);
+  Vexo::Graphics::WaitForRenderThread();
+  ASSERT_EQ(start.result.load(), 0);
+  ASSERT_TRUE(start.onRenderThread.load());
   scene.Feed(m_Handle, 45, 30, true);
   Vexo::LogCapture log;
   ASSERT_EQ(HWEncoderStop(m_Handle), 0);
