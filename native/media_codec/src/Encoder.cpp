@@ -22,7 +22,13 @@ namespace MediaCodec {
 
 namespace {
 
-constexpr int kRingSize = 4;          // pixel buffers between the render and encoder threads
+// Pixel buffers between the render and encoder threads: half a second of frames, within 32 MB
+// (8 at 1280 x 720), and never fewer than 4, so a short stall of the encoder loses nothing.
+int RingSize(const Config& c) {
+  size_t bytes = size_t(c.width) * size_t(c.height) * 4;
+  size_t byMemory = (size_t(32) << 20) / bytes;
+  return int(std::clamp<size_t>(std::min(byMemory, size_t(c.fps / 2)), 4, 32));
+}
 constexpr int kMaxPendingCopies = 8;  // copies queued on the render thread, not yet run
 constexpr double kAudioLatency = 0.2;  // the mix trails the video by this much, so captures keep up
 constexpr double kAudioMaxLead = 0.5;  // a source further ahead than this loses its oldest samples
@@ -156,8 +162,9 @@ class Recording : public std::enable_shared_from_this<Recording> {
 
 std::string Recording::Open(void* projection) {
   size_t bytes = size_t(m_Config.width) * size_t(m_Config.height) * 4;
-  m_Slots.resize(kRingSize);
-  for (int i = 0; i < kRingSize; ++i) {
+  const int ring = RingSize(m_Config);
+  m_Slots.resize(size_t(ring));
+  for (int i = 0; i < ring; ++i) {
     m_Slots[size_t(i)].pixels.resize(bytes);
     m_Free.push_back(i);
   }
@@ -412,7 +419,8 @@ int32_t Recording::Finish() {
     } else if (frames == 0) {
       result = 1;
       LogError(fmt::format("[MediaCodec] no frame was recorded to {}", m_Config.outPutPath));
-      if (m_Config.codecType == CodecType::Local) unlink(LocalPath(m_Config.outPutPath).c_str());
+      if (m_Config.codecType == CodecType::Local && m_Output->CreatedFile())
+        unlink(LocalPath(m_Config.outPutPath).c_str());
     }
   }
   int64_t dropped = m_Dropped.load();

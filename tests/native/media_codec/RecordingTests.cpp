@@ -1,6 +1,7 @@
 // Recordings to local files, checked with ffprobe: the video track, the sound track and what a
 // failed output leaves behind.
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -187,8 +188,11 @@ TEST_F(MediaCodecRecording, RefusalsLeaveNothingBehind) {
   };
   const std::vector<Case> cases = {
       {"missing folder", m_Dir.File("no/such/folder/x.mp4"), false, "cannot open"},
-      {"a folder", m_Dir.path().string(), false, "cannot open"},
+      {"a folder", m_Dir.path().string(), false, "not a regular file"},
+      {"a pipe", m_Dir.File("fifo"), false, "not a regular file"},
   };
+  // A pipe would block the writer; a device must never be written, nor removed on failure.
+  ASSERT_EQ(mkfifo(m_Dir.File("fifo").c_str(), 0600), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Vexo::LogCapture log;
@@ -199,6 +203,8 @@ TEST_F(MediaCodecRecording, RefusalsLeaveNothingBehind) {
     EXPECT_EQ(HWEncoderStop(m_Handle), 0);  // nothing was running
   }
   EXPECT_TRUE(fs::is_directory(m_Dir.path()));
+  EXPECT_TRUE(fs::is_fifo(m_Dir.File("fifo")));
+  fs::remove(m_Dir.File("fifo"));
   EXPECT_TRUE(fs::is_empty(m_Dir.path()));
 
   // The microphone without its permission: refused before any file is made.
@@ -248,6 +254,23 @@ TEST_F(MediaCodecRecording, AnEncoderThatFallsBehindDropsAndCountsFrames) {
   ASSERT_EQ(HWEncoderStop(m_Handle), 0);
   EXPECT_TRUE(log.Contains("2 frames, 39 dropped"));
   EXPECT_EQ(ProbeFile(path).videoFrames, 2);
+}
+
+TEST_F(MediaCodecRecording, AFullDiskIsLoggedOnceAndReportedByStop) {
+  const std::string path = m_Dir.File("full.mp4"), log = m_Dir.File("full.log");
+  std::string cmd = std::string(MEDIA_CODEC_TEST_RECORDER) + " '" + path + "' 3 nomic 12000 > /dev/null 2> '" + log + "'";
+  int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1) << "Stop did not report the failed output";
+  std::string text = MediaCodecTesting::Run("cat '" + log + "'");
+  size_t first = text.find("failed: writing");
+  ASSERT_NE(first, std::string::npos) << text;
+  EXPECT_EQ(text.find("[MediaCodec] output", first + 1), std::string::npos) << "logged more than once:\n" << text;
+  // What was written before the disk filled up stays readable.
+  Probe p = ProbeFile(path);
+  EXPECT_TRUE(p.ok);
+  EXPECT_EQ(p.videoCodec, "h264");
+  EXPECT_LE(fs::file_size(path), 12000u);
 }
 
 TEST_F(MediaCodecRecording, AKilledRecorderLeavesAPlayableFile) {
