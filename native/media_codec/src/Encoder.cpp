@@ -146,7 +146,8 @@ class Recording : public std::enable_shared_from_this<Recording> {
   bool m_Stopping = false;
 
   std::atomic<int> m_PendingCopies{0};
-  std::atomic<int64_t> m_Dropped{0};
+  std::atomic<int64_t> m_Dropped{0};       // for want of a buffer or of room on the render thread
+  std::atomic<int64_t> m_DroppedEarly{0};  // at the position of the frame before
   GLuint m_Framebuffer = 0;  // render thread
 
   // Encoder thread.
@@ -327,7 +328,7 @@ void Recording::EncodeFrame(Slot& slot) {
     index = seconds < 0 ? -1 : std::llround(seconds * m_Config.fps);
   }
   if (index <= m_LastIndex) {
-    m_Dropped.fetch_add(1);  // no later than the frame before: faster than the frame rate
+    m_DroppedEarly.fetch_add(1);  // no later than the frame before: faster than the frame rate
     return;
   }
   m_LastIndex = index;
@@ -423,8 +424,10 @@ int32_t Recording::Finish() {
         unlink(LocalPath(m_Config.outPutPath).c_str());
     }
   }
-  int64_t dropped = m_Dropped.load();
-  LogInfo(fmt::format("[MediaCodec] stopped {}: {} frames, {} dropped", m_Config.outPutPath, frames, dropped));
+  int64_t busy = m_Dropped.load(), early = m_DroppedEarly.load();
+  LogInfo(fmt::format("[MediaCodec] stopped {}: {} frames, {} dropped ({} with the encoder behind, {} faster than "
+                      "the frame rate)",
+                      m_Config.outPutPath, frames, busy + early, busy, early));
   RemoveSecrets(m_Config.outPutPath);
   return result;
 }

@@ -1,10 +1,6 @@
 // Records the moving test picture to a file until killed or for a number of seconds, with the
-// microphone when asked: media_codec_test_recorder PATH SECONDS [mic|nomic] [LIMIT_BYTES]. With a
-// limit, files may grow to that size only (a disk that fills up). Prints "recording" once the first
-// frame was handed over; exits with HWEncoderStop's result.
-#include <signal.h>
-#include <sys/resource.h>
-
+// microphone when asked: media_codec_test_recorder PATH SECONDS [mic|nomic]. Prints "recording"
+// once the first frame was handed over; exits with HWEncoderStop's result.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -19,12 +15,6 @@ int main(int argc, char** argv) {
   const std::string path = argv[1];
   const double seconds = std::atof(argv[2]);
   const bool mic = argc > 3 && std::string(argv[3]) == "mic";
-  if (argc > 4) {
-    signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG, as on a full disk
-    rlim_t limit = rlim_t(std::atoll(argv[4]));
-    rlimit r{limit, limit};
-    setrlimit(RLIMIT_FSIZE, &r);
-  }
   if (!Vexo::NativePlugins::Load("libmedia_codec.so")) return 1;
   Android::PermissionManager::RequestPermission(Android::PermissionManager::RECORD_AUDIO, nullptr);
   Android::PermissionManager::Pump();
