@@ -22,12 +22,12 @@ namespace MediaCodec {
 
 namespace {
 
-// Pixel buffers between the render and encoder threads: half a second of frames, within 32 MB
-// (8 at 1280 x 720), and never fewer than 4, so a short stall of the encoder loses nothing.
+// Pixel buffers between the render and encoder threads: a second of frames within 32 MB (8 at
+// 1280 x 720), never fewer than 4, so a short stall of the encoder loses nothing.
 int RingSize(const Config& c) {
   size_t bytes = size_t(c.width) * size_t(c.height) * 4;
   size_t byMemory = (size_t(32) << 20) / bytes;
-  return int(std::clamp<size_t>(std::min(byMemory, size_t(c.fps / 2)), 4, 32));
+  return int(std::clamp<size_t>(std::min(byMemory, size_t(c.fps)), 4, 60));
 }
 constexpr int kMaxPendingCopies = 8;  // copies queued on the render thread, not yet run
 constexpr double kAudioLatency = 0.2;  // the mix trails the video by this much, so captures keep up
