@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <sstream>
 #include <cmath>
 
 #include "android/MediaProjection.h"
@@ -71,6 +72,20 @@ TEST_F(MediaCodecRecording, VideoOnlyMp4HasTheConfiguredSizeRateAndDuration) {
   EXPECT_EQ(p.videoFrames, counts.written);
   EXPECT_GE(p.videoFrames, 40);
   EXPECT_EQ(p.audioCodec, "");
+  // One key frame a second, at the frame positions 0 and 30, and no B-frames.
+  std::string frames = MediaCodecTesting::Run("ffprobe -v error -select_streams v -show_entries "
+                                              "frame=key_frame,pict_type,pts_time -of csv=p=0 '" + path + "'");
+  std::vector<double> keys;
+  std::istringstream lines(frames);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_EQ(line.find(",B"), std::string::npos) << line;
+    long key = 0;
+    double at = 0;
+    if (std::sscanf(line.c_str(), "%ld,%lf", &key, &at) == 2 && key == 1) keys.push_back(at);
+  }
+  ASSERT_EQ(keys.size(), 2u) << frames;
+  EXPECT_DOUBLE_EQ(keys[0], 0.0);
+  EXPECT_NEAR(keys[1], 1.0, 1.0 / 30 + 1e-6);  // frame 30, or the next one if 30 was dropped
 }
 
 TEST_F(MediaCodecRecording, ThePictureIsUprightWithItsColours) {
