@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <fmt/format.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 extern "C" {
@@ -70,13 +71,21 @@ std::string Output::Open(const Config& config, const std::atomic<bool>* abort) {
   // A stream must be able to fail before the encoder thread waits on it for ever.
   AVIOInterruptCB interrupt{InterruptCallback, const_cast<std::atomic<bool>*>(abort)};
   if (config.codecType == CodecType::Local) {
-    // Refuse to overwrite something that is not a regular file (a directory, a device).
+    // Only regular files: never a device, a pipe or a directory, whatever the process may write.
     std::string local = LocalPath(config.outPutPath);
-    if (access(local.c_str(), F_OK) == 0 && access(local.c_str(), W_OK) != 0) {
-      av_dict_free(&ioOptions);
-      Fail("the file is not writable", AVERROR(EACCES));
-      Close();
-      return m_Error;
+    struct stat st {};
+    if (stat(local.c_str(), &st) == 0) {
+      const char* why = !S_ISREG(st.st_mode) ? "cannot open: not a regular file"
+                        : access(local.c_str(), W_OK) != 0 ? "cannot open: the file is not writable"
+                                                           : nullptr;
+      if (why) {
+        av_dict_free(&ioOptions);
+        Fail(why, 0);
+        Close();
+        return m_Error;
+      }
+    } else {
+      m_CreatesFile = true;
     }
   }
   err = avio_open2(&m_Format->pb, m_Url.c_str(), AVIO_FLAG_WRITE, &interrupt, &ioOptions);
@@ -147,9 +156,20 @@ std::string Output::OpenVideo() {
   m_VideoFrame->width = m_Config.width;
   m_VideoFrame->height = m_Config.height;
   if (av_frame_get_buffer(m_VideoFrame, 0) < 0) return "out of memory";
-  m_Sws = sws_getContext(m_Config.width, m_Config.height, AV_PIX_FMT_RGBA, m_Config.width, m_Config.height,
-                         AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
-  if (!m_Sws) return "the colour converter cannot be made";
+  // The colour conversion runs in slices on every core the encoder may use, as x264 does.
+  m_Sws = sws_alloc_context();
+  if (!m_Sws) return "out of memory";
+  av_opt_set_int(m_Sws, "srcw", m_Config.width, 0);
+  av_opt_set_int(m_Sws, "srch", m_Config.height, 0);
+  av_opt_set_int(m_Sws, "src_format", AV_PIX_FMT_RGBA, 0);
+  av_opt_set_int(m_Sws, "dstw", m_Config.width, 0);
+  av_opt_set_int(m_Sws, "dsth", m_Config.height, 0);
+  av_opt_set_int(m_Sws, "dst_format", AV_PIX_FMT_YUV420P, 0);
+  av_opt_set_int(m_Sws, "sws_flags", SWS_POINT, 0);
+  av_opt_set_int(m_Sws, "threads", 0, 0);
+  if (sws_init_context(m_Sws, nullptr, nullptr) < 0) return "the colour converter cannot be made";
+  m_SourceFrame = av_frame_alloc();
+  if (!m_SourceFrame) return "out of memory";
   if (m_Config.useLinnerTexture) {
     m_LinearToSrgb.resize(256);
     for (int i = 0; i < 256; ++i) {
@@ -227,9 +247,17 @@ bool Output::WriteVideo(const uint8_t* rgba, int64_t pts) {
     source = m_Converted.data();
   }
   // GL rows run bottom-up: start at the last row with a negative stride.
-  const uint8_t* src[1] = {source + size_t(stride) * size_t(m_Config.height - 1)};
-  const int srcStride[1] = {-stride};
-  sws_scale(m_Sws, src, srcStride, 0, m_Config.height, m_VideoFrame->data, m_VideoFrame->linesize);
+  m_SourceFrame->format = AV_PIX_FMT_RGBA;
+  m_SourceFrame->width = m_Config.width;
+  m_SourceFrame->height = m_Config.height;
+  m_SourceFrame->data[0] = const_cast<uint8_t*>(source) + size_t(stride) * size_t(m_Config.height - 1);
+  m_SourceFrame->linesize[0] = -stride;
+  int converted = sws_scale_frame(m_Sws, m_VideoFrame, m_SourceFrame);
+  m_SourceFrame->data[0] = nullptr;
+  if (converted < 0) {
+    Fail("converting a frame", converted);
+    return false;
+  }
   m_VideoFrame->pts = pts;
   int err = avcodec_send_frame(m_Video, m_VideoFrame);
   if (err < 0) {
@@ -306,7 +334,7 @@ void Output::Close() {
   if (m_Format) {
     if (m_Format->pb) avio_closep(&m_Format->pb);
     // A header that was never completed leaves no file behind.
-    if (m_LocalFileCreated && !m_HeaderWritten && m_VideoFrames == 0 && m_Error.size())
+    if (m_LocalFileCreated && m_CreatesFile && !m_HeaderWritten && m_VideoFrames == 0 && !m_Error.empty())
       unlink(LocalPath(m_Config.outPutPath).c_str());
     avformat_free_context(m_Format);
     m_Format = nullptr;
@@ -316,6 +344,7 @@ void Output::Close() {
   avcodec_free_context(&m_Audio);
   av_frame_free(&m_VideoFrame);
   av_frame_free(&m_AudioFrame);
+  av_frame_free(&m_SourceFrame);
   av_packet_free(&m_Packet);
   if (m_Sws) sws_freeContext(m_Sws);
   m_Sws = nullptr;

@@ -38,6 +38,8 @@ class Output {
   const std::string& Error() const { return m_Error; }
   int64_t VideoFramesWritten() const { return m_VideoFrames; }
   bool HasAudio() const { return m_Audio != nullptr; }
+  // The local file did not exist before Open: only then may a failed recording remove it.
+  bool CreatedFile() const { return m_CreatesFile; }
 
  private:
   std::string OpenVideo();
@@ -56,6 +58,7 @@ class Output {
   AVStream* m_AudioStream = nullptr;
   AVFrame* m_VideoFrame = nullptr;
   AVFrame* m_AudioFrame = nullptr;
+  AVFrame* m_SourceFrame = nullptr;  // wraps the pixels being converted
   AVPacket* m_Packet = nullptr;
   SwsContext* m_Sws = nullptr;
   std::vector<float> m_AudioPending;
@@ -66,6 +69,7 @@ class Output {
   int64_t m_VideoFrames = 0;
   bool m_HeaderWritten = false;
   bool m_LocalFileCreated = false;
+  bool m_CreatesFile = false;
   std::string m_Error;
 };
 
