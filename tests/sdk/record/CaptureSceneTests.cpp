@@ -6,7 +6,9 @@
 #include "camera/LMRGBCamTextureYUV.h"
 #include "camera/NativeCameraProxy.h"
 #include <nlohmann/json.hpp>
+#include "record/EditorFrameProvider.h"
 #include "record/ExtraFrameBlender.h"
+#include "record/LMPreviewer.h"
 #include "record/FrameBlender.h"
 #include "record/LMBackGroundRender.h"
 #include "record/LMCameraInitializer.h"
@@ -279,6 +281,53 @@ TEST_F(CaptureContextTest, FrameBlenderWidescreenJoinsTheHalvesAndRefusesYuv) {
   }
   blender.Dispose();
   Vexo::Object::DestroyImmediate(image);
+}
+
+TEST_F(CaptureContextTest, TheEditorProviderDeliversItsOneImageAtThirtyFramesPerSecond) {
+  StartSession();
+  EditorFrameProvider provider;
+  int frames = 0;
+  Vexo::Texture* texture = nullptr;
+  provider.OnUpdate.Add([&](const UniversalTextureFrame& f) {
+    ++frames;
+    ASSERT_EQ(f.textures.size(), 1u);
+    texture = f.textures[0];
+  });
+  StepFrames(3);
+  EXPECT_EQ(frames, 0);  // not playing
+  provider.Play();
+  StepFrames(60);
+  EXPECT_GE(frames, 29);
+  EXPECT_LE(frames, 31);
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->width(), 1280);
+  EXPECT_EQ(texture->height(), 720);
+  provider.Release();
+  const int count = frames;
+  StepFrames(4);
+  EXPECT_EQ(frames, count);
+}
+
+TEST_F(CaptureContextTest, ThePreviewPanelStartsHiddenAndShowsTheCaptureState) {
+  StartSession();
+  Vexo::GameObject* root = Vexo::GameObject::Create("PreviewRoot");
+  auto* screen = Vexo::GameObject::Create("Screen")->AddComponent<Vexo::RawImage>();
+  auto* icon = Vexo::GameObject::Create("Icon")->AddComponent<Vexo::Image>();
+  auto* previewer = Vexo::GameObject::Create("Previewer")->AddComponent<LMPreviewer>();
+  previewer->Root = root;
+  previewer->PreviewScreen = screen;
+  previewer->StateIcon = icon;
+  previewer->isBindToController = false;
+  StepFrames(1);
+  EXPECT_FALSE(root->activeSelf());
+  auto* rt = new Vexo::RenderTexture(16, 16, 0, Vexo::RenderTextureFormat::ARGB32);
+  previewer->SetData(rt, true);
+  EXPECT_EQ(screen->texture(), rt);
+  EXPECT_EQ(icon->color(), Vexo::Color(0, 1, 0, 1));
+  previewer->SetData(rt, false);
+  EXPECT_EQ(icon->color(), Vexo::Color(1, 0, 0, 1));
+  previewer->SwitchPerview(true);
+  EXPECT_TRUE(root->activeSelf());
 }
 
 }  // namespace
