@@ -168,6 +168,13 @@ TEST(CaptureEndToEnd, RecordingBetweenTwoClicksIsFiveSecondsOfH264WithAacOverThe
   const std::string video = files[0];
   EXPECT_EQ(fs::path(video).parent_path(), dir.path / "persistent" / "videos");
   EXPECT_TRUE(fs::path(video).filename().string().starts_with("VID_"));
+  // The encoder library works in real time: on a loaded machine a fixed-step run can outrun it
+  // and it drops frames (it says how many). Dropped first or last frames shorten the video.
+  int dropped = 0;
+  if (size_t at = r.log.find(" dropped ("); at != std::string::npos) {
+    size_t begin = r.log.rfind(' ', at - 1);
+    dropped = std::atoi(r.log.c_str() + begin + 1);
+  }
   nlohmann::json probe = Probe(video);
   bool audio = false;
   for (const auto& s : probe["streams"]) {
@@ -176,15 +183,15 @@ TEST(CaptureEndToEnd, RecordingBetweenTwoClicksIsFiveSecondsOfH264WithAacOverThe
       EXPECT_EQ(s["width"], W);
       EXPECT_EQ(s["height"], H);
       EXPECT_EQ(s["r_frame_rate"], "30/1");
-      EXPECT_NEAR(std::stod(s["duration"].get<std::string>()), 5.0, 1.0 / 30 + 1e-3);
+      EXPECT_NEAR(std::stod(s["duration"].get<std::string>()), 5.0, (1.0 + dropped) / 30 + 1e-3) << dropped << " dropped";
     }
     if (s["codec_type"] == "audio") audio = s["codec_name"] == "aac";
   }
   EXPECT_TRUE(audio);
   auto frames = DecodeFrames(video, W, H);
-  // The encoder works in real time and drops frames it cannot take when a fixed-step run on a
-  // loaded machine outruns it; what is kept must still be the camera's images in order.
+  // What is kept must still be the camera's images, in order.
   ASSERT_GE(frames.size(), 90u);
+  EXPECT_GE(int(frames.size()), 149 - dropped);
   EXPECT_LE(frames.size(), 151u);
   int64_t last = -1;
   int rising = 0;
