@@ -52,7 +52,6 @@ TEST_F(CaptureContextTest, StartCaptureModeTwiceReleasesTheFirstSessionOnce) {
   StartSession();
   FrameCaptureContext* context = FrameCaptureContextFactory::Create();
   context->StartCaptureMode(Params(CamMode::PhotoMode, BlendMode::VirtualOnly));
-  AbstractFrameProvider* firstProvider = context->GetFrameProvider();
   Vexo::Ref<CaptureBehaviourBase> firstBehaviour = context->GetBehaviour();
   Vexo::Ref<Vexo::RenderTexture> firstTexture = context->PreviewTexture();
   context->StartCaptureMode(Params(CamMode::PhotoMode, BlendMode::VirtualOnly));
@@ -64,7 +63,6 @@ TEST_F(CaptureContextTest, StartCaptureModeTwiceReleasesTheFirstSessionOnce) {
   StepFrames(1);
   EXPECT_FALSE(firstTexture);
   EXPECT_NE(context->GetBehaviour(), nullptr);
-  (void)firstProvider;
   EXPECT_EQ(context->Consumers().size(), 2u);
   EXPECT_EQ(context->Consumers()[0], static_cast<IFrameConsumer*>(context->GetBehaviour()));
   EXPECT_EQ(context->Consumers()[1], static_cast<IFrameConsumer*>(context->GetBlender()));

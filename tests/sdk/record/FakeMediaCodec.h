@@ -27,13 +27,7 @@ class FakeMediaCodec {
     Reset();
     NativeEncoder::SetApi(&kApi);
   }
-  void Uninstall() {
-    if (auto encoder = NativeEncoder::Current()) {
-      // A test that left an encoder registered: drop it so the next test starts clean.
-      (void)encoder;
-    }
-    NativeEncoder::SetApi(nullptr);
-  }
+  void Uninstall() { NativeEncoder::SetApi(nullptr); }
   void Reset() {
     std::lock_guard lock(m_Lock);
     m_Calls.clear();
