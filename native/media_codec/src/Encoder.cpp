@@ -149,6 +149,7 @@ class Recording : public std::enable_shared_from_this<Recording> {
   std::atomic<int64_t> m_Dropped{0};       // for want of a buffer or of room on the render thread
   std::atomic<int64_t> m_DroppedEarly{0};  // at the position of the frame before
   GLuint m_Framebuffer = 0;  // render thread
+  GLuint m_AttachedTexture = 0;  // render thread
 
   // Encoder thread.
   bool m_HaveFirst = false;
@@ -256,14 +257,19 @@ void Recording::Copy(uint64_t texture, uint64_t timestamp) {
   }
   if (!m_Framebuffer) glGenFramebuffers(1, &m_Framebuffer);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Framebuffer);
-  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, GLuint(texture), 0);
-  bool ok = glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  // The texture stays attached from frame to frame (the texture of a session does not change);
+  // attaching anew each frame would make the driver check the framebuffer every time.
+  bool ok = true;
+  if (GLuint(texture) != m_AttachedTexture) {
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, GLuint(texture), 0);
+    ok = glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    m_AttachedTexture = ok ? GLuint(texture) : 0;
+  }
   if (ok) {
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, m_Config.width, m_Config.height, GL_RGBA, GL_UNSIGNED_BYTE, m_Slots[size_t(slot)].pixels.data());
     ok = glGetError() == GL_NO_ERROR;
   }
-  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   std::lock_guard lock(m_Mutex);
   if (!ok) {

@@ -303,9 +303,7 @@ std::string Output::Finish() {
     if (m_Audio && !m_AudioPending.empty() && m_Error.empty()) {
       // The last partial AAC frame, padded with silence.
       int frame = m_Audio->frame_size;
-      int real = int(m_AudioPending.size());
       m_AudioPending.resize(size_t(frame), 0.0f);
-      (void)real;
       EncodeAudioFrame(frame);
     }
     if (m_Video) {
