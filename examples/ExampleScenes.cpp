@@ -5,6 +5,8 @@
 #include "scenes/ImageTrackingScene.h"
 #include "scenes/InputControllerInfoScene.h"
 #include "scenes/InputInteractionScene.h"
+#include "scenes/RGBCameraCaptureScene.h"
+#include "scenes/RGBCameraRecordScene.h"
 #include "scenes/RGBCameraScene.h"
 #include "scenes/SessionScene.h"
 #include "shell/AppShell.h"
@@ -40,6 +42,8 @@ void RegisterScenes() {
   Vexo::SceneManager::AddToBuild(InputControllerInfoScene::Name, &InputControllerInfoScene::Build);
   Vexo::SceneManager::AddToBuild(InputInteractionScene::Name, &InputInteractionScene::Build);
   Vexo::SceneManager::AddToBuild(RGBCameraScene::Name, &RGBCameraScene::Build);
+  Vexo::SceneManager::AddToBuild(RGBCameraCaptureScene::Name, &RGBCameraCaptureScene::Build);
+  Vexo::SceneManager::AddToBuild(RGBCameraRecordScene::Name, &RGBCameraRecordScene::Build);
   Vexo::SceneManager::AddToBuild(GameScenes::OrbsName, &GameScenes::BuildOrbs);
   Vexo::SceneManager::AddToBuild(GameScenes::ShooterName, &GameScenes::BuildShooter);
   Vexo::SceneManager::AddToBuild(GameScenes::SpawnersName, &GameScenes::BuildSpawners);
