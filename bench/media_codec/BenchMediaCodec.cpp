@@ -270,48 +270,56 @@ std::vector<std::vector<uint8_t>> CaptureFrames(Scene& scene, int count) {
 void BM_Throughput720pVsFfmpeg(benchmark::State& state) {
   Scene& scene = TheScene();
   const std::string ours = TempPath("ours.mp4"), theirs = TempPath("theirs.mp4");
-  const int frames = 300;
+  const int frames = 240;
   std::vector<std::vector<uint8_t>> cache = CaptureFrames(scene, kFps);
+  // The command line on 2 cores, the same frames piped in, a 16 kHz tone for its sound.
+  const std::string cmd = "taskset -c 0,1 ffmpeg -v error -y -f rawvideo -pix_fmt rgba -s 1280x720 -r 30 -i - "
+                          "-f lavfi -i sine=frequency=1000:sample_rate=16000 -map 0:v -map 1:a -shortest "
+                          "-c:v libx264 " + std::string(kX264) + " -b:v 10240000 -maxrate 10240000 -bufsize 10240000 "
+                          "-c:a aac -ac 1 -b:a 96000 -movflags frag_keyframe+empty_moov+default_base_moof '" + theirs + "'";
   for (auto _ : state) {
-    // The command line on 2 cores, the same frames piped in, a 16 kHz tone for its sound.
-    std::string cmd = "taskset -c 0,1 ffmpeg -v error -y -f rawvideo -pix_fmt rgba -s 1280x720 -r 30 -i - "
-                      "-f lavfi -i sine=frequency=1000:sample_rate=16000 -map 0:v -map 1:a -shortest "
-                      "-c:v libx264 " + std::string(kX264) + " -b:v 10240000 -maxrate 10240000 -bufsize 10240000 "
-                      "-c:a aac -ac 1 -b:a 96000 -movflags frag_keyframe+empty_moov+default_base_moof '" + theirs + "'";
-    auto c0 = Clock::now();
-    FILE* p = popen(cmd.c_str(), "w");
-    if (!p) {
-      state.SkipWithError("ffmpeg did not start");
-      return;
-    }
-    for (int i = 0; i < frames; ++i) fwrite(cache[size_t(i) % cache.size()].data(), 1, cache[0].size(), p);
-    int status = pclose(p);
-    double ffmpegSeconds = Seconds(c0, Clock::now());
+    // Rounds of each, alternating, so both see the same machine; the medians are compared.
+    std::vector<double> oursFps, ffmpegFps;
+    double oursTotal = 0;
+    long dropped = 0;
+    for (int round = 0; round < 3; ++round) {
+      auto c0 = Clock::now();
+      FILE* p = popen(cmd.c_str(), "w");
+      if (!p) {
+        state.SkipWithError("ffmpeg did not start");
+        return;
+      }
+      for (int i = 0; i < frames; ++i) fwrite(cache[size_t(i) % cache.size()].data(), 1, cache[0].size(), p);
+      if (pclose(p) == 0) ffmpegFps.push_back(frames / Seconds(c0, Clock::now()));
 
-    // The library on 2 cores, fed as fast as the engine draws: frames it has no buffer for are
-    // dropped, so what it writes per second is its throughput.
-    uint64_t handle = 0;
-    HWEncoderCreate(&handle);
-    HWEncoderSetConfigration(handle, Config(ours, true, 1).c_str());
-    LogCapture log;
-    if (StartPinned(handle) != 0) {
-      state.SkipWithError("start failed");
-      return;
+      // The library on 2 cores, fed as fast as the engine draws: frames it has no buffer for are
+      // dropped, so what it writes per second is its throughput.
+      uint64_t handle = 0;
+      HWEncoderCreate(&handle);
+      HWEncoderSetConfigration(handle, Config(ours, true, 1).c_str());
+      LogCapture log;
+      if (StartPinned(handle) != 0) {
+        state.SkipWithError("start failed");
+        return;
+      }
+      auto o0 = Clock::now();
+      while (Seconds(o0, Clock::now()) < 4.0) {
+        scene.Step();
+        HWEncoderUpdateSurface(handle, scene.Texture(), uint64_t(scene.frame) * 33333333ull);
+      }
+      HWEncoderStop(handle);
+      double seconds = Seconds(o0, Clock::now());
+      HWEncoderDestroy(handle);
+      auto [written, drop] = FramesAndDropped(log);
+      oursFps.push_back(double(written) / seconds);
+      oursTotal += seconds;
+      dropped += drop;
     }
-    auto o0 = Clock::now();
-    while (Seconds(o0, Clock::now()) < 8.0) {
-      scene.Step();
-      HWEncoderUpdateSurface(handle, scene.Texture(), uint64_t(scene.frame) * 33333333ull);
-    }
-    HWEncoderStop(handle);
-    double oursSeconds = Seconds(o0, Clock::now());
-    HWEncoderDestroy(handle);
-    auto [written, dropped] = FramesAndDropped(log);
-    double oursFps = double(written) / oursSeconds, ffmpegFps = status == 0 ? frames / ffmpegSeconds : 0;
-    state.SetIterationTime(oursSeconds);
-    state.counters["fps"] = oursFps;
-    state.counters["ffmpeg_fps"] = ffmpegFps;
-    state.counters["ratio"] = ffmpegFps > 0 ? oursFps / ffmpegFps : 0;  // target >= 0.9
+    double o = Median(oursFps), f = Median(ffmpegFps);
+    state.SetIterationTime(oursTotal);
+    state.counters["fps"] = o;
+    state.counters["ffmpeg_fps"] = f;
+    state.counters["ratio"] = f > 0 ? o / f : 0;  // target >= 0.9
     state.counters["dropped"] = double(dropped);
   }
   std::filesystem::remove(ours);

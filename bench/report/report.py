@@ -252,6 +252,7 @@ set boxwidth 0.6
 set grid ytics
 set yrange [0:*]
 set xtics rotate by -25 noenhanced font ',8'
+set bmargin 9
 set title 'figure / baseline measured in the same run (dots: bound; log scale)'
 set logscale y
 set yrange [*:*]

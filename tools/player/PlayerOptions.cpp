@@ -19,11 +19,13 @@ const char* PlayerUsage() {
   return "usage: lmsdk-player [--scene NAME] [--frames N | --seconds S] [--fixed-dt SECONDS]\n"
          "                    [--sim CONFIG.json] [--out DIR] [--summary FILE] [--display-png FILE]\n"
          "                    [--log-level LEVEL] [--confirm-after SECONDS] [--param KEY=VALUE]...\n"
-         "                    [--frame-times FILE.csv] [--list-scenes]\n";
+         "                    [--input INPUT.json] [--tour] [--window | --headless] [--frame-times FILE.csv]\n"
+         "                    [--list-scenes]\n";
 }
 
 std::optional<PlayerOptions> ParsePlayerOptions(const std::vector<std::string>& args, std::string& error) {
   PlayerOptions o;
+  bool sceneGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& out) {
@@ -41,6 +43,7 @@ std::optional<PlayerOptions> ParsePlayerOptions(const std::vector<std::string>& 
       o.listScenes = true;
     } else if (a == "--scene") {
       if (!value(o.scene)) return std::nullopt;
+      sceneGiven = true;
     } else if (a == "--frames") {
       long n = 0;
       if (!value(v)) return std::nullopt;
@@ -71,6 +74,16 @@ std::optional<PlayerOptions> ParsePlayerOptions(const std::vector<std::string>& 
       o.params[v.substr(0, eq)] = v.substr(eq + 1);
     } else if (a == "--frame-times") {
       if (!value(o.frameTimesPath)) return std::nullopt;
+    } else if (a == "--input") {
+      if (!value(o.inputScript)) return std::nullopt;
+    } else if (a == "--tour") {
+      o.tour = true;
+    } else if (a == "--window" || a == "--headless") {
+      if (o.window && *o.window != (a == "--window")) {
+        error = "--window and --headless cannot be used together";
+        return std::nullopt;
+      }
+      o.window = a == "--window";
     } else if (a == "--sim") {
       if (!value(o.simConfig)) return std::nullopt;
     } else if (a == "--out") {
@@ -97,6 +110,14 @@ std::optional<PlayerOptions> ParsePlayerOptions(const std::vector<std::string>& 
   if (o.frames && o.seconds) {
     error = "--frames and --seconds cannot be used together";
     return std::nullopt;
+  }
+  if (o.tour) {
+    // The tour starts where a user starts: in the hub's first scene.
+    if (sceneGiven && o.scene != "HelloMR") {
+      error = "--tour starts in HelloMR; leave out --scene " + o.scene;
+      return std::nullopt;
+    }
+    o.scene = "HelloMR";
   }
   if (o.summaryPath.empty()) o.summaryPath = o.outDir + "/summary.json";
   if (o.displayPng.empty()) o.displayPng = o.outDir + "/display.png";

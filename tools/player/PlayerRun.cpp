@@ -12,6 +12,8 @@
 
 #include "ExampleScenes.h"
 #include "FrameTimes.h"
+#include "android/AudioRecord.h"
+#include "android/PermissionManager.h"
 #include "android/Process.h"
 #include "core/LMDebugger.h"
 #include "core/LMGlassesInitErrorTip.h"
@@ -81,8 +83,9 @@ int PlayerRun::Execute() {
   InstallHooks();
   RunFrames();
   WriteDisplayPng();
-  WriteSummary("frames_done");
+  WriteSummary(m_Addons.ExitReason("frames_done"));
   WriteFrameTimes();
+  m_Addons.Remove();
   Vexo::Debug::RemoveSink(m_LogSink);
   for (int id : m_Systems) Vexo::PlayerLoop::RemoveSystem(id);
   Vexo::Player::Shutdown();
@@ -125,6 +128,10 @@ bool PlayerRun::SetUp(std::string& error) {
   // The log goes to the file; the terminal shows progress and the outcome.
   Vexo::Debug::SetStderrEnabled(false);
   Vexo::Application::SetPlatform(Vexo::RuntimePlatform::Android);
+  // The phone's policy: the microphone hears a 1 kHz tone; --param deny=PERMISSION refuses one.
+  Android::AudioRecord::SetMicrophoneSignal(Android::MicrophoneSignal::Tone(1000.0f, 0.25f));
+  if (auto deny = m_Options.params.find("deny"); deny != m_Options.params.end())
+    Android::PermissionManager::SetPolicy(deny->second, false);
   Vexo::Application::SetDebugBuild(false);
   Vexo::Application::SetPersistentDataPath(m_Options.outDir + "/persistent");
   Examples::SceneSettings().logLevel = *level;
@@ -136,7 +143,7 @@ bool PlayerRun::SetUp(std::string& error) {
     LMSimSetClockMode(LM_SIM_CLOCK_MANUAL);
   }
   m_SimStart = Vexo::Time::unscaledTimeAsDouble();
-  return true;
+  return m_Addons.SetUp(error);
 }
 
 void PlayerRun::InstallHooks() {
@@ -173,14 +180,15 @@ void PlayerRun::InstallHooks() {
   });
 
   Android::Process::SetTerminator([this](int) { OnProcessKilled(); });
+  m_Addons.Install(m_SimStart);
 }
 
 void PlayerRun::RunFrames() {
   m_WallStart = Clock::now();
   m_LastProgress = m_WallStart;
   Vexo::SceneManager::LoadScene(m_Options.scene);
-  long frameLimit = m_Options.frames.value_or(m_Options.seconds ? LONG_MAX : 300);
-  while (m_Frames < frameLimit && !Vexo::Application::isQuitRequested()) {
+  long frameLimit = m_Options.frames.value_or(m_Options.seconds || m_Addons.RunsUntilDone() ? LONG_MAX : 300);
+  while (m_Frames < frameLimit && !Vexo::Application::isQuitRequested() && !m_Addons.Done()) {
     if (m_Options.seconds && Vexo::Time::unscaledTimeAsDouble() - m_SimStart >= *m_Options.seconds) break;
     auto start = Clock::now();
     Vexo::Player::Step();
@@ -270,6 +278,7 @@ void PlayerRun::WriteSummary(const std::string& exitReason) {
                   {"summary", m_Options.summaryPath},
                   {"display_png", m_DisplayWritten ? nlohmann::json(m_Options.displayPng) : nlohmann::json(nullptr)},
                   {"files", report.files}};
+  m_Addons.AddToSummary(s);
   if (!WriteFileAtomically(m_Options.summaryPath, s.dump(2) + "\n"))
     std::cerr << "lmsdk-player: cannot write the summary " << m_Options.summaryPath << "\n";
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "PlayerAddons.h"
 #include "PlayerOptions.h"
 #include "RunStats.h"
 
@@ -33,6 +34,7 @@ class PlayerRun {
   void ShowProgress(bool last);
 
   PlayerOptions m_Options;
+  PlayerAddons m_Addons{m_Options};
   std::chrono::steady_clock::time_point m_WallStart;
   double m_SimStart = 0;
 

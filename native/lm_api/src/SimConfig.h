@@ -28,6 +28,9 @@ struct HeadConfig {
     double height = 0.0;
     double period_s = 10.0;
     double phase_deg = 0.0;
+    // Set at run time (LMSimSetLiveHeadPose), never by a document: replaces the motion above.
+    bool live = false;
+    Pose live_pose;
 };
 
 struct TrackingLoss {

@@ -22,7 +22,13 @@ namespace MediaCodec {
 
 namespace {
 
-constexpr int kRingSize = 4;          // pixel buffers between the render and encoder threads
+// Pixel buffers between the render and encoder threads: a second of frames within 32 MB (8 at
+// 1280 x 720), never fewer than 4, so a short stall of the encoder loses nothing.
+int RingSize(const Config& c) {
+  size_t bytes = size_t(c.width) * size_t(c.height) * 4;
+  size_t byMemory = (size_t(32) << 20) / bytes;
+  return int(std::clamp<size_t>(std::min(byMemory, size_t(c.fps)), 4, 60));
+}
 constexpr int kMaxPendingCopies = 8;  // copies queued on the render thread, not yet run
 constexpr double kAudioLatency = 0.2;  // the mix trails the video by this much, so captures keep up
 constexpr double kAudioMaxLead = 0.5;  // a source further ahead than this loses its oldest samples
@@ -115,7 +121,7 @@ class Recording : public std::enable_shared_from_this<Recording> {
     uint64_t timestamp;
   };
   static void CopyOnRenderThread(int, void* data);
-  static void DeleteFramebufferOnRenderThread(int framebuffer, void*);
+  static void DeleteFramebufferOnRenderThread(int, void* data);
   void Copy(uint64_t texture, uint64_t timestamp);
   void EncoderMain();
   void EncodeFrame(Slot& slot);
@@ -140,8 +146,10 @@ class Recording : public std::enable_shared_from_this<Recording> {
   bool m_Stopping = false;
 
   std::atomic<int> m_PendingCopies{0};
-  std::atomic<int64_t> m_Dropped{0};
+  std::atomic<int64_t> m_Dropped{0};       // for want of a buffer or of room on the render thread
+  std::atomic<int64_t> m_DroppedEarly{0};  // at the position of the frame before
   GLuint m_Framebuffer = 0;  // render thread
+  GLuint m_AttachedTexture = 0;  // render thread
 
   // Encoder thread.
   bool m_HaveFirst = false;
@@ -156,8 +164,9 @@ class Recording : public std::enable_shared_from_this<Recording> {
 
 std::string Recording::Open(void* projection) {
   size_t bytes = size_t(m_Config.width) * size_t(m_Config.height) * 4;
-  m_Slots.resize(kRingSize);
-  for (int i = 0; i < kRingSize; ++i) {
+  const int ring = RingSize(m_Config);
+  m_Slots.resize(size_t(ring));
+  for (int i = 0; i < ring; ++i) {
     m_Slots[size_t(i)].pixels.resize(bytes);
     m_Free.push_back(i);
   }
@@ -227,13 +236,14 @@ void Recording::CopyOnRenderThread(int, void* data) {
   job->recording->Copy(job->texture, job->timestamp);
 }
 
-void Recording::DeleteFramebufferOnRenderThread(int framebuffer, void*) {
-  GLuint name = GLuint(framebuffer);
-  glDeleteFramebuffers(1, &name);
+void Recording::DeleteFramebufferOnRenderThread(int, void* data) {
+  std::unique_ptr<std::shared_ptr<Recording>> job(static_cast<std::shared_ptr<Recording>*>(data));
+  Recording& r = **job;
+  if (r.m_Framebuffer) glDeleteFramebuffers(1, &r.m_Framebuffer);
+  r.m_Framebuffer = 0;
 }
 
 void Recording::Copy(uint64_t texture, uint64_t timestamp) {
-  if (!m_Running) return;
   int slot;
   {
     std::lock_guard lock(m_Mutex);
@@ -247,14 +257,19 @@ void Recording::Copy(uint64_t texture, uint64_t timestamp) {
   }
   if (!m_Framebuffer) glGenFramebuffers(1, &m_Framebuffer);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Framebuffer);
-  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, GLuint(texture), 0);
-  bool ok = glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  // The texture stays attached from frame to frame (the texture of a session does not change);
+  // attaching anew each frame would make the driver check the framebuffer every time.
+  bool ok = true;
+  if (GLuint(texture) != m_AttachedTexture) {
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, GLuint(texture), 0);
+    ok = glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    m_AttachedTexture = ok ? GLuint(texture) : 0;
+  }
   if (ok) {
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, m_Config.width, m_Config.height, GL_RGBA, GL_UNSIGNED_BYTE, m_Slots[size_t(slot)].pixels.data());
     ok = glGetError() == GL_NO_ERROR;
   }
-  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   std::lock_guard lock(m_Mutex);
   if (!ok) {
@@ -319,7 +334,7 @@ void Recording::EncodeFrame(Slot& slot) {
     index = seconds < 0 ? -1 : std::llround(seconds * m_Config.fps);
   }
   if (index <= m_LastIndex) {
-    m_Dropped.fetch_add(1);  // no later than the frame before: faster than the frame rate
+    m_DroppedEarly.fetch_add(1);  // no later than the frame before: faster than the frame rate
     return;
   }
   m_LastIndex = index;
@@ -394,10 +409,11 @@ int32_t Recording::Finish() {
   // The sources stop after the final mix, which reads them up to the end.
   m_MicThread.reset();
   m_AppThread.reset();
-  if (m_Framebuffer) {
-    const VexoPluginInterface* vexo = Engine();
-    if (vexo) vexo->RunOnRenderThreadWithData(&Recording::DeleteFramebufferOnRenderThread, int(m_Framebuffer), nullptr);
-    m_Framebuffer = 0;
+  // The framebuffer belongs to the render thread: it goes there, after every copy (a copy that
+  // runs later sees m_Stopping and makes none).
+  if (vexo) {
+    auto* job = new std::shared_ptr<Recording>(shared_from_this());
+    if (vexo->RunOnRenderThreadWithData(&Recording::DeleteFramebufferOnRenderThread, 0, job) != 0) delete job;
   }
   int32_t result = 0;
   int64_t frames = m_Output ? m_Output->VideoFramesWritten() : 0;
@@ -410,11 +426,14 @@ int32_t Recording::Finish() {
     } else if (frames == 0) {
       result = 1;
       LogError(fmt::format("[MediaCodec] no frame was recorded to {}", m_Config.outPutPath));
-      if (m_Config.codecType == CodecType::Local) unlink(LocalPath(m_Config.outPutPath).c_str());
+      if (m_Config.codecType == CodecType::Local && m_Output->CreatedFile())
+        unlink(LocalPath(m_Config.outPutPath).c_str());
     }
   }
-  int64_t dropped = m_Dropped.load();
-  LogInfo(fmt::format("[MediaCodec] stopped {}: {} frames, {} dropped", m_Config.outPutPath, frames, dropped));
+  int64_t busy = m_Dropped.load(), early = m_DroppedEarly.load();
+  LogInfo(fmt::format("[MediaCodec] stopped {}: {} frames, {} dropped ({} with the encoder behind, {} faster than "
+                      "the frame rate)",
+                      m_Config.outPutPath, frames, busy + early, busy, early));
   RemoveSecrets(m_Config.outPutPath);
   return result;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <fmt/format.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 extern "C" {
@@ -70,13 +71,21 @@ std::string Output::Open(const Config& config, const std::atomic<bool>* abort) {
   // A stream must be able to fail before the encoder thread waits on it for ever.
   AVIOInterruptCB interrupt{InterruptCallback, const_cast<std::atomic<bool>*>(abort)};
   if (config.codecType == CodecType::Local) {
-    // Refuse to overwrite something that is not a regular file (a directory, a device).
+    // Only regular files: never a device, a pipe or a directory, whatever the process may write.
     std::string local = LocalPath(config.outPutPath);
-    if (access(local.c_str(), F_OK) == 0 && access(local.c_str(), W_OK) != 0) {
-      av_dict_free(&ioOptions);
-      Fail("the file is not writable", AVERROR(EACCES));
-      Close();
-      return m_Error;
+    struct stat st {};
+    if (stat(local.c_str(), &st) == 0) {
+      const char* why = !S_ISREG(st.st_mode) ? "cannot open: not a regular file"
+                        : access(local.c_str(), W_OK) != 0 ? "cannot open: the file is not writable"
+                                                           : nullptr;
+      if (why) {
+        av_dict_free(&ioOptions);
+        Fail(why, 0);
+        Close();
+        return m_Error;
+      }
+    } else {
+      m_CreatesFile = true;
     }
   }
   err = avio_open2(&m_Format->pb, m_Url.c_str(), AVIO_FLAG_WRITE, &interrupt, &ioOptions);
@@ -294,9 +303,7 @@ std::string Output::Finish() {
     if (m_Audio && !m_AudioPending.empty() && m_Error.empty()) {
       // The last partial AAC frame, padded with silence.
       int frame = m_Audio->frame_size;
-      int real = int(m_AudioPending.size());
       m_AudioPending.resize(size_t(frame), 0.0f);
-      (void)real;
       EncodeAudioFrame(frame);
     }
     if (m_Video) {
@@ -325,7 +332,7 @@ void Output::Close() {
   if (m_Format) {
     if (m_Format->pb) avio_closep(&m_Format->pb);
     // A header that was never completed leaves no file behind.
-    if (m_LocalFileCreated && !m_HeaderWritten && m_VideoFrames == 0 && m_Error.size())
+    if (m_LocalFileCreated && m_CreatesFile && !m_HeaderWritten && m_VideoFrames == 0 && !m_Error.empty())
       unlink(LocalPath(m_Config.outPutPath).c_str());
     avformat_free_context(m_Format);
     m_Format = nullptr;

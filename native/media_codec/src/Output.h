@@ -38,6 +38,8 @@ class Output {
   const std::string& Error() const { return m_Error; }
   int64_t VideoFramesWritten() const { return m_VideoFrames; }
   bool HasAudio() const { return m_Audio != nullptr; }
+  // The local file did not exist before Open: only then may a failed recording remove it.
+  bool CreatedFile() const { return m_CreatesFile; }
 
  private:
   std::string OpenVideo();
@@ -67,6 +69,7 @@ class Output {
   int64_t m_VideoFrames = 0;
   bool m_HeaderWritten = false;
   bool m_LocalFileCreated = false;
+  bool m_CreatesFile = false;
   std::string m_Error;
 };
 

@@ -46,14 +46,13 @@ MixerState& State() {
   return *s;
 }
 
-// Adds `frames` of the source into `out` (stereo), advancing it.
-void MixSource(AudioSource& source, const AudioClip& clip, float gain, float* out, int frames, bool& ended,
-               double& position, bool loop) {
+// Adds `frames` of the clip from `position` into `out` (stereo), advancing the position; `ended`
+// when a clip that does not loop ran out.
+void MixSource(const AudioClip& clip, float gain, float* out, int frames, bool& ended, double& position, bool loop) {
   const std::vector<float>& data = clip.data();
   const int channels = clip.channels();
   const int length = clip.samples();
   const double step = double(clip.frequency()) / AudioMixer::kSampleRate;
-  (void)source;
   for (int i = 0; i < frames; ++i) {
     if (position >= length) {
       if (!loop || length == 0) {
@@ -114,7 +113,7 @@ void AudioMixer::Render() {
       if (!src.m_Playing || !src.m_Clip) continue;
       anyPlaying = true;
       bool ended = false;
-      MixSource(src, *src.m_Clip, src.m_Volume * master, s.buffer.data(), frames, ended, src.m_Position, src.m_Loop);
+      MixSource(*src.m_Clip, src.m_Volume * master, s.buffer.data(), frames, ended, src.m_Position, src.m_Loop);
       if (ended) src.Stop();
     }
     if (anyPlaying && !listener && !s.warnedNoListener) {

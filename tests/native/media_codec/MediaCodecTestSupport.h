@@ -103,6 +103,21 @@ inline Probe ProbeFile(const std::string& path) {
   return p;
 }
 
+// Frames written and dropped, from the library's "stopped ...: N frames, M dropped" line.
+struct StopCounts {
+  long written = -1, dropped = -1;
+};
+inline StopCounts StopLine(const Vexo::LogCapture& log) {
+  StopCounts c;
+  for (auto& l : log.Lines()) {
+    size_t at = l.text.find("[MediaCodec] stopped ");
+    if (at == std::string::npos) continue;
+    size_t colon = l.text.rfind(": ");
+    if (colon != std::string::npos) std::sscanf(l.text.c_str() + colon + 2, "%ld frames, %ld dropped", &c.written, &c.dropped);
+  }
+  return c;
+}
+
 // The configuration JSON with the keys in their order.
 inline nlohmann::ordered_json Config(const std::string& path, int width = 320, int height = 240, int fps = 30,
                                      int codecType = 0, bool mic = false, bool app = false) {

@@ -1,6 +1,6 @@
 // Records the moving test picture to a file until killed or for a number of seconds, with the
-// microphone when asked: media_codec_test_recorder PATH SECONDS [mic]. Prints "recording" once
-// the first frame was handed over.
+// microphone when asked: media_codec_test_recorder PATH SECONDS [mic|nomic]. Prints "recording"
+// once the first frame was handed over; exits with HWEncoderStop's result.
 #include <cstdio>
 #include <cstdlib>
 #include <string>

@@ -174,10 +174,11 @@ TEST_F(MediaCodecStream, RtpIsReadByAReceiverThatJoinsLate) {
   ASSERT_EQ(HWEncoderSetConfigration(m_Handle, Config(url, 320, 240, 30, 2, true, false).dump().c_str()), 0);
   ASSERT_EQ(HWEncoderStart(m_Handle), 0);
   scene.Feed(m_Handle, 30, 30, true);  // a second before anyone listens
-  Process receiver({"ffmpeg", "-v", "error", "-nostdin", "-protocol_whitelist", "rtp,udp",
-                    "-i", url, "-c", "copy", "-t", "1.5", "-y", received});
+  // A late joiner sees slices before its first key frame (undecodable, which it says on stderr).
+  Process receiver({"ffmpeg", "-v", "fatal", "-nostdin", "-protocol_whitelist", "rtp,udp",
+                    "-i", url, "-c", "copy", "-t", "2", "-y", received});
   ASSERT_TRUE(receiver.Running());
-  scene.Feed(m_Handle, 75, 30, true);
+  scene.Feed(m_Handle, 90, 30, true);
   EXPECT_EQ(HWEncoderStop(m_Handle), 0);
   EXPECT_TRUE(receiver.WaitFor(5.0)) << "the receiver did not finish";
   Probe p = ProbeFile(received);
@@ -186,6 +187,7 @@ TEST_F(MediaCodecStream, RtpIsReadByAReceiverThatJoinsLate) {
   EXPECT_EQ(p.width, 320);
   EXPECT_EQ(p.height, 240);
   EXPECT_EQ(p.audioCodec, "aac");
+  // The headers come again with the next key frame, at most a second after joining.
   EXPECT_GE(p.videoFrames, 20);
 }
 
