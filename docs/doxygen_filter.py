@@ -16,7 +16,10 @@ LINE_COMMENT = re.compile(r"^(\s*)//(?![/!])(.*)$")
 
 def to_doc(line):
     m = LINE_COMMENT.match(line)
-    return f"{m.group(1)}///{m.group(2)}" if m else line
+    if not m:
+        return line
+    # An @ inside a word (user:pass@host) is text, not a command.
+    return f"{m.group(1)}///" + re.sub(r"(?<=\S)@", r"\\@", m.group(2))
 
 
 def main(path):

@@ -11,6 +11,7 @@ class AbstractFrameProvider {
   virtual ~AbstractFrameProvider() = default;
   Event<const UniversalTextureFrame&> OnUpdate;
 
+  // Size of the provider's frames, in pixels.
   struct Resolution {
     int width = 0;
     int height = 0;

@@ -11,11 +11,13 @@ class RenderTexture;
 
 namespace LMKernal {
 
+// What registers with the native encoder.
 class IEncoderBase {
  public:
   virtual ~IEncoderBase() = default;
 };
 
+// An encoder a capture session commits its blended frames to.
 class IEncoder : public IEncoderBase {
  public:
   virtual void Config(const CameraParameters& param) = 0;

@@ -27,6 +27,7 @@ class ImageEncoder : public IEncoder {
     virtual bool hasError() const = 0;
     virtual std::span<const uint8_t> data() const = 0;
   };
+  // Starts reading a texture back from the GPU.
   using ReadbackSource = std::function<std::shared_ptr<PendingReadback>(Vexo::Texture* texture)>;
   // The engine's asynchronous read-back unless replaced (tests); empty restores it.
   static void SetReadbackSource(ReadbackSource source);

@@ -17,6 +17,7 @@ class ImageEncoder;
 
 class LMCaptureBehaviour : public CaptureBehaviourBase {
  public:
+  // Called with the result and the frame of a photo taken into memory.
   using OnCapturedToMemoryCallback =
       std::function<void(PhotoCaptureResult result, std::shared_ptr<PhotoCaptureFrame> frame)>;
 

@@ -19,11 +19,17 @@ namespace LMKernal {
 
 class LMPhotoCapture : public std::enable_shared_from_this<LMPhotoCapture> {
  public:
+  // The kinds of result a photo capture reports.
   using CaptureResultType = PhotoCaptureResultType;
+  // Called with the capture object once it is created.
   using OnCaptureResourceCreatedCallback = std::function<void(std::shared_ptr<LMPhotoCapture>)>;
+  // Called when photo mode has started, or failed to.
   using OnPhotoModeStartedCallback = std::function<void(PhotoCaptureResult)>;
+  // Called when photo mode has stopped.
   using OnPhotoModeStoppedCallback = std::function<void(PhotoCaptureResult)>;
+  // Called when a photo has been written to its file, or could not be.
   using OnCapturedToDiskCallback = std::function<void(PhotoCaptureResult)>;
+  // Called with the result and the frame of a photo taken into memory.
   using OnCapturedToMemoryCallback = std::function<void(PhotoCaptureResult, std::shared_ptr<PhotoCaptureFrame>)>;
 
   static constexpr int CameraDataReadyTimeOut = 3000;  // milliseconds

@@ -17,12 +17,19 @@ namespace LMKernal {
 
 class LMVideoCapture : public std::enable_shared_from_this<LMVideoCapture> {
  public:
+  // Which sound a recording takes: microphone, application, both or none.
   using AudioState = LMKernal::AudioState;
+  // The kinds of result a video capture reports.
   using CaptureResultType = VideoCaptureResultType;
+  // Called with the capture object once it is created.
   using OnVideoCaptureResourceCreatedCallback = std::function<void(std::shared_ptr<LMVideoCapture>)>;
+  // Called when video mode has started, or failed to.
   using OnVideoModeStartedCallback = std::function<void(VideoCaptureResult)>;
+  // Called when recording has started, or failed to.
   using OnStartedRecordingVideoCallback = std::function<void(VideoCaptureResult)>;
+  // Called when recording has stopped and the output is finished, or failed to.
   using OnStoppedRecordingVideoCallback = std::function<void(VideoCaptureResult)>;
+  // Called when video mode has stopped.
   using OnVideoModeStoppedCallback = std::function<void(VideoCaptureResult)>;
 
   static constexpr float KELVRAONE_MIC_VOLUME = 5.0f;

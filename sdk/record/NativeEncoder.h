@@ -22,7 +22,9 @@ class NativeEncoder {
  public:
   static constexpr const char* LMNativeEncodeLibrary = "libmedia_codec";
 
+  // Receives each block of microphone samples (bytes and their size).
   using AudioDataCallBack = Delegate<const void*, uint32_t>;
+  // The same as the encoder library calls it, on its own thread.
   using NativeAudioCallback = void (*)(const void* data, uint32_t size);
 
   // The libmedia_codec functions, as the library exports them.

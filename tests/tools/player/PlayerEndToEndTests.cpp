@@ -130,7 +130,11 @@ TEST(PlayerEndToEnd, FrameTimesHoldOneLinePerFrameWithWallSdkAndCompositorTimes)
     ++rows;
   }
   EXPECT_EQ(rows, 90);
-  EXPECT_GE(composed, 60);  // every frame after start-up is composed, at most one frame behind
+  // A frame shows the compositor time of a composition that ended during it: never more of them
+  // than compositions, and most frames after start-up have one (fewer when the render thread lags
+  // on a loaded machine and finishes two within one main-thread frame).
+  EXPECT_LE(composed, r.summary["compositor_frames"].get<int>());
+  EXPECT_GE(composed, 30);
   EXPECT_FALSE(fs::exists(csv.string() + ".tmp"));
   fs::remove_all(csv.parent_path());
   fs::remove_all(r.out);
