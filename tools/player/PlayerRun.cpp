@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -100,7 +101,7 @@ int PlayerRun::Execute() {
   std::string error;
   if (!SetUp(error)) {
     std::cerr << "lmsdk-player: " << error << "\n";
-    return kExitBadInput;
+    return m_SetUpStatus;
   }
   InstallHooks();
   RunFrames();
@@ -110,6 +111,7 @@ int PlayerRun::Execute() {
     std::lock_guard lock(m_EndMutex);
     m_Ended = true;
   }
+  m_Log.Flush();  // the log before the image, on a disk that fills up
   WriteDisplayPng();
   nlohmann::ordered_json summary = BuildSummary("frames_done");
   RemoveHooks();
@@ -136,7 +138,10 @@ bool PlayerRun::SetUp(std::string& error) {
     if (!parent.empty()) fs::create_directories(parent, ec);
   }
   m_LogPath = m_Options.outDir + "/player.log";
-  if (!m_Log.Open(m_LogPath, error)) return false;
+  if (!m_Log.Open(m_LogPath, error)) {
+    m_SetUpStatus = kExitOutputs;
+    return false;
+  }
   // The log goes to the file; the terminal shows progress and the outcome.
   Vexo::Debug::SetStderrEnabled(false);
   Vexo::Application::SetPlatform(Vexo::RuntimePlatform::Android);
@@ -456,7 +461,11 @@ int PlayerRun::FinishOutputs(nlohmann::ordered_json summary, int status) {
   }
   if (m_DisplayWritten) std::cout << sep << "display " << m_Options.displayPng;
   std::cout << "\n";
-  for (const auto& p : summary["problems"]) std::cout << "lmsdk-player: problem: " << p.get<std::string>() << "\n";
+  for (const auto& p : summary["problems"]) {
+    // Failures to write are said once, on stderr, below.
+    if (std::find(failures.begin(), failures.end(), p.get<std::string>()) == failures.end())
+      std::cout << "lmsdk-player: problem: " << p.get<std::string>() << "\n";
+  }
   std::cout.flush();
   for (const std::string& f : failures) std::cerr << "lmsdk-player: " << f << "\n";
   std::cerr.flush();
@@ -469,6 +478,7 @@ void PlayerRun::OnProcessKilled() {
   std::unique_lock lock(m_EndMutex);
   if (m_Ended) return;  // the run already ended by its frames
   m_Ended = true;
+  m_Log.Flush();
   WriteDisplayFromKillPath();
   const std::string reason = EndReason();
   Vexo::Debug::Log("[lmsdk-player] The app killed its process (" + reason + ").");

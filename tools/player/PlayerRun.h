@@ -72,6 +72,7 @@ class PlayerRun {
   void ShowProgress(bool last);
 
   PlayerOptions m_Options;
+  int m_SetUpStatus = kExitBadInput;
   std::chrono::steady_clock::time_point m_WallStart;
   double m_SimStart = 0;
   LogFile m_Log;
