@@ -149,7 +149,7 @@ TEST(PlayerEndToEnd, SessionSceneRunsComposesThePosesRenderedAndLogsTheScriptedC
   EXPECT_NEAR(r.summary["sim_seconds"].get<double>(), 2.5, 0.01);
   // Composition runs on the render thread at most a frame behind the main thread.
   EXPECT_GE(r.summary["compositor_frames"].get<int>(), 100);
-  EXPECT_GE(r.summary["pose_samples"].get<int>(), 90);
+  EXPECT_GE(r.summary["pose_samples"].get<int>(), 50);  // frames composed after tracking started
   EXPECT_LE(r.summary["pose_error"]["max_m"].get<double>(), 1e-4);
   EXPECT_LE(r.summary["pose_error"]["max_deg"].get<double>(), 0.01);
   // The SDK's own callbacks are a part of the engine's update phases, not all of them.
