@@ -128,6 +128,7 @@ LMApiResult SetTime(Sim& s, uint64_t t, bool relative) {
         if (t < now) return LM_INVALID_ARGUMENT;
         s.clock.SetManualTime(t);
     }
+    s.events->ClockSet();
     s.wait_cv.notify_all();
     s.events->WaitDelivered(2000);
     return LM_SUCCESS;

@@ -59,10 +59,22 @@ void GlassesEvents::Open() {
     {
         std::lock_guard<std::mutex> lock(s.wait_mu);
         if (m_Open) return;
+        if (s.clock.IsManual()) {
+            m_OpenPending = true;
+            return;
+        }
         m_Open = true;
         if (!m_Pending.empty()) EnsureThreadLocked();
     }
     s.wait_cv.notify_all();
+}
+
+void GlassesEvents::ClockSet() {
+    std::lock_guard<std::mutex> lock(m_Sim.wait_mu);
+    if (!m_OpenPending) return;
+    m_OpenPending = false;
+    m_Open = true;
+    if (!m_Pending.empty()) EnsureThreadLocked();
 }
 
 void GlassesEvents::WaitDelivered(int timeout_ms) {
@@ -81,7 +93,7 @@ void GlassesEvents::Stop() {
         std::lock_guard<std::mutex> lock(s.wait_mu);
         m_Stop.store(true);
         m_Pending.clear();
-        m_Open = false;
+        m_Open = m_OpenPending = false;
         t = std::move(m_Thread);
     }
     s.wait_cv.notify_all();
@@ -99,6 +111,10 @@ void GlassesEvents::Run() {
     std::unique_lock<std::mutex> lock(s.wait_mu);
     while (!m_Stop.load()) {
         const uint64_t now = s.clock.Now();
+        if (m_OpenPending && !s.clock.IsManual()) {  // switched to the real clock since
+            m_OpenPending = false;
+            m_Open = true;
+        }
         if (m_Open && !m_Pending.empty() && m_Pending.front().e.at_ns <= now) {
             GlassesEventConfig e = m_Pending.front().e;
             m_Pending.erase(m_Pending.begin());

@@ -143,6 +143,13 @@ TEST_F(LmApiEvents, EventsDueBeforeAnyoneListensReachTheFirstGlassesControl) {
                       reinterpret_cast<uint64_t>(&rec)),
                   LM_SUCCESS);
         ASSERT_EQ(LMGlassesControlStart(glasses), LM_SUCCESS);
+        // The manual clock hands them out with its next move (here: no move at all).
+        if (std::string(clock) == "manual") {
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            EXPECT_TRUE(rec.Copy().empty());
+            ASSERT_EQ(LMSimAdvanceTimeNanos(0), LM_SUCCESS);
+            EXPECT_EQ(rec.Copy().size(), 2u);  // delivered before the call returned
+        }
         ASSERT_TRUE(WaitFor([&] { return rec.Copy().size() == 2; })) << rec.Copy().size();
         const auto seen = rec.Copy();
         EXPECT_EQ(seen[0].value, LM_NOTIFY_TO_QUIT_APP);
