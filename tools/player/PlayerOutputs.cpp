@@ -121,6 +121,11 @@ void LogFile::WriteBufferLocked() {
   m_Buffer.clear();
 }
 
+void LogFile::WriteOut() {
+  std::lock_guard lock(m_Mutex);
+  if (m_Fd >= 0) WriteBufferLocked();
+}
+
 bool LogFile::Flush() {
   std::lock_guard lock(m_Mutex);
   if (m_Fd < 0) return m_Errno == 0;

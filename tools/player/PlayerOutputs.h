@@ -25,6 +25,8 @@ class LogFile {
   // Creates or truncates the file.
   bool Open(const std::string& path, std::string& error);
   void WriteLine(std::string_view prefix, std::string_view line);
+  // Hands what is buffered to the system (once a frame, so a crash loses at most a frame's lines).
+  void WriteOut();
   // Writes what is buffered and syncs the file; false when some line was lost.
   bool Flush();
   void Close();

@@ -296,6 +296,7 @@ void PlayerRun::SettleEnding() {
 
 void PlayerRun::AfterFrame(double frameMs) {
   RecordFrame(frameMs);
+  m_Log.WriteOut();
   ConfirmErrorWindowWhenDue();
   if (m_DisplayRequested.exchange(false)) {
     WriteDisplayPng();

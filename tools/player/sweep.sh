@@ -28,6 +28,9 @@ run_one() {
   # A small display keeps each run short; the paths are the same.
   printf '{"device": {"display": {"width": 320, "height": 180}}, "faults": [{"function": "%s", "result": %s}]}\n' "$fn" "$code" > "$dir/sim.json"
   local status=0
+  # A crash leaves its core file beside the run (removed with the run when all went well).
+  cd "$dir"
+  ulimit -c unlimited 2>/dev/null || true
   timeout -k 5 "$limit" "$player" --fixed-dt 0.0166667 --frames 90 --confirm-after 0.3 \
     --sim "$dir/sim.json" --out "$dir/run" > "$dir/terminal.txt" 2>&1 || status=$?
   local verdict=ok
@@ -49,7 +52,7 @@ run_one() {
   reason=$(jq -r '.exit_reason // "-"' "$summary" 2>/dev/null || echo -)
   echo "$fn $code status=$status composed=$composed exit_reason=$reason: $verdict" > "$dir/verdict.txt"
   # A passing run keeps only its verdict.
-  [ "$verdict" = ok ] && rm -rf "$dir/run" "$dir/terminal.txt"
+  [ "$verdict" = ok ] && rm -rf "$dir/run" "$dir/terminal.txt" "$dir"/core*
   return 0
 }
 export -f run_one
