@@ -1,15 +1,24 @@
 #pragma once
-// The per-frame times of a run as CSV (--frame-times FILE.csv): one line per frame with its wall
-// time, the SDK's main-thread time and the compositor time of the frame composed during it.
+// The per-frame times of a run (--frame-times FILE.csv): each frame's wall time, the SDK's
+// main-thread time and the compositor time of the composition that ended during it.
 #include <string>
 #include <vector>
 
 namespace Player {
 
-// Columns frame,wall_ms,sdk_us,compositor_us; compositor_us is empty for a frame in which no frame
-// was composed (negative entries). Written to a temporary file and renamed, so a failure leaves no
-// half-written file; false with `error` set on failure.
-bool WriteFrameTimesCsv(const std::string& path, const std::vector<double>& wallMs, const std::vector<double>& sdkUs,
-                        const std::vector<double>& compositorUs, std::string& error);
+class FrameTimes {
+ public:
+  // compositorUs < 0: no composition ended during the frame.
+  void Add(double wallMs, double sdkUs, double compositorUs);
+  size_t Count() const { return m_Rows.size(); }
+  // Columns frame,wall_ms,sdk_us,compositor_us; compositor_us is empty for a frame without one.
+  std::string Csv() const;
+
+ private:
+  struct Row {
+    double wallMs, sdkUs, compositorUs;
+  };
+  std::vector<Row> m_Rows;
+};
 
 }  // namespace Player

@@ -13,6 +13,20 @@ bool ParseNumber(const std::string& text, T& out) {
   return ec == std::errc() && ptr == end;
 }
 
+struct Range {
+  double lo, hi;
+  bool loOpen;
+  const char* text;
+};
+// A step below a microsecond rounds to nothing on the engine's float clock; above ten seconds it
+// is no frame any more. Runs end within a day of simulated time.
+constexpr double kMaxRunSeconds = 86400;
+constexpr Range kFixedDtRange{1e-6, 10, false, "from 0.000001 to 10"};
+constexpr Range kSecondsRange{0, kMaxRunSeconds, true, "above 0 and at most 86400 (a day)"};
+constexpr Range kConfirmAfterRange{0, kMaxRunSeconds, false, "from 0 to 86400 (a day)"};
+// Without a fixed step a frame is counted as at least a millisecond.
+constexpr double kShortestRealFrame = 1e-3;
+
 }  // namespace
 
 const char* PlayerUsage() {
@@ -55,10 +69,9 @@ std::optional<PlayerOptions> ParsePlayerOptions(const std::vector<std::string>& 
     } else if (a == "--seconds" || a == "--fixed-dt" || a == "--confirm-after") {
       double d = 0;
       if (!value(v)) return std::nullopt;
-      bool ok = ParseNumber(v, d) && std::isfinite(d) && (a == "--confirm-after" ? d >= 0 : d > 0);
-      if (!ok) {
-        error = a + " needs a " + (a == "--confirm-after" ? "non-negative" : "positive") +
-                " number of seconds, not '" + v + "'";
+      const Range& r = a == "--seconds" ? kSecondsRange : a == "--fixed-dt" ? kFixedDtRange : kConfirmAfterRange;
+      if (!ParseNumber(v, d) || !std::isfinite(d) || d < r.lo || d > r.hi || (r.loOpen && d == r.lo)) {
+        error = a + " needs a number of seconds " + r.text + ", not '" + v + "'";
         return std::nullopt;
       }
       if (a == "--seconds") o.seconds = d;
@@ -118,6 +131,15 @@ std::optional<PlayerOptions> ParsePlayerOptions(const std::vector<std::string>& 
       return std::nullopt;
     }
     o.scene = "HelloMR";
+  }
+  if (o.frames) {
+    const double step = o.fixedDt.value_or(kShortestRealFrame);
+    const long most = long(std::floor(kMaxRunSeconds / step + 1e-9));
+    if (*o.frames > most) {
+      error = "--frames must lie from 1 to " + std::to_string(most) + " (a day of " +
+              (o.fixedDt ? "steps of --fixed-dt" : "frames of at least 1 ms") + "), not " + std::to_string(*o.frames);
+      return std::nullopt;
+    }
   }
   if (o.summaryPath.empty()) o.summaryPath = o.outDir + "/summary.json";
   if (o.displayPng.empty()) o.displayPng = o.outDir + "/display.png";
