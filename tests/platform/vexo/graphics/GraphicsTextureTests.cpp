@@ -6,6 +6,7 @@
 #include "GraphicsTestSupport.h"
 #include "vexo/Debug.h"
 #include "vexo/QualitySettings.h"
+#include "vexo/graphics/ImageCodec.h"
 
 namespace Vexo::Testing {
 namespace {
@@ -168,6 +169,22 @@ TEST_F(VexoGraphicsTexture, PngAndJpegRoundTripThroughLoadImage) {
   EXPECT_EQ(rows[1], Color32(src->GetPixel(0, 7)).g);
   EXPECT_EQ(rows[1], 255);
   Object::DestroyImmediate(src);
+}
+
+// A small file may not ask for a huge image: above the decoded-size cap it is refused before any
+// pixel is decoded, even with both sides under the per-side limit.
+TEST(VexoImageCodec, ImagesAboveTheDecodedSizeCapAreRefused) {
+  const int w = 4097, h = 4096;  // one column over 4096 x 4096
+  ASSERT_GT(int64_t(w) * h, ImageCodec::kMaxDecodedPixels);
+  std::vector<uint8_t> grey(size_t(w) * h, 0), png, rgba;
+  std::string error;
+  ASSERT_TRUE(ImageCodec::EncodePNG(grey.data(), w, h, 1, png, error)) << error;
+  EXPECT_LT(png.size(), 200000u);  // a small file
+  int dw = 0, dh = 0;
+  bool opaque = false;
+  EXPECT_FALSE(ImageCodec::Decode(png, rgba, dw, dh, opaque, error));
+  EXPECT_EQ(error, "PNG size out of range");
+  EXPECT_TRUE(rgba.empty());
 }
 
 TEST_F(VexoGraphicsTexture, LoadImageOfBadDataErrorsAndKeepsTheTexture) {
