@@ -191,7 +191,7 @@ void BM_CopyForEncoder1280x720(benchmark::State& state) {
     auto t0 = Clock::now();
     HWEncoderUpdateSurface(handle, scene.Texture(), uint64_t(scene.frame) * 33333333ull);
     auto t1 = Clock::now();
-    allocations += BenchSupport::ThreadAllocationCount() - a0;
+    if (!update.empty()) allocations += BenchSupport::ThreadAllocationCount() - a0;  // after the first call
     vexo->RunOnRenderThreadWithData(StampEnd, 0, &a);
     vexo->RunOnRenderThreadWithData(StampBegin, 0, &b);
     vexo->RunOnRenderThreadWithData(BareReadPixels, 0, &bare);
@@ -214,7 +214,7 @@ void BM_CopyForEncoder1280x720(benchmark::State& state) {
   state.counters["ratio"] = base > 0 ? c / base : 0;  // target <= 1.5
   state.counters["UpdateSurface_us"] = Median(update) * 1e6;  // target <= 20
   state.counters["UpdateSurface_max_us"] = *std::max_element(update.begin(), update.end()) * 1e6;
-  state.counters["UpdateSurface_allocs"] = update.empty() ? 0.0 : double(allocations) / double(update.size());  // target 0
+  state.counters["UpdateSurface_allocs"] = double(allocations);  // in all calls after the first; target 0
   state.counters["dropped"] = double(FramesAndDropped(log).second);
 }
 BENCHMARK(BM_CopyForEncoder1280x720)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(150);
