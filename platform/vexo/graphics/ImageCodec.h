@@ -7,10 +7,11 @@
 
 namespace Vexo::ImageCodec {
 
-// channels: 1 (grey), 3 (RGB) or 4 (RGBA).
+// One pass through the library each. channels: 1 (grey), 3 (RGB) or 4 (RGBA); `out` is replaced.
+// With `dropAlpha` a 4-channel image is written as RGB (the fourth byte is skipped).
 bool EncodePNG(const uint8_t* pixels, int width, int height, int channels, std::vector<uint8_t>& out,
-               std::string& error);
-// channels: 3 (RGB) or 1 (grey); quality 1..100.
+               std::string& error, bool dropAlpha = false);
+// channels: 1 (grey), 3 (RGB) or 4 (RGB with the fourth byte skipped); quality 1..100.
 bool EncodeJPG(const uint8_t* pixels, int width, int height, int channels, int quality,
                std::vector<uint8_t>& out, std::string& error);
 // Decodes PNG or JPEG into RGBA8. `opaque` is set for images without alpha (JPEG, RGB PNG).
