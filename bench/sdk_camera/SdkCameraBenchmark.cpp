@@ -35,6 +35,7 @@
 #include "vexo/Time.h"
 #include "vexo/graphics/Graphics.h"
 #include "vexo/graphics/GraphicsDevice.h"
+#include "SampleStats.h"
 
 using namespace LMKernal;
 using Clock = std::chrono::steady_clock;
@@ -46,11 +47,7 @@ constexpr size_t kBytes = size_t(kW) * kH * 3;
 
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using BenchSupport::Median;
 
 std::vector<uint8_t> Image(uint8_t seed) {
   std::vector<uint8_t> image(kBytes);

@@ -36,6 +36,7 @@
 #include "AllocationCounter.h"
 #include "vexo/Time.h"
 #include "vexo/graphics/GraphicsDevice.h"
+#include "SampleStats.h"
 
 
 using namespace LMKernal;
@@ -111,11 +112,7 @@ RunningSession& Session() {
   return *session;
 }
 
-double Percentile(std::vector<double> v, double q) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
-}
+using BenchSupport::Percentile;
 
 void BM_SdkMainThreadFrame(benchmark::State& state) {
   RunningSession& s = Session();

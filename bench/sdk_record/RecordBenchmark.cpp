@@ -55,6 +55,7 @@
 #include "vexo/graphics/MeshRenderer.h"
 #include "vexo/graphics/RenderTexture.h"
 #include "vexo/graphics/Texture2D.h"
+#include "SampleStats.h"
 
 using namespace LMKernal;
 
@@ -110,11 +111,7 @@ RunningSession& Session() {
   return *s;
 }
 
-double Percentile(std::vector<double> v, double q) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[size_t(q * double(v.size() - 1))];
-}
+using BenchSupport::Percentile;
 
 // The codec library's functions as no-ops: what the SDK alone costs and allocates per frame.
 namespace NullCodec {
