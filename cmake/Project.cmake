@@ -44,6 +44,8 @@ function(lmsdk_add_test_suite name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Shared fixtures: "support/SimWorld.h".
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   include(GoogleTest)
   # Tests find the source tree (configs, fixtures) through LMSDK_SOURCE_DIR.
   set(sanitizer_env "")

@@ -35,6 +35,7 @@
 #include "vexo/Time.h"
 #include "vexo/graphics/Graphics.h"
 #include "vexo/graphics/GraphicsDevice.h"
+#include "SampleStats.h"
 
 using namespace LMKernal;
 using Clock = std::chrono::steady_clock;
@@ -46,11 +47,7 @@ constexpr size_t kBytes = size_t(kW) * kH * 3;
 
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using BenchSupport::Median;
 
 std::vector<uint8_t> Image(uint8_t seed) {
   std::vector<uint8_t> image(kBytes);
@@ -115,31 +112,66 @@ class UploadProbe : public LMRGBCamTexture {
   using LMRGBCamTexture::OnRawDataUpdate;
 };
 
+// What both upload benchmarks stand on: the RGB view fed frames directly (sized by a first one),
+// and a bare texture of its format that the baseline uploads the same bytes into.
+struct UploadRig {
+  // False (the benchmark skipped) without a graphics device.
+  bool Start(benchmark::State& state, uint8_t seed) {
+    Quiet();
+    Vexo::Player::Reset();
+    LMKernalUpdater::AllowRecreate();
+    device = Vexo::GraphicsDevice::Get();
+    if (!device) {
+      state.SkipWithError("no graphics device");
+      return false;
+    }
+    CameraProxyFactory::RegistCameraProxy(LMRgbCamera::ID, PlayingProxy());
+    probe = std::make_unique<UploadProbe>();
+    image = Image(seed);
+    FrameRawData::MakeSafe(image.data(), int(kBytes), 1, frame);
+    frame.width = kW;
+    frame.height = kH;
+    probe->OnRawDataUpdate(frame);  // sizes the texture and buffers
+    bareTexture = new Vexo::Texture2D(kW, kH, Vexo::TextureFormat::RGB24, false);
+    bareTexture->Apply(false);
+    bareName = GLuint(reinterpret_cast<uintptr_t>(bareTexture->GetNativeTexturePtr()));
+    Vexo::Graphics::WaitForRenderThread();
+    return true;
+  }
+  ~UploadRig() {
+    if (!device) return;
+    probe.reset();
+    Vexo::Object::DestroyImmediate(bareTexture);
+    if (auto p = CameraProxyFactory::GetInstance(LMRgbCamera::ID)) p->Release();
+    CameraProxyFactory::RegistCameraProxy(LMRgbCamera::ID, nullptr);
+    Vexo::Player::Reset();
+  }
+  // The baseline: the render thread's glTexSubImage2D of the frame's bytes into the bare texture.
+  auto BareUpload() const {
+    return [name = bareName, bytes = image.data()] {
+      glBindTexture(GL_TEXTURE_2D, name);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kW, kH, GL_RGB, GL_UNSIGNED_BYTE, bytes);
+      glBindTexture(GL_TEXTURE_2D, 0);
+    };
+  }
+
+  Vexo::GraphicsDevice* device = nullptr;
+  std::unique_ptr<UploadProbe> probe;
+  std::vector<uint8_t> image;
+  FrameRawData frame;
+  Vexo::Texture2D* bareTexture = nullptr;
+  GLuint bareName = 0;
+};
+
 // Main thread's load of one frame into the RGB texture and the render thread's upload of it,
 // against the render thread's glTexSubImage2D of the same bytes into a texture of the same
 // format. Both wait for the render thread at the end, so both include one round trip.
 void BM_UploadIntoRgbTexture1280x720(benchmark::State& state) {
-  Quiet();
-  Vexo::Player::Reset();
-  LMKernalUpdater::AllowRecreate();
-  Vexo::GraphicsDevice* device = Vexo::GraphicsDevice::Get();
-  if (!device) {
-    state.SkipWithError("no graphics device");
-    return;
-  }
-  CameraProxyFactory::RegistCameraProxy(LMRgbCamera::ID, PlayingProxy());
-  auto probe = std::make_unique<UploadProbe>();
-  FrameRawData frame;
-  const std::vector<uint8_t> image = Image(2);
-  FrameRawData::MakeSafe(image.data(), int(kBytes), 1, frame);
-  frame.width = kW;
-  frame.height = kH;
-  probe->OnRawDataUpdate(frame);  // sizes the texture and buffers
-  auto* bareTexture = new Vexo::Texture2D(kW, kH, Vexo::TextureFormat::RGB24, false);
-  bareTexture->Apply(false);
-  const GLuint name = GLuint(reinterpret_cast<uintptr_t>(bareTexture->GetNativeTexturePtr()));
-  const uint8_t* bytes = image.data();
-  Vexo::Graphics::WaitForRenderThread();
+  UploadRig rig;
+  if (!rig.Start(state, 2)) return;
+  Vexo::GraphicsDevice* device = rig.device;
+  UploadProbe* probe = rig.probe.get();
+  const FrameRawData& frame = rig.frame;
   std::vector<double> ours, base, main;
   for (auto _ : state) {
     auto t0 = Clock::now();
@@ -148,11 +180,7 @@ void BM_UploadIntoRgbTexture1280x720(benchmark::State& state) {
     Vexo::Graphics::WaitForRenderThread();
     auto t1 = Clock::now();
     main.push_back(Seconds(t0, tm));
-    device->PostAndWait("bench.glTexSubImage2D", [name, bytes] {
-      glBindTexture(GL_TEXTURE_2D, name);
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kW, kH, GL_RGB, GL_UNSIGNED_BYTE, bytes);
-      glBindTexture(GL_TEXTURE_2D, 0);
-    });
+    device->PostAndWait("bench.glTexSubImage2D", rig.BareUpload());
     auto t2 = Clock::now();
     ours.push_back(Seconds(t0, t1));
     base.push_back(Seconds(t1, t2));
@@ -163,11 +191,6 @@ void BM_UploadIntoRgbTexture1280x720(benchmark::State& state) {
   state.counters["main_ms"] = m * 1e3;    // the main thread's part alone
   state.counters["bare_ms"] = b * 1e3;
   state.counters["ratio"] = b > 0 ? o / b : 0;  // target <= 1.2
-  probe.reset();
-  Vexo::Object::DestroyImmediate(bareTexture);
-  if (auto p = CameraProxyFactory::GetInstance(LMRgbCamera::ID)) p->Release();
-  CameraProxyFactory::RegistCameraProxy(LMRgbCamera::ID, nullptr);
-  Vexo::Player::Reset();
 }
 BENCHMARK(BM_UploadIntoRgbTexture1280x720)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 
@@ -176,27 +199,11 @@ BENCHMARK(BM_UploadIntoRgbTexture1280x720)->UseManualTime()->Unit(benchmark::kMi
 // the render thread's upload of the previous frame. Per-upload time over a run of each, back to
 // back in the same process.
 void BM_UploadIntoRgbTexturePipelined(benchmark::State& state) {
-  Quiet();
-  Vexo::Player::Reset();
-  LMKernalUpdater::AllowRecreate();
-  Vexo::GraphicsDevice* device = Vexo::GraphicsDevice::Get();
-  if (!device) {
-    state.SkipWithError("no graphics device");
-    return;
-  }
-  CameraProxyFactory::RegistCameraProxy(LMRgbCamera::ID, PlayingProxy());
-  auto probe = std::make_unique<UploadProbe>();
-  FrameRawData frame;
-  const std::vector<uint8_t> image = Image(3);
-  FrameRawData::MakeSafe(image.data(), int(kBytes), 1, frame);
-  frame.width = kW;
-  frame.height = kH;
-  probe->OnRawDataUpdate(frame);
-  auto* bareTexture = new Vexo::Texture2D(kW, kH, Vexo::TextureFormat::RGB24, false);
-  bareTexture->Apply(false);
-  const GLuint name = GLuint(reinterpret_cast<uintptr_t>(bareTexture->GetNativeTexturePtr()));
-  const uint8_t* bytes = image.data();
-  Vexo::Graphics::WaitForRenderThread();
+  UploadRig rig;
+  if (!rig.Start(state, 3)) return;
+  Vexo::GraphicsDevice* device = rig.device;
+  UploadProbe* probe = rig.probe.get();
+  const FrameRawData& frame = rig.frame;
   static std::atomic<int64_t> done{0};
   auto mark = [device](int64_t n) { device->Post("bench.mark", [n] { done.store(n); }); };
   // Polls gently: a spinning main thread would take processor time from the render thread.
@@ -216,11 +223,7 @@ void BM_UploadIntoRgbTexturePipelined(benchmark::State& state) {
     waitFor(n);
     auto t1 = Clock::now();
     for (int64_t i = 0; i < kRun; ++i) {
-      device->Post("bench.glTexSubImage2D", [name, bytes] {
-        glBindTexture(GL_TEXTURE_2D, name);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kW, kH, GL_RGB, GL_UNSIGNED_BYTE, bytes);
-        glBindTexture(GL_TEXTURE_2D, 0);
-      });
+      device->Post("bench.glTexSubImage2D", rig.BareUpload());
       mark(++n);
       waitFor(n - 1);
     }
@@ -234,11 +237,6 @@ void BM_UploadIntoRgbTexturePipelined(benchmark::State& state) {
   state.counters["upload_ms"] = uploads > 0 ? ours / uploads * 1e3 : 0;
   state.counters["bare_ms"] = uploads > 0 ? base / uploads * 1e3 : 0;
   state.counters["ratio"] = base > 0 ? ours / base : 0;  // target <= 1.2
-  probe.reset();
-  Vexo::Object::DestroyImmediate(bareTexture);
-  if (auto p = CameraProxyFactory::GetInstance(LMRgbCamera::ID)) p->Release();
-  CameraProxyFactory::RegistCameraProxy(LMRgbCamera::ID, nullptr);
-  Vexo::Player::Reset();
 }
 BENCHMARK(BM_UploadIntoRgbTexturePipelined)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 

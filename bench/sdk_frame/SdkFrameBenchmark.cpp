@@ -36,6 +36,8 @@
 #include "AllocationCounter.h"
 #include "vexo/Time.h"
 #include "vexo/graphics/GraphicsDevice.h"
+#include "SampleStats.h"
+#include "SessionScene.h"
 
 
 using namespace LMKernal;
@@ -59,13 +61,7 @@ struct RunningSession {
     Vexo::Time::SetFixedStep(static_cast<float>(kDt));
     LMDebugger::SetLogLevel(LogLevel::Info);
 
-    Vexo::GameObject::Create("LMVirtualDisplayer")->AddComponent<LMVirtualDisplayer>();
-    auto config = std::make_shared<LMSessionConfig>();
-    config->ProjectConfig = std::make_shared<LMProjectConfig>();
-    config->ProjectConfig->targetDeviceTypes = {LMKernal::LMDeviceType::KelvraOne, LMKernal::LMDeviceType::KelvraTwo};
-    Vexo::GameObject* session = Vexo::GameObject::Create("LMSession");
-    tracker = session->AddComponent<LMHMDPoseTracker>(LMHMDPoseTracker::BuildCameraRig(session->transform()));
-    session->AddComponent<LMSessionBehaviour>(LogLevel::Info, config);
+    tracker = BenchSupport::BuildSessionScene(LogLevel::Info);
 
     for (int i = 0; i < 600 && !Ready(); ++i) {
       Vexo::Player::Step();
@@ -84,9 +80,7 @@ struct RunningSession {
 
   bool Ready() {
     renderer = LMSessionManager::Instance().LMRenderer();
-    return LMFrame::SessionStatus() == SessionState::Running && renderer != nullptr &&
-           renderer->CurrentState() == LMRenderer::RendererState::Running &&
-           LMFrame::LostTrackingReason() == LostTrackingReason::NONE;
+    return BenchSupport::SessionRunning();
   }
 
   static void Advance() {
@@ -111,11 +105,7 @@ RunningSession& Session() {
   return *session;
 }
 
-double Percentile(std::vector<double> v, double q) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
-}
+using BenchSupport::Percentile;
 
 void BM_SdkMainThreadFrame(benchmark::State& state) {
   RunningSession& s = Session();

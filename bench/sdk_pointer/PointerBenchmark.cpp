@@ -28,6 +28,7 @@
 #include "vexo/ui/Image.h"
 #include "vexo/ui/PointerEventData.h"
 #include "vexo/ui/RectTransform.h"
+#include "SampleStats.h"
 
 namespace {
 
@@ -95,11 +96,7 @@ Scene BuildScene() {
   return s;
 }
 
-double Median(std::vector<double>& v) {
-  if (v.empty()) return 0.0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using BenchSupport::Median;
 
 void BM_PointerRaycastAll(benchmark::State& state) {
   Vexo::Player::Reset();

@@ -55,6 +55,8 @@
 #include "vexo/graphics/MeshRenderer.h"
 #include "vexo/graphics/RenderTexture.h"
 #include "vexo/graphics/Texture2D.h"
+#include "SampleStats.h"
+#include "SessionScene.h"
 
 using namespace LMKernal;
 
@@ -77,13 +79,7 @@ struct RunningSession {
     LMSimSetClockMode(LM_SIM_CLOCK_MANUAL);
     Vexo::Time::SetFixedStep(float(kDt));
     LMDebugger::SetLogLevel(LogLevel::Warning);
-    Vexo::GameObject::Create("LMVirtualDisplayer")->AddComponent<LMVirtualDisplayer>();
-    auto config = std::make_shared<LMSessionConfig>();
-    config->ProjectConfig = std::make_shared<LMProjectConfig>();
-    config->ProjectConfig->targetDeviceTypes = {LMKernal::LMDeviceType::KelvraOne, LMKernal::LMDeviceType::KelvraTwo};
-    Vexo::GameObject* session = Vexo::GameObject::Create("LMSession");
-    session->AddComponent<LMHMDPoseTracker>(LMHMDPoseTracker::BuildCameraRig(session->transform()));
-    session->AddComponent<LMSessionBehaviour>(LogLevel::Warning, config);
+    BenchSupport::BuildSessionScene(LogLevel::Warning);
     for (const float x : {-0.3f, 0.3f}) {
       Vexo::GameObject* cube = Vexo::MeshRenderer::CreatePrimitive(Vexo::PrimitiveType::Cube, Vexo::Color(1, 0, 0, 1));
       cube->transform()->SetPosition({x, -0.2f, 1.5f});
@@ -92,11 +88,7 @@ struct RunningSession {
     for (int i = 0; i < 600 && !Ready(); ++i) Step();
     ok = Ready();
   }
-  static bool Ready() {
-    LMRenderer* r = LMSessionManager::Instance().LMRenderer();
-    return LMFrame::SessionStatus() == SessionState::Running && r &&
-           r->CurrentState() == LMRenderer::RendererState::Running && LMFrame::LostTrackingReason() == LostTrackingReason::NONE;
-  }
+  static bool Ready() { return BenchSupport::SessionRunning(); }
   static void Step() {
     Vexo::Player::Step();
     LMSimSetTimeNanos(uint64_t(std::llround(Vexo::Time::timeAsDouble() * 1e9)));
@@ -110,11 +102,7 @@ RunningSession& Session() {
   return *s;
 }
 
-double Percentile(std::vector<double> v, double q) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[size_t(q * double(v.size() - 1))];
-}
+using BenchSupport::Percentile;
 
 // The codec library's functions as no-ops: what the SDK alone costs and allocates per frame.
 namespace NullCodec {

@@ -16,6 +16,9 @@ class CameraShaders {
   static Vexo::Shader* YUVToRGB();
   // A material of that shader for the current colour space.
   static Vexo::Material* NewYUVMaterial();
+  // GLSL `vec3 YuvToRgb(float y, float u, float v)`: full-range BT.601 from plane samples in
+  // [0, 1], clamped; for other shaders that read the camera's planes.
+  static const char* YuvToRgbFunction();
 };
 
 }  // namespace LMKernal

@@ -10,9 +10,6 @@
 #include "vexo/Transform.h"
 #include "vexo/graphics/Camera.h"
 #include "vexo/ui/Canvas.h"
-#include "vexo/ui/Graphic.h"
-#include "vexo/ui/GraphicRegistry.h"
-#include "vexo/ui/RectTransformUtility.h"
 
 namespace LMKernal {
 
@@ -81,33 +78,10 @@ void LMMultScrPointerRaycaster::GraphicRaycast(Vexo::Canvas* canvas, bool ignore
   if (!canvas) return;
   Vexo::Camera* cam = eventCamera();
   if (!cam) return;
-  canvas->UpdateDepthsIfNeeded();
+  // The phone UI casts through the point under the event camera itself.
   const Vexo::Vector3 projected = cam->WorldToScreenPoint(cam->transform()->position());
-  const Vexo::Vector2 testPoint(projected.x, projected.y);
-  // The event camera's ray through the test point, made once for every graphic of the canvas.
-  const Vexo::Ray testRay = Vexo::RectTransformUtility::ScreenPointToRay(cam, testPoint);
-  for (Vexo::Graphic* g : Vexo::GraphicRegistry::GetGraphicsForCanvas(canvas)) {
-    if (g->depth() == -1 || !g->raycastTarget()) continue;
-    if (!Vexo::RectTransformUtility::RectangleContainsRay(g->rectTransform(), testRay)) continue;
-    Vexo::Transform* gt = g->transform();
-    const Vexo::Vector3 forward = gt->forward();
-    if (ignoreReversedGraphics && Vexo::Vector3::Dot(ray.direction, forward) <= 0.0f) continue;
-    if (!g->Raycast(testPoint, cam)) continue;
-    const float hitDistance = Vexo::Vector3::Dot(forward, gt->position() - ray.origin) / Vexo::Vector3::Dot(forward, ray.direction);
-    if (!(hitDistance <= distance)) continue;
-    Vexo::RaycastResult r;
-    r.gameObject = g->gameObject();
-    r.module = raycaster;
-    r.distance = hitDistance;
-    r.worldPosition = ray.GetPoint(hitDistance);
-    r.worldNormal = -forward;
-    r.screenPosition = testPoint;
-    r.index = static_cast<int>(results.size());
-    r.depth = g->depth();
-    r.sortingLayer = canvas->sortingLayerID();
-    r.sortingOrder = canvas->sortingOrder();
-    results.push_back(r);
-  }
+  GraphicRaycastAt(cam, Vexo::Vector2(projected.x, projected.y), canvas, ignoreReversedGraphics, ray, distance,
+                   raycaster, results);
 }
 
 }  // namespace LMKernal

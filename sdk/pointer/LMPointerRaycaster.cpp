@@ -145,8 +145,14 @@ void LMPointerRaycaster::GraphicRaycast(Vexo::Canvas* canvas, bool ignoreReverse
   if (!canvas) return;
   Vexo::Camera* cam = eventCamera();
   if (!cam) return;
+  GraphicRaycastAt(cam, Vexo::Vector2(cam->pixelWidth() * 0.5f, cam->pixelHeight() * 0.5f), canvas,
+                   ignoreReversedGraphics, ray, distance, raycaster, results);
+}
+
+void LMPointerRaycaster::GraphicRaycastAt(Vexo::Camera* cam, Vexo::Vector2 testPoint, Vexo::Canvas* canvas,
+                                          bool ignoreReversedGraphics, const Vexo::Ray& ray, float distance,
+                                          LMPointerRaycaster* raycaster, std::vector<Vexo::RaycastResult>& results) {
   canvas->UpdateDepthsIfNeeded();
-  const Vexo::Vector2 testPoint(cam->pixelWidth() * 0.5f, cam->pixelHeight() * 0.5f);
   // The event camera's ray through the test point, made once for every graphic of the canvas.
   const Vexo::Ray testRay = Vexo::RectTransformUtility::ScreenPointToRay(cam, testPoint);
   for (Vexo::Graphic* g : Vexo::GraphicRegistry::GetGraphicsForCanvas(canvas)) {

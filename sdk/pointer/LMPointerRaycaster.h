@@ -19,8 +19,9 @@
 #include "vexo/ui/RaycastResult.h"
 
 namespace Vexo {
+class Camera;
 class Canvas;
-}
+}  // namespace Vexo
 
 namespace LMKernal {
 
@@ -85,6 +86,11 @@ class LMPointerRaycaster : public EventCameraRaycaster {
   void PlaceEventCamera(Vexo::Vector3 start, Vexo::Vector3 direction, float length);
   // The point at `length` along the ray when nothing is hit.
   void AppendEndPoint(const Vexo::Ray& ray, float length);
+  // GraphicRaycast's body: the canvas's graphics under `testPoint` of the event camera `cam`
+  // that the ray meets within `distance`.
+  void GraphicRaycastAt(Vexo::Camera* cam, Vexo::Vector2 testPoint, Vexo::Canvas* canvas, bool ignoreReversedGraphics,
+                        const Vexo::Ray& ray, float distance, LMPointerRaycaster* raycaster,
+                        std::vector<Vexo::RaycastResult>& results);
 
   // Shared by every pointer: they run one after another on the main thread.
   static std::array<Vexo::RaycastHit, kMaxPhysicsHits> hits;

@@ -7,7 +7,7 @@
 #include "core/LMKernalUpdater.h"
 #include "vexo/Rect.h"
 #include "vexo/graphics/AsyncGPUReadback.h"
-#include "record/PhotoCodec.h"
+#include "vexo/graphics/ImageCodec.h"
 
 namespace LMKernal {
 namespace {
@@ -147,8 +147,8 @@ std::vector<uint8_t> ImageEncoder::EncodePixels(const uint8_t* pixels, int width
   std::vector<uint8_t> out;
   std::string error;
   const bool ok = format == PhotoCaptureFileOutputFormat::PNG
-                      ? PhotoCodec::EncodePNG(pixels, width, height, channels, out, error)
-                      : PhotoCodec::EncodeJPEG(pixels, width, height, channels, JPEG_QUALITY, out, error);
+                      ? Vexo::ImageCodec::EncodePNG(pixels, width, height, channels, out, error, /*dropAlpha=*/true)
+                      : Vexo::ImageCodec::EncodeJPG(pixels, width, height, channels, JPEG_QUALITY, out, error);
   if (!ok) {
     LMDebugger::Error("[ImageEncoder] {0} encode failed: {1}", ToString(format), error);
     out.clear();

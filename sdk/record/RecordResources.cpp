@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "camera/CameraShaders.h"
 #include "record/CaptureBehaviourBase.h"
 #include "record/LMBackGroundRender.h"
 #include "record/LMCameraInitializer.h"
@@ -10,6 +11,7 @@
 #include "vexo/GameObject.h"
 #include "vexo/Resources.h"
 #include "vexo/Transform.h"
+#include "vexo/graphics/BuiltinShaders.h"
 #include "vexo/graphics/Camera.h"
 #include "vexo/graphics/Shader.h"
 
@@ -27,31 +29,9 @@ void main() {
 }
 )";
 
-// Quads drawn by Graphics::Blit.
-constexpr const char* kBlitVertex = R"(
-layout(location = 0) in vec3 vexo_Vertex;
-layout(location = 2) in vec2 vexo_TexCoord;
-uniform mat4 vexo_MatrixMVP;
-out vec2 uv;
-void main() {
-  uv = vexo_TexCoord;
-  gl_Position = vexo_MatrixMVP * vec4(vexo_Vertex, 1.0);
-}
-)";
-
-// Full-range BT.601, as the glasses' camera writes its planes; the planes are single-channel
-// textures that sample into alpha.
-constexpr const char* kYuvToRgb = R"(
-vec3 YuvToRgb(float y, float u, float v) {
-  u -= 0.5;
-  v -= 0.5;
-  return clamp(vec3(y + 1.402 * v, y - 0.344136 * u - 0.714136 * v, y + 1.772 * u), 0.0, 1.0);
-}
-)";
-
 std::string Fragment(const char* body, bool yuv) {
   std::string s = "precision mediump float;\nin vec2 uv;\nout vec4 fragColor;\nuniform sampler2D _MainTex;\n";
-  if (yuv) s += std::string("uniform sampler2D _UTex;\nuniform sampler2D _VTex;\n") + kYuvToRgb;
+  if (yuv) s += std::string("uniform sampler2D _UTex;\nuniform sampler2D _VTex;\n") + CameraShaders::YuvToRgbFunction();
   s += body;
   return s;
 }
@@ -132,11 +112,11 @@ Vexo::Texture2D* RecordTextureAsset::CreateTexture() const {
 void RecordResources::Register() {
   RegisterShader(LMBackground, kBackgroundVertex, Fragment(kCameraRgb, false));
   RegisterShader(LMBackgroundYUV, kBackgroundVertex, Fragment(kCameraYuv, true));
-  RegisterShader(NormalTexture, kBlitVertex, Fragment(kCopy, false));
-  RegisterShader(NormalBlend, kBlitVertex, Fragment(kCameraRgb, false));
-  RegisterShader(NormalBlendYUV, kBlitVertex, Fragment(kCameraYuv, true));
-  RegisterShader(AlphaBlend, kBlitVertex, Fragment(kAlphaBlendRgb, false));
-  RegisterShader(AlphaBlendYUV, kBlitVertex, Fragment(kAlphaBlendYuv, true));
+  RegisterShader(NormalTexture, Vexo::BlitVertexSource(), Fragment(kCopy, false));
+  RegisterShader(NormalBlend, Vexo::BlitVertexSource(), Fragment(kCameraRgb, false));
+  RegisterShader(NormalBlendYUV, Vexo::BlitVertexSource(), Fragment(kCameraYuv, true));
+  RegisterShader(AlphaBlend, Vexo::BlitVertexSource(), Fragment(kAlphaBlendRgb, false));
+  RegisterShader(AlphaBlendYUV, Vexo::BlitVertexSource(), Fragment(kAlphaBlendYuv, true));
   if (!Vexo::Resources::Exists(CaptureDefaultTexture))
     Vexo::Resources::Register<RecordTextureAsset>(CaptureDefaultTexture, MakeCaptureDefault());
   if (!Vexo::Resources::Exists(RecorderBlueprint))

@@ -3,26 +3,22 @@
 // the glasses' manual clock following the frames; the scene's session is torn down afterwards.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "ExampleScenes.h"
 #include "android/ScopedTerminator.h"
 #include "core/AsyncTaskExecuter.h"
-#include "core/LMDebugger.h"
 #include "core/LMKernalUpdater.h"
 #include "device/LMDevice.h"
-#include "device/LMDeviceSubsystem.h"
 #include "hands/HandsManager.h"
 #include "input/LMInput.h"
-#include "lm_sim.h"
 #include "tracking/LMFrame.h"
 #include "vexo/Player.h"
 #include "vexo/SceneManager.h"
 #include "vexo/Time.h"
 #include "vexo/graphics/GraphicsDevice.h"
+#include "support/SimWorld.h"
 
 namespace Examples::testing_support {
 
@@ -39,24 +35,9 @@ class ShellTest : public ::testing::Test {
 
   // Simulator configuration (JSON), frame length, then the scene loaded and its first frame run.
   void Start(const std::string& simConfigJson, float frameSeconds, const std::string& scene = "HelloMR") {
-    Vexo::Player::Reset();
-    LMKernal::LMKernalUpdater::AllowRecreate();
     m_Dt = frameSeconds;
-    Vexo::Time::SetFixedStep(frameSeconds);
-    LMSimReset();
-    ASSERT_EQ(LMSimConfigure(simConfigJson.c_str()), LM_SUCCESS) << [] {
-      char buffer[512] = {};
-      LMSimGetLastError(buffer, sizeof(buffer));
-      return std::string(buffer);
-    }();
-    ASSERT_EQ(LMSimSetClockMode(LM_SIM_CLOCK_MANUAL), LM_SUCCESS);
-    if (LMKernal::LMDevice::Instance().IsInitialized()) {
-      if (LMKernal::LMDeviceSubsystem* device = LMKernal::LMDevice::Subsystem()) {
-        device->Stop();
-        device->Start();
-      }
-    }
-    LMKernal::LMDebugger::SetLogLevel(LMKernal::LogLevel::Info);
+    TestSupport::ResetSimWorld(simConfigJson, frameSeconds);
+    if (HasFatalFailure()) return;
     LMKernal::LMFrame::ResetForTests();
     RegisterScenes();
     ResetSceneReport();
@@ -68,8 +49,7 @@ class ShellTest : public ::testing::Test {
   }
 
   void Frame() {
-    Vexo::Player::Step();
-    LMSimAdvanceTimeNanos(static_cast<uint64_t>(std::llround(double(m_Dt) * 1e9)));
+    TestSupport::StepSimFrame(m_Dt);
     LMKernal::AsyncTaskExecuter::Instance().WaitUntilIdle();
   }
   // Runs frames until the engine's clock reaches `seconds`.

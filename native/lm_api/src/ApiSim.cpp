@@ -23,19 +23,6 @@ int32_t CopyText(const std::string& text, char* buffer, int32_t size) {
     return int32_t(text.size());
 }
 
-// Exceptions never leave the library.
-template <typename T, typename F>
-T Safe(T fallback, F&& f) noexcept {
-    try {
-        return f(S());
-    } catch (const std::exception& e) {
-        LogLine("Error", std::string("simulation control: ") + e.what());
-    } catch (...) {
-        LogLine("Error", "simulation control: unknown exception");
-    }
-    return fallback;
-}
-
 LMApiResult Configure(Sim& s, const std::string& text, const std::string& origin) {
     SimConfig c;
     std::string error;

@@ -2,6 +2,7 @@
 // the controller by hand, through the same paths as the configured scripts.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "ApiCommon.h"
 
@@ -11,14 +12,7 @@ namespace {
 
 template <typename F>
 LMApiResult Live(F&& f) noexcept {
-    try {
-        return f(S());
-    } catch (const std::exception& e) {
-        LogLine("Error", std::string("simulation control: ") + e.what());
-    } catch (...) {
-        LogLine("Error", "simulation control: unknown exception");
-    }
-    return LM_FAILURE;
+    return Safe(LMApiResult(LM_FAILURE), std::forward<F>(f));
 }
 
 bool Finite(float v) { return std::isfinite(v); }

@@ -1,5 +1,7 @@
 #include "vexo/graphics/BuiltinShaders.h"
 
+#include <string>
+
 namespace Vexo {
 
 namespace {
@@ -93,9 +95,7 @@ void main() { fragColor = color * _Color; }
 #endif
 )";
 
-// Full-screen copy used by Graphics::Blit without a material; vertices are in clip space.
-constexpr const char* kBlitCopy = R"(
-#ifdef VERTEX
+constexpr const char* kBlitVertex = R"(
 layout(location = 0) in vec3 vexo_Vertex;
 layout(location = 2) in vec2 vexo_TexCoord;
 uniform mat4 vexo_MatrixMVP;
@@ -104,7 +104,10 @@ void main() {
   uv = vexo_TexCoord;
   gl_Position = vexo_MatrixMVP * vec4(vexo_Vertex, 1.0);
 }
-#endif
+)";
+
+// Full-screen copy used by Graphics::Blit without a material; vertices are in clip space.
+const std::string kBlitCopy = std::string("#ifdef VERTEX") + kBlitVertex + R"(#endif
 #ifdef FRAGMENT
 uniform sampler2D _MainTex;
 in vec2 uv;
@@ -113,16 +116,18 @@ void main() { fragColor = texture(_MainTex, uv); }
 #endif
 )";
 
-constexpr BuiltinShaderSource kSources[] = {
+const BuiltinShaderSource kSources[] = {
     {"Vexo/Unlit/Color", kUnlitColor},
     {"Vexo/Unlit/Texture", kUnlitTexture},
     {"Vexo/SimpleLit", kSimpleLit},
     {"Vexo/Unlit/VertexColor", kUnlitVertexColor},
-    {"Vexo/Hidden/BlitCopy", kBlitCopy},
+    {"Vexo/Hidden/BlitCopy", kBlitCopy.c_str()},
 };
 
 }  // namespace
 
 std::span<const BuiltinShaderSource> BuiltinShaderSources() { return kSources; }
+
+const char* BlitVertexSource() { return kBlitVertex; }
 
 }  // namespace Vexo

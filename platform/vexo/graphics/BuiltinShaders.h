@@ -11,4 +11,8 @@ struct BuiltinShaderSource {
 
 std::span<const BuiltinShaderSource> BuiltinShaderSources();
 
+// Vertex stage of the quads Graphics::Blit draws (mesh "uv", position through vexo_MatrixMVP), for
+// shaders that pair it with a fragment stage of their own.
+const char* BlitVertexSource();
+
 }  // namespace Vexo

@@ -44,18 +44,70 @@ bool EncodeJpegRaw(const uint8_t* pixels, int width, int height, int channels, i
   cinfo.image_width = JDIMENSION(width);
   cinfo.image_height = JDIMENSION(height);
   cinfo.input_components = channels;
-  cinfo.in_color_space = channels == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  cinfo.in_color_space = channels == 1 ? JCS_GRAYSCALE : channels == 4 ? JCS_EXT_RGBX : JCS_RGB;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, quality, TRUE);
   jpeg_start_compress(&cinfo, TRUE);
-  const size_t stride = size_t(width) * channels;
+  const size_t stride = size_t(width) * size_t(channels);
   while (cinfo.next_scanline < cinfo.image_height) {
     // Bottom-up rows: the first scanline of the file is the last row in memory.
-    JSAMPROW row = const_cast<JSAMPROW>(pixels + stride * (height - 1 - cinfo.next_scanline));
+    JSAMPROW row = const_cast<JSAMPROW>(pixels + stride * (size_t(height) - 1 - cinfo.next_scanline));
     jpeg_write_scanlines(&cinfo, &row, 1);
   }
   jpeg_finish_compress(&cinfo);
   jpeg_destroy_compress(&cinfo);
+  return true;
+}
+
+void PngWrite(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+
+void PngFlush(png_structp) {}
+
+void PngErrorExit(png_structp png, png_const_charp message) {
+  auto* text = static_cast<char*>(png_get_error_ptr(png));
+  std::snprintf(text, 256, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void PngWarning(png_structp, png_const_charp) {}
+
+// Row by row: the simplified write API compresses the whole image once to size it and again to
+// write it.
+bool EncodePngRaw(const uint8_t* pixels, int width, int height, int channels, bool dropAlpha,
+                  std::vector<uint8_t>* out, char* message) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, message, PngErrorExit, PngWarning);
+  if (!png) {
+    std::strcpy(message, "out of memory");
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_set_write_fn(png, out, PngWrite, PngFlush);
+  const int colorType = channels == 1                    ? PNG_COLOR_TYPE_GRAY
+                        : channels == 4 && !dropAlpha ? PNG_COLOR_TYPE_RGBA
+                                                         : PNG_COLOR_TYPE_RGB;
+  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, colorType, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  if (channels == 4 && dropAlpha) png_set_filler(png, 0, PNG_FILLER_AFTER);  // RGBX rows in, RGB out
+  const size_t stride = size_t(width) * size_t(channels);
+  for (int y = height - 1; y >= 0; --y) png_write_row(png, const_cast<png_bytep>(pixels + stride * size_t(y)));
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+bool ValidImage(const uint8_t* pixels, int width, int height, int channels, std::string& error) {
+  if (!pixels || width <= 0 || height <= 0 || (channels != 1 && channels != 3 && channels != 4)) {
+    error = "bad image";
+    return false;
+  }
   return true;
 }
 
@@ -114,34 +166,21 @@ bool JpegDecode(const uint8_t* data, size_t size, uint8_t* rgba, int width, int 
 }  // namespace
 
 bool EncodePNG(const uint8_t* pixels, int width, int height, int channels, std::vector<uint8_t>& out,
-               std::string& error) {
-  png_image image;
-  std::memset(&image, 0, sizeof(image));
-  image.version = PNG_IMAGE_VERSION;
-  image.width = png_uint_32(width);
-  image.height = png_uint_32(height);
-  image.format = channels == 4 ? PNG_FORMAT_RGBA : channels == 3 ? PNG_FORMAT_RGB : PNG_FORMAT_GRAY;
-  // Negative stride: rows in memory are bottom-up.
-  const png_int_32 stride = -png_int_32(width * channels);
-  png_alloc_size_t size = 0;
-  if (!png_image_write_get_memory_size(image, size, 0, pixels, stride, nullptr)) {
-    error = image.message;
-    png_image_free(&image);
-    return false;
-  }
-  out.resize(size);
-  if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels, stride, nullptr)) {
-    error = image.message;
-    png_image_free(&image);
-    out.clear();
-    return false;
-  }
-  out.resize(size);
-  return true;
+               std::string& error, bool dropAlpha) {
+  out.clear();
+  if (!ValidImage(pixels, width, height, channels, error)) return false;
+  out.reserve(size_t(width) * size_t(height));
+  char message[256] = {};
+  if (EncodePngRaw(pixels, width, height, channels, dropAlpha, &out, message)) return true;
+  error = message;
+  out.clear();
+  return false;
 }
 
 bool EncodeJPG(const uint8_t* pixels, int width, int height, int channels, int quality,
                std::vector<uint8_t>& out, std::string& error) {
+  out.clear();
+  if (!ValidImage(pixels, width, height, channels, error)) return false;
   unsigned char* buf = nullptr;
   unsigned long size = 0;
   char message[JMSG_LENGTH_MAX] = {};

@@ -11,13 +11,15 @@ namespace Vexo::ImageCodec {
 // gigabytes; each side is also capped at 16384.
 inline constexpr int64_t kMaxDecodedPixels = int64_t(4096) * 4096;
 
-// channels: 1 (grey), 3 (RGB) or 4 (RGBA).
+// One pass through the library each. channels: 1 (grey), 3 (RGB) or 4 (RGBA); `out` is replaced.
+// With `dropAlpha` a 4-channel image is written as RGB (the fourth byte is skipped).
 bool EncodePNG(const uint8_t* pixels, int width, int height, int channels, std::vector<uint8_t>& out,
-               std::string& error);
-// channels: 3 (RGB) or 1 (grey); quality 1..100.
+               std::string& error, bool dropAlpha = false);
+// channels: 1 (grey), 3 (RGB) or 4 (RGB with the fourth byte skipped); quality 1..100.
 bool EncodeJPG(const uint8_t* pixels, int width, int height, int channels, int quality,
                std::vector<uint8_t>& out, std::string& error);
-// Decodes PNG or JPEG into RGBA8 (larger than kMaxDecodedPixels: refused before decoding). `opaque` is set for images without alpha (JPEG, RGB PNG).
+// Decodes PNG or JPEG into RGBA8; an image larger than kMaxDecodedPixels is refused before
+// decoding. `opaque` is set for images without alpha (JPEG, RGB PNG).
 bool Decode(std::span<const uint8_t> data, std::vector<uint8_t>& rgba, int& width, int& height, bool& opaque,
             std::string& error);
 

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "MediaCodecTestSupport.h"
+#include "support/RtmpServer.h"
 
 extern char** environ;
 
@@ -62,17 +63,6 @@ bool UdpPortBound(int port) {
   return false;
 }
 
-bool Accepts(int port) {
-  int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(uint16_t(port));
-  bool ok = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
-  close(s);
-  return ok;
-}
-
 // A child process, killed and reaped when the object goes.
 class Process {
  public:
@@ -115,34 +105,7 @@ class Process {
   pid_t m_Pid = 0;
 };
 
-// nginx with the RTMP module on a free loopback port, recording the "live" application.
-class RtmpServer {
- public:
-  explicit RtmpServer(const TempDir& dir) : m_Dir(dir.path() / "nginx") {
-    fs::create_directories(m_Dir / "rec");
-    m_Port = FreePort(SOCK_STREAM, false);
-    std::ofstream conf(m_Dir / "nginx.conf");
-    conf << "load_module /usr/lib/nginx/modules/ngx_rtmp_module.so;\n"
-         << "daemon off;\nmaster_process off;\npid " << (m_Dir / "nginx.pid").string() << ";\n"
-         << "error_log " << (m_Dir / "error.log").string() << " info;\n"
-         << "events { worker_connections 64; }\n"
-         << "rtmp { server { listen 127.0.0.1:" << m_Port << "; application live { live on; "
-         << "record all; record_path " << (m_Dir / "rec").string() << "; record_unique off; } } }\n";
-    conf.close();
-    m_Process = std::make_unique<Process>(std::vector<std::string>{
-        "nginx", "-p", m_Dir.string(), "-c", (m_Dir / "nginx.conf").string(), "-e", (m_Dir / "error.log").string()});
-    for (int i = 0; i < 200 && !Accepts(m_Port); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  bool Ready() const { return m_Port && Accepts(m_Port); }
-  int Port() const { return m_Port; }
-  std::string Recording(const std::string& name) const { return (m_Dir / "rec" / (name + ".flv")).string(); }
-  void Stop() { m_Process->Kill(SIGTERM); }
-
- private:
-  fs::path m_Dir;
-  int m_Port = 0;
-  std::unique_ptr<Process> m_Process;
-};
+using TestSupport::RtmpServer;
 
 class MediaCodecStream : public MediaCodecTest {
  protected:
@@ -165,7 +128,7 @@ class MediaCodecStream : public MediaCodecTest {
 };
 
 TEST_F(MediaCodecStream, RtmpReachesNginxWhichRecordsIt) {
-  RtmpServer server(m_Dir);
+  RtmpServer server(m_Dir.path());
   ASSERT_TRUE(server.Ready()) << "nginx did not start";
   const std::string key = "Zq7SecretStreamKey";
   const std::string url = "rtmp://127.0.0.1:" + std::to_string(server.Port()) + "/live/" + key;
@@ -241,7 +204,7 @@ TEST_F(MediaCodecStream, AMissingServerIsReportedByStopAndHidesTheCredentials) {
 }
 
 TEST_F(MediaCodecStream, AServerThatGoesAwayIsLoggedOnceAndReportedByStop) {
-  RtmpServer server(m_Dir);
+  RtmpServer server(m_Dir.path());
   ASSERT_TRUE(server.Ready()) << "nginx did not start";
   const std::string url = "rtmp://127.0.0.1:" + std::to_string(server.Port()) + "/live/gone";
   Vexo::LogCapture log;

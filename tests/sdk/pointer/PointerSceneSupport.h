@@ -3,23 +3,18 @@
 // following the engine frames, and what a test reads back: the scene's interaction log lines.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "ExampleScenes.h"
 #include "android/ScopedTerminator.h"
 #include "core/AsyncTaskExecuter.h"
-#include "core/LMDebugger.h"
-#include "core/LMKernalUpdater.h"
 #include "core/LMSessionManager.h"
 #include "device/LMDevice.h"
-#include "device/LMDeviceSubsystem.h"
-#include "lm_sim.h"
 #include "vexo/Debug.h"
 #include "vexo/Player.h"
 #include "vexo/Time.h"
+#include "support/SimWorld.h"
 
 namespace PointerTesting {
 
@@ -29,23 +24,8 @@ class PointerSceneTest : public ::testing::Test {
  protected:
   // Applies the simulator configuration (the clock made manual) and builds the scene.
   void StartScene(const std::string& simConfigJson, void (*build)()) {
-    Vexo::Player::Reset();
-    LMKernal::LMKernalUpdater::AllowRecreate();
-    Vexo::Time::SetFixedStep(static_cast<float>(kFrameSeconds));
-    LMSimReset();
-    ASSERT_EQ(LMSimConfigure(simConfigJson.c_str()), LM_SUCCESS) << [] {
-      char buffer[512] = {};
-      LMSimGetLastError(buffer, sizeof(buffer));
-      return std::string(buffer);
-    }();
-    ASSERT_EQ(LMSimSetClockMode(LM_SIM_CLOCK_MANUAL), LM_SUCCESS);
-    if (LMKernal::LMDevice::Instance().IsInitialized()) {
-      if (LMKernal::LMDeviceSubsystem* device = LMKernal::LMDevice::Subsystem()) {
-        device->Stop();
-        device->Start();
-      }
-    }
-    LMKernal::LMDebugger::SetLogLevel(LMKernal::LogLevel::Info);
+    TestSupport::ResetSimWorld(simConfigJson, static_cast<float>(kFrameSeconds));
+    if (HasFatalFailure()) return;
     Examples::ResetSceneReport();
     build();
   }
@@ -58,8 +38,7 @@ class PointerSceneTest : public ::testing::Test {
 
   // One frame at glasses time = engine time, then the worker catches up.
   void Frame() {
-    Vexo::Player::Step();
-    LMSimAdvanceTimeNanos(static_cast<uint64_t>(std::llround(kFrameSeconds * 1e9)));
+    TestSupport::StepSimFrame(kFrameSeconds);
     LMKernal::AsyncTaskExecuter::Instance().WaitUntilIdle();
   }
   void RunUntil(double seconds) {

@@ -1,12 +1,6 @@
 // "RGBCamera-Record" and "RGBCamera-Capture" run by the player with a scripted controller: the
 // recordings probe and decode as a user would see them, photos decode upright, streams reach a
 // local RTMP server without their key in the log, refusals leave nothing behind.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -24,9 +18,8 @@
 #include <vector>
 
 #include "lm_sim.h"
+#include "support/RtmpServer.h"
 #include "vexo/graphics/ImageCodec.h"
-
-extern char** environ;
 
 namespace {
 
@@ -205,67 +198,7 @@ TEST(CaptureEndToEnd, RecordingBetweenTwoClicksIsFiveSecondsOfH264WithAacOverThe
   EXPECT_TRUE(ShowsTheRedCube(frames[frames.size() / 2]));
 }
 
-// nginx with its RTMP module on a free loopback port, recording what it receives.
-class RtmpServer {
- public:
-  explicit RtmpServer(const fs::path& dir) : m_Dir(dir / "nginx") {
-    fs::create_directories(m_Dir / "rec");
-    m_Port = FreePort();
-    std::ofstream conf(m_Dir / "nginx.conf");
-    conf << "load_module /usr/lib/nginx/modules/ngx_rtmp_module.so;\n"
-         << "daemon off;\nmaster_process off;\npid " << (m_Dir / "nginx.pid").string() << ";\n"
-         << "error_log " << (m_Dir / "error.log").string() << " info;\n"
-         << "events { worker_connections 64; }\n"
-         << "rtmp { server { listen 127.0.0.1:" << m_Port << "; application live { live on; "
-         << "record all; record_path " << (m_Dir / "rec").string() << "; record_unique off; } } }\n";
-    conf.close();
-    std::vector<std::string> args = {"nginx", "-p", m_Dir.string(), "-c", (m_Dir / "nginx.conf").string(),
-                                     "-e", (m_Dir / "error.log").string()};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (posix_spawnp(&m_Pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) m_Pid = 0;
-    for (int i = 0; i < 300 && !Accepts(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ~RtmpServer() { Stop(); }
-  bool Ready() const { return m_Pid > 0 && Accepts(); }
-  int Port() const { return m_Port; }
-  fs::path Recording(const std::string& key) const { return m_Dir / "rec" / (key + ".flv"); }
-  void Stop() {
-    if (m_Pid <= 0) return;
-    kill(m_Pid, SIGTERM);
-    waitpid(m_Pid, nullptr, 0);
-    m_Pid = 0;
-  }
-
- private:
-  static int FreePort() {
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof(a);
-    int port = 0;
-    if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0 &&
-        getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-      port = ntohs(a.sin_port);
-    close(s);
-    return port;
-  }
-  bool Accepts() const {
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(uint16_t(m_Port));
-    bool ok = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
-    close(s);
-    return ok;
-  }
-  fs::path m_Dir;
-  int m_Port = 0;
-  pid_t m_Pid = 0;
-};
+using TestSupport::RtmpServer;
 
 TEST(CaptureEndToEnd, RecordingToAnRtmpServerKeepsTheKeyOutOfTheLog) {
   TempDir dir;
