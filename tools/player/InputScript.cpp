@@ -1,5 +1,7 @@
 #include "InputScript.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -28,7 +30,7 @@ const std::map<std::string, KeyCode>& KeyNames() {
     };
     for (int i = 0; i < 26; ++i) m[std::string(1, char('A' + i))] = KeyCode(int(KeyCode::A) + i);
     for (int i = 0; i < 10; ++i) m[std::string(1, char('0' + i))] = KeyCode(int(KeyCode::Alpha0) + i);
-    for (int i = 0; i < 12; ++i) m["F" + std::to_string(i + 1)] = KeyCode(int(KeyCode::F1) + i);
+    for (int i = 0; i < 12; ++i) m[fmt::format("F{}", i + 1)] = KeyCode(int(KeyCode::F1) + i);
     return m;
   }();
   return names;
