@@ -4,16 +4,14 @@
 // Check(result, module, funcName, needthrowerror):
 //   Success returns at once. Without needthrowerror the failure is only logged at Error as
 //   "[<module type>] <funcName>: <result name>". With it, codes that have an error class become
-//   that error (message "[<module type>] <funcName>: <text>"), which is handed to the error
-//   handler and, when its level is High, also thrown to the caller as its own class. Codes
-//   without an error class (TrackingNotRunning, unknown values) do nothing at all.
+//   that error (message "[<module type>] <funcName>: <text>"), which is handed over to the
+//   session manager and, when its level is High, also thrown to the caller as its own class.
+//   Codes without an error class (TrackingNotRunning, unknown values) do nothing at all.
 //
-// The error handler is the hand-over to the session manager, which installs it: it is called on
-// Check's thread (worker, main or a library callback thread) and must itself move the error to
-// the main thread (the main-thread dispatcher queue), since that is where error handling and the
-// error window run. While no handler is installed, the error is logged at Error instead, so
-// nothing is lost. A throwing handler is logged and does not mask the error.
-#include <functional>
+// The hand-over is fixed: Check queues LMSessionManager::OprateInitException(error) on the
+// main-thread dispatcher from whatever thread it runs on (worker, main or a library callback
+// thread), so every error reaches the session's error handling on the main thread, whether or
+// not the session manager exists yet and whatever else was set up before.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,8 +26,6 @@ namespace LMKernal {
 
 class NativeErrorListener {
  public:
-  using ErrorHandler = std::function<void(const std::shared_ptr<LMKernalError>& error)>;
-
   static void Check(NativeResult result, std::string_view moduleName, std::string_view funcName,
                     bool needthrowerror);
   // The module's name is the short name of its dynamic type ("NativeController").
@@ -43,9 +39,6 @@ class NativeErrorListener {
 
   // The error for a code with its message prefix, or null for codes that have none.
   static std::shared_ptr<LMKernalError> CreateError(NativeResult result, const std::string& prefix);
-
-  // Installs the hand-over (empty removes it); returns the one it replaces.
-  static ErrorHandler SetErrorHandler(ErrorHandler handler);
 };
 
 }  // namespace LMKernal

@@ -96,14 +96,18 @@ void LMRenderer::Pause() {
   LMDebugger::Info("[LMRender] Pause");
   if (CurrentState() != RendererState::Running) return;
   m_FrameReady = false;
-  Issue(kEventPause);
+  // Without a render thread nothing pauses, so frames need not be held back.
+  m_PauseRequested = Issue(kEventPause);
 }
 
 void LMRenderer::Resume() {
   Invoke(
       [this] {
         LMDebugger::Info("[LMRender] Resume");
-        if (CurrentState() == RendererState::Paused) Issue(kEventResume);
+        if (CurrentState() == RendererState::Paused) {
+          Issue(kEventResume);  // frames issued after it reach a resumed compositor
+          m_PauseRequested = false;
+        }
       },
       0.3f);
 }
@@ -210,7 +214,7 @@ void LMRenderer::CreateRenderTextures() {
 }
 
 void LMRenderer::Update() {
-  if (CurrentState() != RendererState::Running) {
+  if (CurrentState() != RendererState::Running || m_PauseRequested) {
     m_FrameReady = false;
     return;
   }
@@ -253,7 +257,7 @@ uint64_t LMRenderer::DroppedFrameCount() const {
 }
 
 void LMRenderer::SubmitFrame() {
-  if (CurrentState() != RendererState::Running || !m_FrameReady) return;
+  if (CurrentState() != RendererState::Running || !m_FrameReady || m_PauseRequested) return;
   const std::shared_ptr<NativeRenderring> rendering = SharedNativeRenderring();
   if (!rendering->HasFreeFrameSlot()) {
     LMDebugger::Warning("[LMRender] Frame dropped: the render thread has not taken the earlier frames yet");
