@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
 #include <cmath>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "rendering/NativeRenderring.h"
 #include "tracking/LMTrackingModeChangedListener.h"
 #include "vexo/Debug.h"
+#include "vexo/graphics/GL.h"
 #include "vexo/graphics/Camera.h"
 #include "vexo/graphics/RenderTexture.h"
 
@@ -216,6 +220,44 @@ TEST_F(RenderingEyeRenderer, PauseStopsFramesAndResumeActsAfterThreeTenths) {
   EXPECT_TRUE(log.Contains("[LMRender] RunOnRenderThread : eventID=3"));
   StepAndSettle();
   EXPECT_GT(LMSimGetComposedFrameCount(), composed);
+}
+
+namespace {
+// Holds the render thread inside a plug-in event until released.
+std::atomic<bool> g_HoldRenderThread{false};
+void HoldRenderThread(int) {
+  while (g_HoldRenderThread.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+}  // namespace
+
+TEST_F(RenderingEyeRenderer, PausingTheAppSubmitsNoFrameAndRaisesNoKernelError) {
+  BuildScene();
+  ASSERT_TRUE(RunUntilTracking());
+  std::vector<std::string> errors;
+  Delegate<const LMKernalError&> onError([&](const LMKernalError& e) { errors.push_back(e.what()); });
+  LMSessionManager::OnKernalError.Add(onError);
+  Vexo::LogCapture log;
+  // The render thread has not run the pause yet when the next frame ends.
+  g_HoldRenderThread = true;
+  Vexo::GL::IssuePluginEvent(&HoldRenderThread, 0);
+  Vexo::Player::SetPaused(true);
+  EXPECT_EQ(LMSessionManager::Instance().SessionState(), SessionState::Paused);
+  const uint64_t composed = LMSimGetComposedFrameCount();
+  Step();
+  g_HoldRenderThread = false;
+  Settle();
+  for (int i = 0; i < 3; ++i) StepAndSettle();  // errors reach the session a frame later
+  LMSessionManager::OnKernalError.Remove(onError);
+  EXPECT_EQ(Renderer()->CurrentState(), LMRenderer::RendererState::Paused);
+  EXPECT_EQ(LMSimGetComposedFrameCount(), composed) << "a frame reached the paused compositor";
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_FALSE(log.Contains("Kernal error"));
+  EXPECT_FALSE(log.Contains("DoRenderEXP"));
+
+  // And frames flow again once resumed.
+  Vexo::Player::SetPaused(false);
+  ASSERT_TRUE(StepUntil([&] { return LMSimGetComposedFrameCount() > composed; }, 60));
+  EXPECT_EQ(Renderer()->CurrentState(), LMRenderer::RendererState::Running);
 }
 
 TEST_F(RenderingEyeRenderer, ResumeOfARunningRendererIssuesNothing) {
