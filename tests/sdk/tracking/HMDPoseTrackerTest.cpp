@@ -625,3 +625,26 @@ TEST_F(TrackingWalkingHead, ViewMovesWithTheHeadAndNeverJumpsAcrossModeChangesAn
   }
   EXPECT_GT(compared, 100);
 }
+
+namespace {
+class TrackingGlassesWithoutCamera : public SessionScene {};
+}  // namespace
+
+TEST_F(TrackingGlassesWithoutCamera, StartWritesNoErrorLine) {
+  // A supported device without an RGB camera: nothing asks for the camera it does not have.
+  ASSERT_EQ(LMSimConfigure(R"({"clock": "manual", "device": {"type": "KelvraTwo", "features": ["TRACKING_3DOF",
+            "CONTROLLER"], "display": {"width": 64, "height": 48}}, "tracking": {"initializing_s": 0.1}})"),
+            LM_SUCCESS);
+  Vexo::LogCapture log;
+  BuildScene();
+  ASSERT_TRUE(RunUntilTracking());
+  ASSERT_TRUE(StepUntil([&] { return log.Contains("[LMHMDPoseTracker] Initialized success."); }, 60));
+  for (int i = 0; i < 10; ++i) StepAndSettle();
+  EXPECT_EQ(tracker->TrackingMode(), TrackingType::Tracking3Dof);
+  for (const Vexo::LogCapture::Line& line : log.Lines()) {
+    // The only error lines are the session's state while it is not running yet.
+    if (line.type == Vexo::LogType::Error) {
+      EXPECT_EQ(line.text.find('['), std::string::npos) << line.text;
+    }
+  }
+}
