@@ -1,6 +1,7 @@
 #include "rendering/LMRenderer.h"
 
 #include <mutex>
+#include <vector>
 
 #include "core/LMDebugger.h"
 #include "core/LMSessionConfig.h"
@@ -209,8 +210,18 @@ void LMRenderer::CreateRenderTextures() {
     auto* texture = new Vexo::RenderTexture(width, height, 24);
     texture->Create();
     m_EyeTextures.push_back(texture);
-    m_RTDict.emplace_back(texture, reinterpret_cast<uint64_t>(texture->GetNativeTexturePtr()));
   }
+  // Every texture's native name in one wait for the render thread (asked one by one, each would
+  // wait for it again): on the render thread the names are read at once, after the creations.
+  std::vector<uint64_t> names(m_EyeTextures.size(), 0);
+  if (Vexo::GraphicsDevice* device = Vexo::GraphicsDevice::Get()) {
+    device->PostAndWait("LMRender.EyeTextureNames", [this, &names] {
+      for (size_t i = 0; i < m_EyeTextures.size(); ++i) {
+        names[i] = reinterpret_cast<uint64_t>(m_EyeTextures[i]->GetNativeTexturePtr());
+      }
+    });
+  }
+  for (size_t i = 0; i < m_EyeTextures.size(); ++i) m_RTDict.emplace_back(m_EyeTextures[i], names[i]);
 }
 
 void LMRenderer::Update() {

@@ -2,7 +2,12 @@
 // ring, pause and resume, focus distance, hijack textures, and the pose of each composed frame.
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <fstream>
+#include <iterator>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -258,6 +263,91 @@ TEST_F(RenderingEyeRenderer, PausingTheAppSubmitsNoFrameAndRaisesNoKernelError) 
   Vexo::Player::SetPaused(false);
   ASSERT_TRUE(StepUntil([&] { return LMSimGetComposedFrameCount() > composed; }, 60));
   EXPECT_EQ(Renderer()->CurrentState(), LMRenderer::RendererState::Running);
+}
+
+namespace {
+
+// Counts how often the main thread waits for the render thread while the eye textures are made:
+// from the moment their size is logged the render thread stops at a gate; whenever the main
+// thread is found asleep behind it, that is one wait, and the gate lets one batch through and
+// closes again behind what is queued by then. Once start-up is logged finished, it opens for good.
+struct RenderThreadWaitCounter {
+  std::atomic<bool> atGate{false};
+  std::atomic<bool> open{false};
+  std::atomic<bool> finished{false};
+  std::atomic<bool> stop{false};
+  std::atomic<int> waits{0};
+  pid_t mainTid = static_cast<pid_t>(syscall(SYS_gettid));
+
+  static RenderThreadWaitCounter*& Current() {
+    static RenderThreadWaitCounter* current = nullptr;
+    return current;
+  }
+  static void Gate(int) {
+    RenderThreadWaitCounter* c = Current();
+    c->atGate = true;
+    while (!c->open.exchange(false) && !c->stop.load()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    c->atGate = false;
+    // Closes again behind everything queued so far, unless start-up is over.
+    if (!c->finished.load() && !c->stop.load()) Vexo::GL::IssuePluginEvent(&Gate, 0);
+  }
+  bool MainAsleep() const {
+    std::ifstream stat("/proc/self/task/" + std::to_string(mainTid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'S';
+  }
+  // Helper thread: lets the render thread on whenever the main thread has to wait for it.
+  void Run() {
+    int asleep = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!stop.load() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (!atGate.load()) continue;
+      if (finished.load()) {
+        open = true;
+        asleep = 0;
+        continue;
+      }
+      asleep = MainAsleep() ? asleep + 1 : 0;
+      if (asleep >= 10) {  // 10 ms asleep behind the gate: waiting for the render thread
+        ++waits;
+        asleep = 0;
+        open = true;
+        while (atGate.load() && open.load() && !stop.load()) std::this_thread::yield();
+      }
+    }
+    stop = true;
+  }
+};
+
+}  // namespace
+
+TEST_F(RenderingEyeRenderer, EyeTexturesAreMadeWithOneWaitForTheRenderThread) {
+  RenderThreadWaitCounter counter;
+  RenderThreadWaitCounter::Current() = &counter;
+  const int sink = Vexo::Debug::AddSink([&](Vexo::LogType, std::string_view line) {
+    if (line.find("[CreateRenderTextures] Resolution :") != std::string_view::npos) {
+      Vexo::GL::IssuePluginEvent(&RenderThreadWaitCounter::Gate, 0);
+    }
+    if (line.find("[LMRender] StartUp Finish") != std::string_view::npos) counter.finished = true;
+  });
+  std::thread helper([&] { counter.Run(); });
+  BuildScene();
+  const bool up = StepUntil([&] { return counter.finished.load(); }, 60);
+  counter.stop = true;
+  helper.join();
+  Vexo::Debug::RemoveSink(sink);
+  Settle();
+  RenderThreadWaitCounter::Current() = nullptr;
+  ASSERT_TRUE(up);
+  EXPECT_EQ(counter.waits.load(), 1);
+  // And every texture has its name for the frames.
+  ASSERT_TRUE(RunUntilTracking());
+  ASSERT_EQ(Renderer()->eyeTextures().size(), 8u);
+  const LMSimFrameRecord record = LastFrame();
+  EXPECT_NE(record.textures[0], 0u);
+  EXPECT_NE(record.textures[1], 0u);
 }
 
 TEST_F(RenderingEyeRenderer, ResumeOfARunningRendererIssuesNothing) {
