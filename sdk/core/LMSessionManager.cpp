@@ -163,6 +163,7 @@ void LMSessionManager::CreateSession(LMKernal::LMSessionBehaviour* session) {
   }
 
   m_SessionBehaviour = session;
+  m_CreationStopped.store(true);  // until the state is Initialized below
   {
     std::lock_guard<std::mutex> lock(m_ConfigLock);
     m_SessionConfig = session ? session->SessionConfig : nullptr;
@@ -223,6 +224,7 @@ void LMSessionManager::CreateSession(LMKernal::LMSessionBehaviour* session) {
     std::lock_guard<std::mutex> lock(m_LifecycleLock);
     if (IsCurrentSession(sessionId)) SetState(LMKernal::SessionState::Initialized);
   }
+  m_CreationStopped.store(false);
   LoadNotification();
 }
 
@@ -400,6 +402,12 @@ void LMSessionManager::ResumeSession() {
 
 void LMSessionManager::DestroySession() {
   const LMKernal::SessionState state = m_SessionState.load();
+  if (state == LMKernal::SessionState::UnInitialized && m_CreationStopped.exchange(false)) {
+    // Nothing of the session itself exists; the device and the input it met are let go.
+    LMDevice::Instance().Destroy();
+    if (InputHooks hooks = InputHooksCopy(); hooks.Destroy) hooks.Destroy();
+    return;
+  }
   if (IsStopped(state)) return;
   // Only one caller (main thread or a release on another thread) performs the teardown.
   {

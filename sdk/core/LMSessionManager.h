@@ -132,6 +132,9 @@ class LMSessionManager : public SingleTon<LMSessionManager> {
   std::atomic<LMKernal::LostTrackingReason> m_LostTrackingReason{LMKernal::LostTrackingReason::INITIALIZING};
   std::atomic<bool> m_IsSessionError{false};
   std::atomic<uint64_t> m_SessionId{0};
+  // A creation that stopped before Initialized (missing tracker, unsupported device) may have
+  // started the device and found the input running: its destruction releases those.
+  std::atomic<bool> m_CreationStopped{false};
   // Taken while the id changes with the state (create, destroy) and by the worker's switch to
   // Running, so a task of an ended session can never move a newer session's state.
   std::mutex m_LifecycleLock;

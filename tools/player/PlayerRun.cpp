@@ -12,6 +12,7 @@
 
 #include "ExampleScenes.h"
 #include "android/Process.h"
+#include "core/AsyncTaskExecuter.h"
 #include "core/LMDebugger.h"
 #include "core/LMGlassesInitErrorTip.h"
 #include "core/LMSessionManager.h"
@@ -34,6 +35,21 @@ namespace {
 std::thread::id g_MainThread;
 std::string g_DisplayPngPath;
 std::atomic<int> g_DisplayPngResult{-1};
+std::string g_SessionStateAtEnd;  // set once the frames are done, before the app closes
+
+// Native handles of each kind still alive in the glasses library, and their sum.
+nlohmann::ordered_json LiveHandleCounts() {
+  static const std::pair<LMSimHandleKind, const char*> kinds[] = {
+      {LM_SIM_HANDLE_GLASSES_CONTROL, "glasses_control"}, {LM_SIM_HANDLE_TRACKING, "tracking"},
+      {LM_SIM_HANDLE_HEAD_TRACKING, "head_tracking"},     {LM_SIM_HANDLE_TRACKING_POSE, "tracking_pose"},
+      {LM_SIM_HANDLE_RENDERING, "rendering"},             {LM_SIM_HANDLE_FRAME, "frame"},
+      {LM_SIM_HANDLE_CONTROLLER, "controller"},           {LM_SIM_HANDLE_CONTROLLER_STATE, "controller_state"},
+      {LM_SIM_HANDLE_RGB_CAMERA, "rgb_camera"},           {LM_SIM_HANDLE_RGB_CAMERA_IMAGE, "rgb_camera_image"}};
+  nlohmann::ordered_json counts;
+  for (const auto& [kind, name] : kinds) counts[name] = LMSimGetLiveHandleCount(kind);
+  counts["total"] = LMSimGetLiveHandleCount(0);
+  return counts;
+}
 
 // Runs on the render thread, where the compositor's GL context is current.
 void WriteDisplayOnRenderThread(int) { g_DisplayPngResult = LMSimWriteDisplayPng(g_DisplayPngPath.c_str()); }
@@ -80,10 +96,15 @@ int PlayerRun::Execute() {
   InstallHooks();
   RunFrames();
   WriteDisplayPng();
+  // The app closes (its scene goes, and the session with it) before the summary counts what is
+  // still alive in the glasses library; the state reported is the one the frames ended in.
+  g_SessionStateAtEnd = LMKernal::ToString(LMKernal::LMSessionManager::Instance().SessionState());
+  Vexo::Player::Shutdown();
+  LMKernal::AsyncTaskExecuter::Instance().WaitUntilIdle();
+  if (auto* device = Vexo::GraphicsDevice::Get()) device->Finish();
   WriteSummary("frames_done");
   Vexo::Debug::RemoveSink(m_LogSink);
   for (int id : m_Systems) Vexo::PlayerLoop::RemoveSystem(id);
-  Vexo::Player::Shutdown();
   Vexo::Debug::Flush();
   std::cout << "lmsdk-player: outputs in " << m_Options.outDir << ": log " << m_Options.outDir
             << "/player.log, summary " << m_Options.summaryPath;
@@ -251,7 +272,7 @@ void PlayerRun::WriteSummary(const std::string& exitReason) {
   s["frames"] = m_Frames;
   s["sim_seconds"] = m_SimSeconds;
   s["wall_seconds"] = wall;
-  s["session_state"] = LMKernal::ToString(session.SessionState());
+  s["session_state"] = g_SessionStateAtEnd.empty() ? LMKernal::ToString(session.SessionState()) : g_SessionStateAtEnd;
   s["compositor_frames"] = LMSimGetComposedFrameCount();
   s["frame_ms"] = {{"p50", Percentile(m_FrameMs, 50)}, {"p99", Percentile(m_FrameMs, 99)},
                    {"max", Percentile(m_FrameMs, 100)}};
@@ -265,6 +286,7 @@ void PlayerRun::WriteSummary(const std::string& exitReason) {
                   {"summary", m_Options.summaryPath},
                   {"display_png", m_DisplayWritten ? nlohmann::json(m_Options.displayPng) : nlohmann::json(nullptr)},
                   {"files", report.files}};
+  s["live_handles"] = LiveHandleCounts();
   if (!WriteFileAtomically(m_Options.summaryPath, s.dump(2) + "\n"))
     std::cerr << "lmsdk-player: cannot write the summary " << m_Options.summaryPath << "\n";
 }

@@ -29,13 +29,15 @@ std::string ReadFile(const fs::path& p) {
   return s.str();
 }
 
+fs::path TestFolder();
+
 // Runs lmsdk-player with `args` in a fresh output folder; `simJson` (if any) is written to a file
 // there and passed with --sim.
 PlayerResult RunPlayer(const std::string& name, const std::string& args, const std::string& simJson = "") {
   // The player is built next to this test binary.
   fs::path player = fs::read_symlink("/proc/self/exe").parent_path() / "lmsdk-player";
   PlayerResult r;
-  r.out = fs::temp_directory_path() / ("lmsdk-player-test-" + std::to_string(getpid())) / name;
+  r.out = TestFolder() / name;
   fs::remove_all(r.out);
   fs::create_directories(r.out);
   std::string cmd = player.string() + " --out " + r.out.string() + " " + args;
@@ -73,6 +75,24 @@ void ExpectInOrder(const std::string& log, std::initializer_list<const char*> li
 
 const char* kFixed = "--fixed-dt 0.0166667 ";
 
+fs::path TestFolder() { return fs::temp_directory_path() / ("lmsdk-player-test-" + std::to_string(getpid())); }
+
+// The runs' folders go when the test program ends, whatever the tests found.
+class RemoveTestFolder : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(TestFolder(), ec);
+  }
+};
+const ::testing::Environment* const kRemoveTestFolder = ::testing::AddGlobalTestEnvironment(new RemoveTestFolder);
+
+// The app, however it ended, leaves no object of the glasses library behind.
+void ExpectNoLiveHandles(const PlayerResult& r, const std::string& what) {
+  ASSERT_TRUE(r.summary.contains("live_handles")) << what;
+  for (const auto& [kind, count] : r.summary["live_handles"].items()) EXPECT_EQ(count, 0) << what << ": " << kind;
+}
+
 }  // namespace
 
 TEST(PlayerEndToEnd, SessionSceneRunsComposesThePosesRenderedAndLogsTheScriptedClick) {
@@ -100,6 +120,7 @@ TEST(PlayerEndToEnd, SessionSceneRunsComposesThePosesRenderedAndLogsTheScriptedC
                         "[LMRender] StartUp Finish"});
   ExpectInOrder(r.log, {"[ControllerButtonEventLogger] Down TRIGGER Right", "[ControllerButtonEventLogger] Up TRIGGER Right",
                         "[ControllerButtonEventLogger] Click TRIGGER Right"});
+  ExpectNoLiveHandles(r, "after the run");
 }
 
 TEST(PlayerEndToEnd, FatalErrorsShowTheirTipAndQuitOnConfirmation) {
@@ -123,6 +144,7 @@ TEST(PlayerEndToEnd, FatalErrorsShowTheirTipAndQuitOnConfirmation) {
     EXPECT_LT(r.summary["frames"].get<int>(), 600) << c.name;
     ExpectInOrder(r.log, {"[LMSessionManager] Kernal error:", "[LMDevice] Start To Quit Application.",
                           "[LMDevice] ForceKill: release=True"});
+    ExpectNoLiveHandles(r, c.name);
   }
 }
 
@@ -139,6 +161,7 @@ TEST(PlayerEndToEnd, DisconnectionAndQuitRequestFromTheGlassesEndTheProcess) {
     EXPECT_EQ(r.summary["exit_reason"], c.exitReason);
     EXPECT_LT(r.summary["frames"].get<int>(), 600) << c.kind;
     ExpectInOrder(r.log, {"[LMDevice] OnGlassesDisconnectEvent:", c.kind, "[LMDevice] ForceKill: release=True"});
+    ExpectNoLiveHandles(r, c.kind);
   }
 }
 
