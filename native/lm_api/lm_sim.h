@@ -122,7 +122,8 @@ typedef struct LMSimFrameRecord {
     LMApiVector3f focus_normal;
     uint64_t present_time_nanos;
     LMFrameFlags flags;
-    int32_t drawn;              /* 1 when it was drawn on a GL context */
+    int32_t drawn;              /* 1 when composed on a GL context (its lens pass drawn
+                                   then, or when the display is read) */
     uint64_t composed_at_nanos; /* glasses time of LMRenderingDoRenderEx */
 } LMSimFrameRecord;
 
@@ -130,7 +131,7 @@ LM_API_EXPORT uint64_t LMSimGetComposedFrameCount(void);
 /* LM_FAILURE before the first frame. */
 LM_API_EXPORT LMApiResult LMSimGetLastFrameRecord(LMSimFrameRecord* out_record);
 /* Size of the display framebuffer: both displays side by side (left half is
- * the left display). */
+ * the left display), times compositor.scale. */
 LM_API_EXPORT LMApiResult LMSimGetDisplaySize(int32_t* out_width, int32_t* out_height);
 /* Reads the display as RGBA8, rows top to bottom, into a buffer of
  * width*height*4 bytes. Needs the GL context that composed the frames current
@@ -142,6 +143,11 @@ LM_API_EXPORT LMApiResult LMSimWriteDisplayPng(const char* path);
 /* When on, every drawn frame is copied to memory (slow; for runs that write
  * the display off the render thread). */
 LM_API_EXPORT void LMSimSetDisplayReadback(int32_t enabled);
+/* The lens pass is drawn only for frames something reads: with read-back on,
+ * every frame; otherwise the last composed frame, when the display is read.
+ * When on, it is drawn for every frame (for a window that shows the display;
+ * also compositor.draw_every_frame). */
+LM_API_EXPORT void LMSimSetDisplayDrawEveryFrame(int32_t enabled);
 /* Deletes the compositor's GL objects of the context current on this thread
  * (the compositor also does this when the last rendering handle is destroyed
  * with that context current). */

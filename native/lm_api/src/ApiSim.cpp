@@ -248,8 +248,11 @@ LM_EXPORT_C LMApiResult LMSimGetDisplaySize(int32_t* w, int32_t* h) {
     return Safe<LMApiResult>(LM_FAILURE, [&](Sim& s) -> LMApiResult {
         if (!w || !h) return LM_INVALID_ARGUMENT;
         std::lock_guard<std::mutex> lock(s.mu);
-        *w = 2 * s.config.eye_width;
-        *h = s.config.eye_height;
+        ComposeParams p;
+        p.eye_width = s.config.eye_width;
+        p.eye_height = s.config.eye_height;
+        p.scale = s.config.display_scale;
+        DisplaySize(p, *w, *h);
         return LM_SUCCESS;
     });
 }
@@ -272,6 +275,14 @@ LM_EXPORT_C void LMSimSetDisplayReadback(int32_t enabled) {
     Safe<int>(0, [&](Sim& s) {
         std::lock_guard<std::mutex> lock(s.mu);
         s.config.display_readback = enabled != 0;
+        return 0;
+    });
+}
+
+LM_EXPORT_C void LMSimSetDisplayDrawEveryFrame(int32_t enabled) {
+    Safe<int>(0, [&](Sim& s) {
+        std::lock_guard<std::mutex> lock(s.mu);
+        s.config.display_draw_all = enabled != 0;
         return 0;
     });
 }

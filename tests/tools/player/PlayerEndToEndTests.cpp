@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -121,6 +122,41 @@ TEST(PlayerEndToEnd, SessionSceneRunsComposesThePosesRenderedAndLogsTheScriptedC
   ExpectInOrder(r.log, {"[ControllerButtonEventLogger] Down TRIGGER Right", "[ControllerButtonEventLogger] Up TRIGGER Right",
                         "[ControllerButtonEventLogger] Click TRIGGER Right"});
   ExpectNoLiveHandles(r, "after the run");
+}
+
+// Share of the pixels in the left and right half of a display image that are not black.
+bool LitShares(const fs::path& p, double& left, double& right) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, p.c_str())) return false;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return false;
+  const size_t w = image.width, h = image.height;
+  size_t lit[2] = {0, 0};
+  for (size_t y = 0; y < h; ++y)
+    for (size_t x = 0; x < w; ++x) {
+      const unsigned char* px = &rgb[(y * w + x) * 3];
+      if (px[0] > 24 || px[1] > 24 || px[2] > 24) ++lit[x < w / 2 ? 0 : 1];
+    }
+  left = double(lit[0]) / double(w / 2 * h);
+  right = double(lit[1]) / double(w / 2 * h);
+  return true;
+}
+
+TEST(PlayerEndToEnd, DefaultRunShowsTheScenesObjectsInBothEyesThroughout) {
+  // `./dev run` as it is, stopped at points along its 240 frames (the head circles all the while).
+  for (int frames : {60, 240}) {
+    SCOPED_TRACE(frames);
+    PlayerResult r = RunPlayer("view" + std::to_string(frames),
+                               std::string(kFixed) + "--frames " + std::to_string(frames) +
+                                   " --sim " LMSDK_SOURCE_DIR "/tools/player/configs/session.json");
+    ASSERT_EQ(r.status, 0) << ReadFile(r.out / "stdout.txt");
+    double left = 0, right = 0;
+    ASSERT_TRUE(LitShares(r.out / "display.png", left, right));
+    EXPECT_GT(left, 0.08) << "left eye";
+    EXPECT_GT(right, 0.08) << "right eye";
+  }
 }
 
 TEST(PlayerEndToEnd, FatalErrorsShowTheirTipAndQuitOnConfirmation) {
