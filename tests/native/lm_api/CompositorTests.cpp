@@ -183,7 +183,8 @@ TEST_F(LmApiCompositor, DrawsBothEyesThroughTheLensIntoTheDisplay) {
     // Top of the display shows the top of the eye image.
     EXPECT_GT(at(32, 8)[1], 128);
 
-    const std::string path = ::testing::TempDir() + "lm_api_display.png";
+    const ScopedTempFile file("lm_api_display.png");
+    const std::string& path = file.path();
     ASSERT_EQ(LMSimWriteDisplayPng(path.c_str()), LM_SUCCESS);
     std::ifstream in(path, std::ios::binary);
     std::vector<unsigned char> head(24);
@@ -193,7 +194,6 @@ TEST_F(LmApiCompositor, DrawsBothEyesThroughTheLensIntoTheDisplay) {
     EXPECT_EQ(head[2], 'N');
     EXPECT_EQ(head[19], 2 * kEyeW);  // IHDR width, big-endian
     EXPECT_EQ(head[23], kEyeH);
-    std::remove(path.c_str());
     EXPECT_EQ(LMSimWriteDisplayPng("/nonexistent-dir/x.png"), LM_FAILURE);
 
     // Frames the pass cannot draw are refused, not recorded as drawn.

@@ -87,14 +87,14 @@ TEST_F(LmApiTracking, OrbitLooksAtTheCentre) {
 }
 
 TEST_F(LmApiTracking, RecordedTraceIsInterpolatedLikeKeyframes) {
-    const std::string path = ::testing::TempDir() + "lm_api_trace.csv";
+    const ScopedTempFile file("lm_api_trace.csv");
+    const std::string& path = file.path();
     {
         std::ofstream out(path);
         out << "t_s,px,py,pz,qx,qy,qz,qw\n0,0,0,0,0,0,0,1\n1,2,0,-4,0,0,0,1\n";
     }
     Start(R"({"clock": "manual", "tracking": {"initializing_s": 0}, "head": {"type": "trace", "file": ")" + path + R"("}})");
     ExpectPosition(PoseAt(uint64_t(0.5e9)), 1, 0, -2);
-    std::remove(path.c_str());
 }
 
 TEST_F(LmApiTracking, ModesDropPositionOrFixThePose) {
