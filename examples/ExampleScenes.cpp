@@ -1,5 +1,7 @@
 #include "ExampleScenes.h"
 
+#include "scenes/InputControllerInfoScene.h"
+#include "scenes/InputInteractionScene.h"
 #include "scenes/SessionScene.h"
 #include "vexo/SceneManager.h"
 
@@ -26,6 +28,8 @@ void ResetSceneReport() { SceneReport() = SceneReportData{}; }
 void RegisterScenes() {
   // One line per scene, in the hub's order.
   Vexo::SceneManager::AddToBuild(SessionScene::Name, &SessionScene::Build);
+  Vexo::SceneManager::AddToBuild(InputControllerInfoScene::Name, &InputControllerInfoScene::Build);
+  Vexo::SceneManager::AddToBuild(InputInteractionScene::Name, &InputInteractionScene::Build);
 }
 
 }  // namespace Examples

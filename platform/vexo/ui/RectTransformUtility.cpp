@@ -56,6 +56,12 @@ bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform* rec
   return rect->rect().Contains(local);
 }
 
+bool RectTransformUtility::RectangleContainsRay(const RectTransform* rect, const Ray& ray) {
+  Vector2 local;
+  if (!IntersectLocal(rect, ray, false, local, nullptr)) return false;
+  return rect->rect().Contains(local);
+}
+
 bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransform* rect, Vector2 screenPoint,
                                                               const Camera* camera, Vector3& worldPoint) {
   Vector2 local;

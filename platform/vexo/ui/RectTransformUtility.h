@@ -16,6 +16,9 @@ class RectTransformUtility {
   // A rectangle seen edge-on, or behind the camera, contains nothing.
   static bool RectangleContainsScreenPoint(const RectTransform* rect, Vector2 screenPoint,
                                            const Camera* camera);
+  // The same test for a ray already made (a camera's ray through a point, cast once for many
+  // rectangles): true when the ray meets the rectangle's plane, in front of its origin, inside it.
+  static bool RectangleContainsRay(const RectTransform* rect, const Ray& ray);
   // Where the camera's ray through the screen point meets the rectangle's plane, in world space.
   static bool ScreenPointToWorldPointInRectangle(const RectTransform* rect, Vector2 screenPoint,
                                                  const Camera* camera, Vector3& worldPoint);

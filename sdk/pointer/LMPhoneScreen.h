@@ -1,0 +1,18 @@
+#pragma once
+// The phone-as-controller screen as the pointer sees it: the size of its touch area in pixels.
+// The phone's own screen unless a size was set. Main thread only.
+#include "vexo/Vector2.h"
+
+namespace LMKernal {
+
+class LMPhoneScreen {
+ public:
+  static Vexo::Vector2 Resolution();
+  // A non-positive size goes back to the phone's own screen.
+  static void SetResolution(Vexo::Vector2 size);
+
+ private:
+  static inline Vexo::Vector2 s_Override{0.0f, 0.0f};
+};
+
+}  // namespace LMKernal
