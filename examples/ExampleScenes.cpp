@@ -2,6 +2,7 @@
 
 #include "scenes/InputControllerInfoScene.h"
 #include "scenes/InputInteractionScene.h"
+#include "scenes/RGBCameraScene.h"
 #include "scenes/SessionScene.h"
 #include "vexo/SceneManager.h"
 
@@ -30,6 +31,7 @@ void RegisterScenes() {
   Vexo::SceneManager::AddToBuild(SessionScene::Name, &SessionScene::Build);
   Vexo::SceneManager::AddToBuild(InputControllerInfoScene::Name, &InputControllerInfoScene::Build);
   Vexo::SceneManager::AddToBuild(InputInteractionScene::Name, &InputInteractionScene::Build);
+  Vexo::SceneManager::AddToBuild(RGBCameraScene::Name, &RGBCameraScene::Build);
 }
 
 }  // namespace Examples

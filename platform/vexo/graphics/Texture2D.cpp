@@ -157,6 +157,20 @@ bool Texture2D::LoadRawTextureData(const void* data, size_t size) {
   return true;
 }
 
+bool Texture2D::LoadRawTextureDataTopDown(const void* data, size_t size) {
+  const size_t level0 = Level0Size();
+  if (!data || size != level0) {
+    Debug::LogError(fmt::format("[Texture2D] LoadRawTextureDataTopDown: {} bytes given, but a {}x{} {} texture needs {} bytes",
+                                size, m_Width, m_Height, Vexo::ToString(m_Format), level0));
+    return false;
+  }
+  const size_t stride = size_t(m_Width) * BytesPerPixel(m_Format);
+  const uint8_t* src = static_cast<const uint8_t*>(data);
+  for (int y = 0; y < m_Height; ++y)
+    std::memcpy(m_Pixels.data() + size_t(m_Height - 1 - y) * stride, src + size_t(y) * stride, stride);
+  return true;
+}
+
 Color Texture2D::GetPixel(int x, int y) const {
   x = WrapCoord(x, m_Width, m_WrapMode);
   y = WrapCoord(y, m_Height, m_WrapMode);

@@ -30,6 +30,9 @@ class Texture2D : public Texture {
   // A size that matches neither logs an error and changes nothing.
   bool LoadRawTextureData(const void* data, size_t size);
   bool LoadRawTextureData(std::span<const uint8_t> data) { return LoadRawTextureData(data.data(), data.size()); }
+  // The same for level-0 bytes whose rows run top-down (camera images, image files): the rows
+  // are stored bottom-up, so the image stays upright.
+  bool LoadRawTextureDataTopDown(const void* data, size_t size);
   // Level 0 pixels in the texture's format.
   std::span<const uint8_t> GetRawTextureData() const { return m_Pixels; }
 

@@ -1,0 +1,17 @@
+#pragma once
+// One camera frame as an RGB texture, passed to the listeners of LMRGBCamTexture.
+#include <cstdint>
+
+#include "vexo/Ref.h"
+#include "vexo/graphics/Texture2D.h"
+
+namespace LMKernal {
+
+struct CameraTextureFrame {
+  uint64_t timeStamp = 0;  // glasses clock, nanoseconds
+  uint32_t gain = 0;
+  uint32_t exposureTime = 0;
+  Vexo::Ref<Vexo::Texture2D> texture;
+};
+
+}  // namespace LMKernal

@@ -1,0 +1,29 @@
+#pragma once
+// A stand-in camera source for runs without glasses: every call succeeds and does nothing, the
+// resolution is 1280 x 720, and no image ever arrives.
+#include "camera/ICameraDataProvider.h"
+
+namespace LMKernal {
+
+class EditorCameraDataProvider : public ICameraDataProvider {
+ public:
+  bool Create() override { return true; }
+  bool GetRawData(uint64_t, int, const void*& ptr, int& size) override {
+    ptr = nullptr;
+    size = 0;
+    return true;
+  }
+  NativeResolution GetResolution(uint64_t, int) override { return NativeResolution(1280, 720); }
+  uint64_t GetHMDTimeNanos(uint64_t, int) override { return 0; }
+  uint32_t GetExposureTime(uint64_t, int) override { return 0; }
+  uint32_t GetGain(uint64_t, int) override { return 0; }
+  bool SetCaptureCallback(CameraImageCallback, uint64_t) override { return true; }
+  bool SetImageFormat(CameraImageFormat) override { return true; }
+  bool StartCapture() override { return true; }
+  bool StopCapture() override { return true; }
+  bool DestroyImage(uint64_t) override { return true; }
+  bool Release() override { return true; }
+  bool GetImageFormat(uint64_t, int, CameraImageFormat&) override { return false; }
+};
+
+}  // namespace LMKernal

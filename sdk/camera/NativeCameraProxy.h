@@ -1,0 +1,141 @@
+#pragma once
+// The shared camera: opens its source once, takes each image on the library's capture thread
+// into a pooled record, keeps at most five waiting frames (the oldest dropped), and hands the
+// main thread at most one new frame per engine frame. Views register with it; the camera runs
+// from the first view that plays until the last registered view stops.
+//
+// Threads: QueueFrame and UpdateFrame run on the capture thread; everything else on the main
+// thread. The frame queue and the pool are locked; the playing flag is atomic. A record handed
+// out stays untouched until the next frame replaces it, so the capture thread never writes into
+// bytes the main thread is still reading.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "camera/CameraImageCallback.h"
+#include "camera/CameraImageFormat.h"
+#include "camera/FrameRawData.h"
+#include "camera/ICameraDataProvider.h"
+#include "camera/ObjectPool.h"
+#include "tracking/NativeResolution.h"
+
+namespace LMKernal {
+
+class CameraModelView;
+
+class NativeCameraProxy {
+ public:
+  static constexpr const char* ID = "NativeCameraProxy";
+  static constexpr int FRAME_POOL_SIZE = 10;
+  static constexpr int FRAME_QUEUE_LIMIT = 5;
+
+  using FramePoolType = ObjectPool<FrameRawData>;
+
+  // First-in first-out queue of records with a bound: an append beyond Limit gives the oldest
+  // record back to the pool. Any thread; one lock, held across nothing but the pool's Release.
+  class FixedSizedQueue {
+   public:
+    FixedSizedQueue(FramePoolType& pool, int limit);
+    int Count() const;
+    void Enqueue(std::unique_ptr<FrameRawData> frame);
+    // The oldest record, or null when empty. The caller owns it until it gives it back.
+    std::unique_ptr<FrameRawData> Dequeue();
+    // Empties the queue, the records back to the pool.
+    void Clear();
+    int Limit() const { return m_Limit; }
+    // Records given back because the queue was full.
+    uint64_t DroppedCount() const { return m_Dropped.load(); }
+    // Records appended since construction.
+    uint64_t EnqueuedCount() const { return m_Enqueued.load(); }
+
+   private:
+    struct Entry {
+      std::unique_ptr<FrameRawData> frame;
+      uint64_t sequence = 0;
+    };
+    friend class NativeCameraProxy;
+    std::unique_ptr<FrameRawData> DequeueLocked(uint64_t* sequence);
+
+    mutable std::mutex m_LockObj;
+    FramePoolType& m_ObjectPool;
+    const int m_Limit;
+    std::vector<Entry> m_Queue;  // ring of m_Limit + 1 slots
+    int m_Head = 0;
+    int m_Count = 0;
+    std::atomic<uint64_t> m_Dropped{0};
+    std::atomic<uint64_t> m_Enqueued{0};
+  };
+
+  explicit NativeCameraProxy(std::shared_ptr<ICameraDataProvider> provider);
+  virtual ~NativeCameraProxy();
+  NativeCameraProxy(const NativeCameraProxy&) = delete;
+  NativeCameraProxy& operator=(const NativeCameraProxy&) = delete;
+
+  // Size of the images; the base knows none (0 x 0).
+  virtual NativeResolution Resolution() const { return m_Resolution; }
+  virtual void Initialize();
+  // Capture thread: one image from the library. The base does nothing.
+  virtual void UpdateFrame(uint64_t camera_handle, uint64_t camera_image_handle, uint64_t userdata);
+  virtual void Stop();
+  virtual void Release();
+
+  // Fixes the source's image format; ignored until the next Release once it took effect.
+  void SetImageFormat(CameraImageFormat format);
+  void Play();
+  void Regist(CameraModelView* view);
+  void Remove(CameraModelView* view);
+  void RegistCaptureCallback(CameraImageCallback callback);
+
+  // Main thread: a frame for this engine frame, taken at most once per engine frame.
+  bool HasFrame() const;
+  FrameRawData GetFrame();
+
+  // Capture thread: copies the image into a pooled record and queues it.
+  void QueueFrame(const void* textureptr, int size, uint64_t timestamp);
+  void QueueFrame(const void* textureptr, int size, uint64_t timestamp, NativeResolution resolution,
+                  CameraImageFormat format);
+
+  // The format of the first view registered with the proxy under `id`; RGB_888 when none.
+  static CameraImageFormat GetActiveCameraImageFormat(const std::string& id);
+
+  bool IsCamPlaying() const { return m_IsPlaying.load(); }
+  bool IsInitialized() const { return m_IsInitialized; }
+  bool IsImageFormatSet() const { return m_IsImageFormatSet; }
+  const std::vector<CameraModelView*>& ActiveTextures() const { return m_ActiveTextures; }
+  const std::shared_ptr<ICameraDataProvider>& CameraDataProvider() const { return m_CameraDataProvider; }
+  FramePoolType* FramePool() const { return m_FramePool.get(); }
+  FixedSizedQueue* CameraFrames() const { return m_CameraFrames.get(); }
+
+  // Counters since construction: images queued, frames dropped by the full queue, and frames
+  // handed out late (they were already waiting when an earlier engine frame took its frame).
+  uint64_t ReceivedFrameCount() const { return m_Received.load(); }
+  uint64_t DroppedFrameCount() const { return m_CameraFrames ? m_CameraFrames->DroppedCount() : 0; }
+  uint64_t LateFrameCount() const { return m_Late; }
+
+ protected:
+  std::shared_ptr<ICameraDataProvider> m_CameraDataProvider;
+  std::atomic<const void*> m_TexturePtr{nullptr};
+  FrameRawData m_CurrentFrame;
+  NativeResolution m_Resolution;
+  bool m_IsInitialized = false;
+  bool m_IsImageFormatSet = false;
+  int m_LastFrame = -1;
+  std::atomic<bool> m_IsPlaying{false};
+  // Made once and kept: the capture thread may still be inside QueueFrame when a failed stop
+  // is followed by a release, so these are emptied but never freed while the proxy lives.
+  std::unique_ptr<FramePoolType> m_FramePool;
+  std::unique_ptr<FixedSizedQueue> m_CameraFrames;
+  std::vector<CameraModelView*> m_ActiveTextures;
+
+ private:
+  // The record behind m_CurrentFrame; back to the pool when the next frame replaces it.
+  std::unique_ptr<FrameRawData> m_CurrentRecord;
+  uint64_t m_EnqueuedAtLastTake = 0;
+  uint64_t m_Late = 0;
+  std::atomic<uint64_t> m_Received{0};
+};
+
+}  // namespace LMKernal

@@ -1,0 +1,101 @@
+// The "RGBCamera" scene through the real player, as a user runs it: both formats in fixed-step
+// time show every camera image, in order, upright (the frame number is read from the top rows of
+// the texture shown); a format the scene does not know is refused with an error line.
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempDir {
+  fs::path path;
+  explicit TempDir(const std::string& name)
+      : path(fs::temp_directory_path() / ("lmsdk-rgbcamera-" + std::to_string(getpid())) / name) {
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path.parent_path(), ec);
+  }
+};
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream f(p);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+struct PlayerRun {
+  int status = -1;
+  nlohmann::json summary;
+  std::string log;
+  bool display = false;
+};
+
+PlayerRun Player(const fs::path& out, const std::string& args) {
+  const fs::path player = fs::read_symlink("/proc/self/exe").parent_path() / "lmsdk-player";
+  const std::string cmd = player.string() + " --scene RGBCamera --fixed-dt 0.0166667 --out " + out.string() + " " +
+                          args + " > " + (out / "stdout.txt").string() + " 2>&1";
+  PlayerRun r;
+  const int raw = std::system(cmd.c_str());
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  if (fs::exists(out / "summary.json")) r.summary = nlohmann::json::parse(ReadFile(out / "summary.json"));
+  r.log = ReadFile(out / "player.log");
+  r.display = fs::exists(out / "display.png") && fs::file_size(out / "display.png") > 0;
+  return r;
+}
+
+}  // namespace
+
+TEST(RGBCameraScene, BothFormatsShowEveryImageInOrderAndUpright) {
+  struct Case {
+    const char* args;
+    const char* format;
+  };
+  for (Case c : {Case{"", "RGB_888"}, Case{"--param format=YUV_420_888", "YUV_420_888"}}) {
+    SCOPED_TRACE(c.format);
+    TempDir dir(c.format);
+    PlayerRun r = Player(dir.path, std::string("--frames 60 ") + c.args);
+    ASSERT_EQ(r.status, 0) << r.log;
+    EXPECT_TRUE(r.display);
+    const nlohmann::json& s = r.summary["scene_report"];
+    ASSERT_TRUE(s.is_object()) << r.summary.dump();
+    EXPECT_EQ(s["format"], c.format);
+    EXPECT_EQ(s["width"], 1280);
+    EXPECT_EQ(s["height"], 720);
+    // 60 frames at 60 per second, the camera at 30: about 30 images.
+    const int shown = s["frames_shown"];
+    EXPECT_GE(shown, 25);
+    EXPECT_GE(s["frames_received"].get<int>(), shown);
+    EXPECT_LE(s["frames_received"].get<int>(), shown + 1) << "at most the last image still waits";
+    ASSERT_TRUE(s["first_frame_number"].is_number()) << "no frame number at the top of the texture: not upright";
+    EXPECT_EQ(s["first_frame_number"], 0);
+    EXPECT_EQ(s["last_frame_number"].get<int>(), shown - 1) << "numbers rise by one per image";
+    EXPECT_EQ(s["dropped"], 0);
+    // How many waited an extra engine frame depends on the machine's load; the benchmark measures it.
+    EXPECT_TRUE(s["frames_late"].is_number());
+    EXPECT_EQ(s["frames_unreadable"], 0);
+    EXPECT_EQ(r.log.find("[Error]"), std::string::npos) << r.log;
+  }
+}
+
+TEST(RGBCameraScene, AnUnknownFormatIsReportedAndRgbShown) {
+  TempDir dir("unknown");
+  PlayerRun r = Player(dir.path, "--frames 20 --param format=BGR_888");
+  ASSERT_EQ(r.status, 0);
+  EXPECT_NE(r.log.find("[RGBCameraExample] Unknown format \"BGR_888\" (expected RGB_888 or YUV_420_888)"),
+            std::string::npos)
+      << r.log;
+  EXPECT_EQ(r.summary["scene_report"]["format"], "RGB_888");
+}
