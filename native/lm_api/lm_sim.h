@@ -56,7 +56,8 @@ LM_API_EXPORT LMSimClockMode LMSimGetClockMode(void);
 /* Manual clock only (LM_UNSUPPORTED in real time); time never goes back
  * (LM_INVALID_ARGUMENT). Returns after the glasses events that fall due up
  * to the new time have been delivered on the event thread (unless called on
- * that thread). */
+ * that thread), and the images due by then on the camera's capture thread
+ * (unless called there). */
 LM_API_EXPORT LMApiResult LMSimSetTimeNanos(uint64_t time_nanos);
 LM_API_EXPORT LMApiResult LMSimAdvanceTimeNanos(uint64_t delta_nanos);
 LM_API_EXPORT uint64_t LMSimGetTimeNanos(void);

@@ -1,5 +1,6 @@
 #include "core/NativeErrorListener.h"
 
+#include <mutex>
 #include <utility>
 
 #include "core/LMDPDeviceNotFindError.h"
@@ -19,6 +20,9 @@
 
 namespace LMKernal {
 namespace {
+
+std::mutex g_HandlerMutex;
+std::shared_ptr<NativeErrorListener::ErrorHandler> g_Handler;  // copied out under the lock, run outside it
 
 template <class E>
 std::shared_ptr<LMKernalError> Make(NativeResult result, const std::string& prefix, const char* text) {
@@ -61,9 +65,33 @@ void NativeErrorListener::Check(NativeResult result, std::string_view moduleName
   std::shared_ptr<LMKernalError> error = CreateError(result, prefix);
   if (!error) return;
 
+  std::shared_ptr<ErrorHandler> handler;
+  {
+    std::lock_guard lock(g_HandlerMutex);
+    handler = g_Handler;
+  }
+  if (handler && *handler) {
+    try {
+      (*handler)(error);
+    } catch (const std::exception& e) {
+      LMDebugger::Error(std::string("[NativeErrorListener] error handler failed: ") + e.what());
+    } catch (...) {
+      LMDebugger::Error("[NativeErrorListener] error handler failed");
+    }
+  }
   // The session is touched only on the main thread; the queue works before it exists.
   MainThreadDispather::QueueOnMainThread([error] { LMSessionManager::Instance().OprateInitException(error); });
   if (error->level() == Level::High) error->Throw();
+}
+
+NativeErrorListener::ErrorHandler NativeErrorListener::SetErrorHandler(ErrorHandler handler) {
+  std::shared_ptr<ErrorHandler> next = handler ? std::make_shared<ErrorHandler>(std::move(handler)) : nullptr;
+  std::shared_ptr<ErrorHandler> previous;
+  {
+    std::lock_guard lock(g_HandlerMutex);
+    previous = std::exchange(g_Handler, std::move(next));
+  }
+  return previous ? *previous : ErrorHandler();
 }
 
 }  // namespace LMKernal

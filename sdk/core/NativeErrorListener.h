@@ -11,7 +11,10 @@
 // The hand-over is fixed: Check queues LMSessionManager::OprateInitException(error) on the
 // main-thread dispatcher from whatever thread it runs on (worker, main or a library callback
 // thread), so every error reaches the session's error handling on the main thread, whether or
-// not the session manager exists yet and whatever else was set up before.
+// not the session manager exists yet and whatever else was set up before. An error handler set
+// with SetErrorHandler only looks on (tests, diagnostics): it sees each error on Check's thread
+// first and can neither stop nor replace the hand-over; one that throws is logged.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,6 +29,8 @@ namespace LMKernal {
 
 class NativeErrorListener {
  public:
+  using ErrorHandler = std::function<void(const std::shared_ptr<LMKernalError>& error)>;
+
   static void Check(NativeResult result, std::string_view moduleName, std::string_view funcName,
                     bool needthrowerror);
   // The module's name is the short name of its dynamic type ("NativeController").
@@ -39,6 +44,9 @@ class NativeErrorListener {
 
   // The error for a code with its message prefix, or null for codes that have none.
   static std::shared_ptr<LMKernalError> CreateError(NativeResult result, const std::string& prefix);
+
+  // Installs the onlooker (empty removes it); returns the one it replaces.
+  static ErrorHandler SetErrorHandler(ErrorHandler handler);
 };
 
 }  // namespace LMKernal

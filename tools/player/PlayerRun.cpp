@@ -97,11 +97,14 @@ int PlayerRun::Execute() {
   RunFrames();
   WriteDisplayPng();
   // The app closes (its scene goes, and the session with it) before the summary counts what is
-  // still alive in the glasses library; the state reported is the one the frames ended in.
+  // still alive in the glasses library; the state and the scene report are the ones the frames
+  // ended with.
   g_SessionStateAtEnd = LMKernal::ToString(LMKernal::LMSessionManager::Instance().SessionState());
+  const Examples::SceneReportData reportAtEnd = Examples::SceneReport();  // scenes report on leaving too
   Vexo::Player::Shutdown();
   LMKernal::AsyncTaskExecuter::Instance().WaitUntilIdle();
   if (auto* device = Vexo::GraphicsDevice::Get()) device->Finish();
+  Examples::SceneReport() = reportAtEnd;
   WriteSummary("frames_done");
   Vexo::Debug::RemoveSink(m_LogSink);
   for (int id : m_Systems) Vexo::PlayerLoop::RemoveSystem(id);

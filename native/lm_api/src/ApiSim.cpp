@@ -1,5 +1,9 @@
 // The simulation control interface (lm_sim.h).
 #include <cstring>
+#include <memory>
+#include <vector>
+#include <thread>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -121,6 +125,25 @@ LM_EXPORT_C LMSimClockMode LMSimGetClockMode(void) {
 }
 
 namespace {
+// On the manual clock the images due by a new time are out before the time call returns (as the
+// glasses events are), so a fixed-step run sees the same images in the same frames whatever the
+// machine's load. Bounded, and never from a capture thread (it would wait for itself).
+void WaitForCameraImages(Sim& s, uint64_t t) {
+    std::vector<std::shared_ptr<CameraDevice>> running;
+    {
+        std::lock_guard<std::mutex> lock(s.mu);
+        s.cameras.ForEach([&](uint64_t, const std::shared_ptr<CameraDevice>& d) {
+            if (d && d->Capturing()) running.push_back(d);
+        });
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2000);
+    for (const auto& d : running) {
+        if (d->OnCaptureThread()) continue;
+        while (!d->DeliveredUpTo(t) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+}
+
 LMApiResult SetTime(Sim& s, uint64_t t, bool relative) {
     {
         std::lock_guard<std::mutex> lock(s.wait_mu);
@@ -132,6 +155,7 @@ LMApiResult SetTime(Sim& s, uint64_t t, bool relative) {
     }
     s.wait_cv.notify_all();
     s.events->WaitDelivered(2000);
+    WaitForCameraImages(s, t);
     return LM_SUCCESS;
 }
 }  // namespace

@@ -1,7 +1,9 @@
 // The error family, result codes and NativeErrorListener::Check.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <memory>
@@ -169,10 +171,19 @@ TEST_F(SdkErrors, AHighErrorFromAnotherThreadBeforeTheSessionExistsOpensTheError
   // In a fresh process: nothing of the session has been made when the library call fails.
   SESSION_ISOLATED([this] {
     std::string failures;
+    // An error handler set meanwhile only looks on, and one that fails changes nothing.
+    std::atomic<int> seen{0};
+    NativeErrorListener::SetErrorHandler([&](const std::shared_ptr<LMKernalError>&) {
+      ++seen;
+      throw std::runtime_error("busy");
+    });
     std::shared_ptr<LMKernalError> thrown;
     std::thread worker([&] { thrown = CheckThrown(NativeResult::GlassesDisconnect, true); });
     worker.join();
+    NativeErrorListener::SetErrorHandler(nullptr);
     failures += Expect(thrown != nullptr, "GlassesDisconnect did not interrupt its caller");
+    failures += Expect(seen == 1, "the error handler did not see the error");
+    failures += Expect(log.Contains("error handler failed: busy"), "the failing handler was not logged");
     Vexo::Player::Step();  // the dispatcher drains on the main thread
     LMSessionManager& manager = LMSessionManager::Instance();
     failures += Expect(manager.IsSessionError(), "no session error");
