@@ -2,6 +2,8 @@
 
 #include "scenes/InputControllerInfoScene.h"
 #include "scenes/InputInteractionScene.h"
+#include "scenes/RGBCameraCaptureScene.h"
+#include "scenes/RGBCameraRecordScene.h"
 #include "scenes/RGBCameraScene.h"
 #include "scenes/SessionScene.h"
 #include "vexo/SceneManager.h"
@@ -32,6 +34,8 @@ void RegisterScenes() {
   Vexo::SceneManager::AddToBuild(InputControllerInfoScene::Name, &InputControllerInfoScene::Build);
   Vexo::SceneManager::AddToBuild(InputInteractionScene::Name, &InputInteractionScene::Build);
   Vexo::SceneManager::AddToBuild(RGBCameraScene::Name, &RGBCameraScene::Build);
+  Vexo::SceneManager::AddToBuild(RGBCameraCaptureScene::Name, &RGBCameraCaptureScene::Build);
+  Vexo::SceneManager::AddToBuild(RGBCameraRecordScene::Name, &RGBCameraRecordScene::Build);
 }
 
 }  // namespace Examples

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "android/Activity.h"
+#include "android/AudioRecord.h"
 #include "android/PermissionManager.h"
 #include "android/Process.h"
 #include "android/Vibrator.h"
@@ -14,6 +15,7 @@ void AndroidSimulation::Reset() {
   Vibrator::Default().Clear();
   PermissionManager::Reset();
   Process::SetTerminator(nullptr);
+  AudioRecord::SetMicrophoneSignal(MicrophoneSignal::Silence());
 }
 
 }  // namespace Android

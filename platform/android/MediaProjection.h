@@ -16,6 +16,9 @@ class MediaProjection {
   static AndroidJavaObject Create();
   // The projection behind a Java object, or null when the object is not one.
   static std::shared_ptr<MediaProjection> From(const AndroidJavaObject& object);
+  // The projection behind a raw Java object handed to native code (GetRawObject()), or null when
+  // it is not one that is still alive.
+  static std::shared_ptr<MediaProjection> FromRawObject(void* raw);
 
   void Stop() { m_Stopped = true; }
   bool IsStopped() const { return m_Stopped; }

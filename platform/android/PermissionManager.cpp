@@ -5,11 +5,18 @@
 #include <mutex>
 #include <set>
 
+#include "android/AudioRecord.h"
 #include "android/MediaProjection.h"
 #include "vexo/Debug.h"
+#include "vexo/NativeInterfaces.h"
 
 namespace Android {
 namespace {
+
+// Native libraries find the phone's audio capture through the engine; whoever can grant
+// RECORD_AUDIO links this file, so the table is there whenever a recorder could open.
+const bool g_AudioInterfaceRegistered =
+    (Vexo::NativeInterfaces::Register(ANDROID_AUDIO_INTERFACE_NAME, AudioRecord::Interface()), true);
 
 struct State {
   std::mutex mutex;

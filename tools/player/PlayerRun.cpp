@@ -11,6 +11,8 @@
 #include <thread>
 
 #include "ExampleScenes.h"
+#include "android/AudioRecord.h"
+#include "android/PermissionManager.h"
 #include "android/Process.h"
 #include "core/AsyncTaskExecuter.h"
 #include "core/LMDebugger.h"
@@ -147,6 +149,10 @@ bool PlayerRun::SetUp(std::string& error) {
   // The log goes to the file; the terminal shows progress and the outcome.
   Vexo::Debug::SetStderrEnabled(false);
   Vexo::Application::SetPlatform(Vexo::RuntimePlatform::Android);
+  // The phone's policy: the microphone hears a 1 kHz tone; --param deny=PERMISSION refuses one.
+  Android::AudioRecord::SetMicrophoneSignal(Android::MicrophoneSignal::Tone(1000.0f, 0.25f));
+  if (auto deny = m_Options.params.find("deny"); deny != m_Options.params.end())
+    Android::PermissionManager::SetPolicy(deny->second, false);
   Vexo::Application::SetDebugBuild(false);
   Vexo::Application::SetPersistentDataPath(m_Options.outDir + "/persistent");
   Examples::SceneSettings().logLevel = *level;

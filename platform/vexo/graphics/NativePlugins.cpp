@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "vexo/Debug.h"
+#include "vexo/NativeInterfaces.h"
 #include "vexo/graphics/GLState.h"
 #include "vexo/graphics/GraphicsDevice.h"
 
@@ -46,9 +47,20 @@ int IsRenderThread() {
   return GraphicsDevice::IsRunning() && GraphicsDevice::Get()->OnRenderThread() ? 1 : 0;
 }
 
+void Log(int severity, const char* message) {
+  if (!message) return;
+  Debug::Write(severity == VEXO_LOG_ERROR     ? LogType::Error
+               : severity == VEXO_LOG_WARNING ? LogType::Warning
+                                              : LogType::Log,
+               message);
+}
+
+const void* GetInterface(const char* name) { return name ? NativeInterfaces::Get(name) : nullptr; }
+
 const VexoPluginInterface kInterface = {VEXO_PLUGIN_INTERFACE_VERSION, RunOnRenderThread,
                                         RunOnRenderThreadWithData,     GetEGLDisplay,
-                                        GetEGLContext,                 IsRenderThread};
+                                        GetEGLContext,                 IsRenderThread,
+                                        Log,                           GetInterface};
 
 struct Loaded {
   void* handle;

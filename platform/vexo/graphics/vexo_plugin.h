@@ -16,7 +16,12 @@
 extern "C" {
 #endif
 
-#define VEXO_PLUGIN_INTERFACE_VERSION 1u
+#define VEXO_PLUGIN_INTERFACE_VERSION 2u
+
+/* Severities of Log. */
+#define VEXO_LOG_INFO 0
+#define VEXO_LOG_WARNING 1
+#define VEXO_LOG_ERROR 2
 
 typedef void (*VexoRenderEventFunc)(int eventId);
 typedef void (*VexoRenderEventDataFunc)(int eventId, void* userData);
@@ -37,6 +42,12 @@ typedef struct VexoPluginInterface {
   void* (*GetEGLContext)(void);
   /* Non-zero when the calling thread is the render thread. */
   int (*IsRenderThread)(void);
+  /* Version 2. */
+  /* Writes a line to the engine's log (any thread). */
+  void (*Log)(int severity, const char* message);
+  /* A C interface another platform module registered under `name` (for example
+   * "android.audio", see android/android_audio.h), or null when there is none. */
+  const void* (*GetInterface)(const char* name);
 } VexoPluginInterface;
 
 typedef void (*VexoPluginLoadFunc)(const VexoPluginInterface* vexo);

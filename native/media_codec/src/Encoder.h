@@ -1,0 +1,51 @@
+#pragma once
+// One encoder handle: its configuration, volumes, the running recording (Recording) and the
+// audio-only recorder. Calls may come from any thread; Start/Stop/configuration are serialised.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "Config.h"
+#include "media_codec.h"
+
+namespace MediaCodec {
+
+class Recording;
+class MicrophoneRecorder;
+
+class Encoder {
+ public:
+  Encoder();
+  ~Encoder();
+
+  int32_t SetConfiguration(const char* json);
+  void SetProjection(void* projection) { m_Projection.store(projection); }
+  int32_t Start();
+  int32_t UpdateSurface(uint64_t texture, uint64_t timestampNs);
+  int32_t NotifyAudio(const void* data, int32_t samples, int32_t bytesPerSample, int32_t channels,
+                      int32_t sampleRate, int32_t sampleFormat);
+  int32_t AdjustVolume(int32_t index, float factor);
+  int32_t StartAudioOnly(HWEncoderAudioCallback callback);
+  int32_t StopAudioOnly();
+  int32_t Stop();
+  // Stop and StopAudioOnly, for Destroy.
+  int32_t Shutdown();
+
+  // Volumes: 0 microphone, 1 application.
+  float Volume(int index) const { return m_Volumes[index].load(std::memory_order_relaxed); }
+
+ private:
+  std::mutex m_Mutex;  // Start, Stop, configuration, audio-only
+  Config m_Config;
+  bool m_Configured = false;
+  std::atomic<void*> m_Projection{nullptr};
+  std::atomic<float> m_Volumes[2] = {1.0f, 1.0f};
+  std::shared_ptr<Recording> CurrentRecording();
+  // Guards m_Recording only, so UpdateSurface never waits for a Start or Stop.
+  std::mutex m_RecordingMutex;
+  std::shared_ptr<Recording> m_Recording;
+  std::unique_ptr<MicrophoneRecorder> m_AudioOnly;
+};
+
+}  // namespace MediaCodec

@@ -1,0 +1,292 @@
+#include "android/AudioRecord.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <numbers>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libswresample/swresample.h>
+}
+
+#include "android/MediaProjection.h"
+#include "android/PermissionManager.h"
+#include "vexo/Debug.h"
+#include "vexo/NativeInterfaces.h"
+#include "vexo/audio/AudioMixer.h"
+
+namespace Android {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::mutex g_PolicyMutex;
+MicrophoneSignal g_Policy;
+std::atomic<int> g_OpenCount{0};
+
+// The whole file as mono 16-bit samples at `rate`, or empty (logged) when it cannot be decoded.
+std::vector<int16_t> DecodeWav(const std::string& path, int rate) {
+  std::vector<int16_t> out;
+  AVFormatContext* format = nullptr;
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "protocol_whitelist", "file", 0);
+  if (avformat_open_input(&format, ("file:" + path).c_str(), nullptr, &options) < 0) {
+    av_dict_free(&options);
+    Vexo::Debug::LogError(fmt::format("[AudioRecord] cannot open the microphone's WAV file '{}'", path));
+    return out;
+  }
+  av_dict_free(&options);
+  AVCodecContext* codec = nullptr;
+  SwrContext* swr = nullptr;
+  AVPacket* packet = av_packet_alloc();
+  AVFrame* frame = av_frame_alloc();
+  int stream = -1;
+  if (avformat_find_stream_info(format, nullptr) >= 0)
+    stream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  if (stream >= 0) {
+    const AVCodec* decoder = avcodec_find_decoder(format->streams[stream]->codecpar->codec_id);
+    codec = decoder ? avcodec_alloc_context3(decoder) : nullptr;
+    if (codec && (avcodec_parameters_to_context(codec, format->streams[stream]->codecpar) < 0 ||
+                  avcodec_open2(codec, decoder, nullptr) < 0))
+      avcodec_free_context(&codec);
+  }
+  auto convert = [&](AVFrame* f) {
+    if (!swr) {
+      AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
+      if (swr_alloc_set_opts2(&swr, &mono, AV_SAMPLE_FMT_S16, rate, &f->ch_layout, AVSampleFormat(f->format),
+                              f->sample_rate, 0, nullptr) < 0 ||
+          swr_init(swr) < 0)
+        return false;
+    }
+    int capacity = swr_get_out_samples(swr, f ? f->nb_samples : 0);
+    size_t at = out.size();
+    out.resize(at + size_t(std::max(capacity, 0)));
+    uint8_t* dst[1] = {reinterpret_cast<uint8_t*>(out.data() + at)};
+    int n = swr_convert(swr, dst, capacity, f ? const_cast<const uint8_t**>(f->extended_data) : nullptr,
+                        f ? f->nb_samples : 0);
+    out.resize(at + size_t(std::max(n, 0)));
+    return n >= 0;
+  };
+  bool ok = codec && packet && frame;
+  while (ok && av_read_frame(format, packet) >= 0) {
+    if (packet->stream_index == stream && avcodec_send_packet(codec, packet) >= 0)
+      while (avcodec_receive_frame(codec, frame) >= 0) ok = ok && convert(frame);
+    av_packet_unref(packet);
+  }
+  if (ok && swr) convert(nullptr);
+  swr_free(&swr);
+  av_frame_free(&frame);
+  av_packet_free(&packet);
+  avcodec_free_context(&codec);
+  avformat_close_input(&format);
+  if (!ok || out.empty()) {
+    Vexo::Debug::LogError(fmt::format("[AudioRecord] the microphone's WAV file '{}' holds no sound", path));
+    out.clear();
+  }
+  return out;
+}
+
+// The simulated microphone: the policy's signal, mono, paced by the real clock from its start.
+class MicrophoneRecord final : public AudioRecord {
+ public:
+  MicrophoneRecord(MicrophoneSignal signal, std::vector<int16_t> wav)
+      : AudioRecord(kMicrophoneRate, 1), m_Signal(std::move(signal)), m_Wav(std::move(wav)), m_Start(Clock::now()) {}
+
+  int32_t Read(int16_t* samples, int32_t frames) override {
+    if (!samples || frames <= 0) return ANDROID_AUDIO_ERROR_ARGUMENT;
+    auto ready = m_Start + std::chrono::nanoseconds(int64_t((m_Position + frames) * 1e9 / kMicrophoneRate));
+    {
+      std::unique_lock lock(m_Mutex);
+      m_Cv.wait_until(lock, ready, [this] { return m_Stopped; });
+      if (m_Stopped) return 0;
+    }
+    for (int32_t i = 0; i < frames; ++i) samples[i] = Next();
+    return frames;
+  }
+  void Stop() override {
+    std::lock_guard lock(m_Mutex);
+    m_Stopped = true;
+    m_Cv.notify_all();
+  }
+
+ private:
+  int16_t Next() {
+    int64_t n = m_Position++;
+    switch (m_Signal.kind) {
+      case MicrophoneSignal::Kind::Silence: return 0;
+      case MicrophoneSignal::Kind::Tone: {
+        double v = m_Signal.level * std::sin(2.0 * std::numbers::pi * m_Signal.frequency * double(n) / kMicrophoneRate);
+        return int16_t(std::lrint(std::clamp(v, -1.0, 1.0) * 32767.0));
+      }
+      case MicrophoneSignal::Kind::WavFile: return m_Wav.empty() ? 0 : m_Wav[size_t(n) % m_Wav.size()];
+    }
+    return 0;
+  }
+
+  MicrophoneSignal m_Signal;
+  std::vector<int16_t> m_Wav;
+  Clock::time_point m_Start;
+  int64_t m_Position = 0;  // reader thread
+  std::mutex m_Mutex;
+  std::condition_variable m_Cv;
+  bool m_Stopped = false;
+};
+
+// The application's sound: the engine mixer's output, as the engine renders it.
+class PlaybackCaptureRecord final : public AudioRecord {
+ public:
+  static constexpr size_t kCapacityFrames = size_t(Vexo::AudioMixer::kSampleRate) * 2;
+
+  explicit PlaybackCaptureRecord(std::shared_ptr<MediaProjection> projection)
+      : AudioRecord(Vexo::AudioMixer::kSampleRate, Vexo::AudioMixer::kChannels), m_Projection(std::move(projection)) {
+    m_Tap = Vexo::AudioMixer::AddTap([this](const float* s, int frames) { OnMix(s, frames); });
+  }
+  ~PlaybackCaptureRecord() override { RemoveTap(); }
+
+  int32_t Read(int16_t* samples, int32_t frames) override {
+    if (!samples || frames <= 0) return ANDROID_AUDIO_ERROR_ARGUMENT;
+    const size_t want = size_t(frames) * Vexo::AudioMixer::kChannels;
+    std::unique_lock lock(m_Mutex);
+    for (;;) {
+      // The grant ending ends the capture, as it does on the phone.
+      if (m_Stopped || m_Projection->IsStopped()) return 0;
+      if (m_Ring.size() >= want) break;
+      m_Cv.wait_for(lock, std::chrono::milliseconds(50));
+    }
+    std::copy(m_Ring.begin(), m_Ring.begin() + long(want), samples);
+    m_Ring.erase(m_Ring.begin(), m_Ring.begin() + long(want));
+    return frames;
+  }
+  void Stop() override {
+    {
+      std::lock_guard lock(m_Mutex);
+      m_Stopped = true;
+      m_Cv.notify_all();
+    }
+    RemoveTap();
+  }
+
+ private:
+  void RemoveTap() {
+    int tap = m_Tap.exchange(0);
+    if (tap) Vexo::AudioMixer::RemoveTap(tap);
+  }
+  // Main thread.
+  void OnMix(const float* s, int frames) {
+    std::lock_guard lock(m_Mutex);
+    size_t n = size_t(frames) * Vexo::AudioMixer::kChannels;
+    for (size_t i = 0; i < n; ++i) m_Ring.push_back(int16_t(std::lrint(std::clamp(s[i], -1.0f, 1.0f) * 32767.0f)));
+    // A reader that falls behind loses the oldest sound, never the newest.
+    size_t limit = kCapacityFrames * Vexo::AudioMixer::kChannels;
+    if (m_Ring.size() > limit) m_Ring.erase(m_Ring.begin(), m_Ring.begin() + long(m_Ring.size() - limit));
+    m_Cv.notify_all();
+  }
+
+  std::shared_ptr<MediaProjection> m_Projection;
+  std::atomic<int> m_Tap{0};
+  std::mutex m_Mutex;
+  std::condition_variable m_Cv;
+  std::deque<int16_t> m_Ring;
+  bool m_Stopped = false;
+};
+
+// The C table.
+int32_t COpenMicrophone(AndroidAudioRecord** out) {
+  if (!out) return ANDROID_AUDIO_ERROR_ARGUMENT;
+  std::unique_ptr<AudioRecord> r;
+  int32_t result = AudioRecord::OpenMicrophone(r);
+  *out = result == ANDROID_AUDIO_OK ? reinterpret_cast<AndroidAudioRecord*>(r.release()) : nullptr;
+  return result;
+}
+int32_t COpenPlaybackCapture(void* projection, AndroidAudioRecord** out) {
+  if (!out) return ANDROID_AUDIO_ERROR_ARGUMENT;
+  std::unique_ptr<AudioRecord> r;
+  int32_t result = AudioRecord::OpenPlaybackCapture(projection, r);
+  *out = result == ANDROID_AUDIO_OK ? reinterpret_cast<AndroidAudioRecord*>(r.release()) : nullptr;
+  return result;
+}
+AudioRecord* Of(AndroidAudioRecord* r) { return reinterpret_cast<AudioRecord*>(r); }
+int32_t CGetFormat(const AndroidAudioRecord* record, int32_t* rate, int32_t* channels) {
+  if (!record || !rate || !channels) return ANDROID_AUDIO_ERROR_ARGUMENT;
+  auto* r = reinterpret_cast<const AudioRecord*>(record);
+  *rate = r->sampleRate();
+  *channels = r->channelCount();
+  return ANDROID_AUDIO_OK;
+}
+int32_t CRead(AndroidAudioRecord* record, int16_t* samples, int32_t frames) {
+  if (!record) return ANDROID_AUDIO_ERROR_ARGUMENT;
+  try {
+    return Of(record)->Read(samples, frames);
+  } catch (...) {
+    return ANDROID_AUDIO_ERROR_DEVICE;
+  }
+}
+void CStop(AndroidAudioRecord* record) {
+  if (record) Of(record)->Stop();
+}
+void CRelease(AndroidAudioRecord* record) { delete Of(record); }
+
+const AndroidAudioInterface kInterface = {ANDROID_AUDIO_INTERFACE_VERSION, COpenMicrophone, COpenPlaybackCapture,
+                                          CGetFormat, CRead, CStop, CRelease};
+
+}  // namespace
+
+AudioRecord::AudioRecord(int sampleRate, int channels) : m_SampleRate(sampleRate), m_Channels(channels) {
+  g_OpenCount.fetch_add(1);
+}
+AudioRecord::~AudioRecord() { g_OpenCount.fetch_sub(1); }
+
+void AudioRecord::SetMicrophoneSignal(MicrophoneSignal signal) {
+  std::lock_guard lock(g_PolicyMutex);
+  g_Policy = std::move(signal);
+}
+
+MicrophoneSignal AudioRecord::MicrophoneSignalPolicy() {
+  std::lock_guard lock(g_PolicyMutex);
+  return g_Policy;
+}
+
+int32_t AudioRecord::OpenMicrophone(std::unique_ptr<AudioRecord>& out) {
+  if (!PermissionManager::CheckSelfPermission(PermissionManager::RECORD_AUDIO)) {
+    Vexo::Debug::LogError("[AudioRecord] the microphone needs the permission 'android.permission.RECORD_AUDIO'");
+    return ANDROID_AUDIO_ERROR_PERMISSION;
+  }
+  MicrophoneSignal signal = MicrophoneSignalPolicy();
+  std::vector<int16_t> wav;
+  if (signal.kind == MicrophoneSignal::Kind::WavFile) {
+    wav = DecodeWav(signal.path, kMicrophoneRate);
+    if (wav.empty()) return ANDROID_AUDIO_ERROR_DEVICE;
+  }
+  out = std::make_unique<MicrophoneRecord>(std::move(signal), std::move(wav));
+  return ANDROID_AUDIO_OK;
+}
+
+int32_t AudioRecord::OpenPlaybackCapture(void* projectionRawObject, std::unique_ptr<AudioRecord>& out) {
+  if (!PermissionManager::CheckSelfPermission(PermissionManager::RECORD_AUDIO)) {
+    Vexo::Debug::LogError("[AudioRecord] capturing the application's sound needs 'android.permission.RECORD_AUDIO'");
+    return ANDROID_AUDIO_ERROR_PERMISSION;
+  }
+  std::shared_ptr<MediaProjection> projection = MediaProjection::FromRawObject(projectionRawObject);
+  if (!projection || projection->IsStopped()) {
+    Vexo::Debug::LogError("[AudioRecord] capturing the application's sound needs a granted MediaProjection");
+    return ANDROID_AUDIO_ERROR_PROJECTION;
+  }
+  out = std::make_unique<PlaybackCaptureRecord>(std::move(projection));
+  return ANDROID_AUDIO_OK;
+}
+
+int AudioRecord::OpenCount() { return g_OpenCount.load(); }
+
+const AndroidAudioInterface* AudioRecord::Interface() { return &kInterface; }
+
+}  // namespace Android

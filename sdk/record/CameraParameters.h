@@ -1,0 +1,34 @@
+#pragma once
+// The settings of one photo or video session (a value record).
+#include "android/AndroidJavaObject.h"
+#include "record/AudioState.h"
+#include "record/BlendMode.h"
+#include "record/CamMode.h"
+#include "record/CapturePixelFormat.h"
+
+namespace LMKernal {
+
+struct CameraParameters {
+  CameraParameters() = default;
+  CameraParameters(CamMode mode, BlendMode blend) : camMode(mode), blendMode(blend) {}
+
+  float hologramOpacity = 1.0f;
+  int frameRate = 30;
+  int cameraResolutionWidth = 1280;
+  int cameraResolutionHeight = 720;
+  CapturePixelFormat pixelFormat = CapturePixelFormat::BGRA32;
+  CamMode camMode = CamMode::None;
+  AudioState audioState = AudioState::ApplicationAndMicAudio;
+  // The screen/audio capture grant, or a null object.
+  Android::AndroidJavaObject mediaProjection;
+  BlendMode blendMode = BlendMode::Blend;
+
+  bool CaptureAudioMic() const {
+    return audioState == AudioState::MicAudio || audioState == AudioState::ApplicationAndMicAudio;
+  }
+  bool CaptureAudioApplication() const {
+    return audioState == AudioState::ApplicationAudio || audioState == AudioState::ApplicationAndMicAudio;
+  }
+};
+
+}  // namespace LMKernal

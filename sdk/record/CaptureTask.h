@@ -1,0 +1,22 @@
+#pragma once
+// One photo asked of the image encoder: its size, file format and who receives the bytes.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "record/PhotoCaptureFileOutputFormat.h"
+
+namespace LMKernal {
+
+struct CaptureTask;
+// Called with the task and the encoded bytes (empty when the photo could not be made).
+using CaptureTaskCallback = std::function<void(const CaptureTask& task, const std::vector<uint8_t>& data)>;
+
+struct CaptureTask {
+  int Width = 0;
+  int Height = 0;
+  PhotoCaptureFileOutputFormat CaptureFormat = PhotoCaptureFileOutputFormat::JPG;
+  CaptureTaskCallback OnReceive;
+};
+
+}  // namespace LMKernal

@@ -1,0 +1,32 @@
+#pragma once
+// Gives the capture camera (the camera on the same scene object) the projection and the pose
+// from the head of the RGB camera, or of an eye display. Waits, a frame at a time, until the
+// eye projections are valid. Main thread.
+#include "tracking/NativeDevice.h"
+#include "vexo/Behaviour.h"
+#include "vexo/Coroutine.h"
+#include "vexo/Ref.h"
+#include "vexo/graphics/Camera.h"
+
+namespace LMKernal {
+
+class LMCameraInitializer : public Vexo::Behaviour {
+ public:
+  NativeDevice m_DeviceType = NativeDevice::RGB_CAMERA;
+  Vexo::Ref<Vexo::Camera> m_TargetCamera;
+  bool IsInitialized = false;
+
+  void SwitchToEyeParam(NativeDevice eye);
+  // The device whose parameters the camera took (after the adaptation without an RGB camera).
+  NativeDevice DeviceType() const { return m_DeviceType; }
+
+ protected:
+  void Start() override;
+
+ private:
+  void StartInitialize();
+  Vexo::Coroutine Initialize();
+  Vexo::CoroutineHandle m_Routine;
+};
+
+}  // namespace LMKernal

@@ -1,0 +1,91 @@
+#include "record/LMCaptureBehaviour.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "core/LMDebugger.h"
+#include "record/FrameCaptureContext.h"
+#include "record/ImageEncoder.h"
+#include "vexo/graphics/SystemInfo.h"
+
+namespace LMKernal {
+
+ImageEncoder* LMCaptureBehaviour::ImageEncoder() const {
+  return m_FrameCaptureContext ? dynamic_cast<LMKernal::ImageEncoder*>(m_FrameCaptureContext->GetEncoder()) : nullptr;
+}
+
+bool LMCaptureBehaviour::WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
+  namespace fs = std::filesystem;
+  const fs::path target(path);
+  fs::path temp = target;
+  temp += ".tmp";
+  std::error_code ec;
+  bool ok = false;
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (out) {
+      out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+      out.close();
+      ok = !out.fail();
+    }
+  }
+  if (ok) {
+    fs::rename(temp, target, ec);
+    ok = !ec;
+  }
+  if (!ok) {
+    LMDebugger::Error("[LMCaptureBehaviour] Can not write the photo to {0}", path);
+    fs::remove(temp, ec);
+  }
+  return ok;
+}
+
+bool LMCaptureBehaviour::Do(int width, int height, PhotoCaptureFileOutputFormat format, const std::string& outpath) {
+  std::vector<uint8_t> bytes;
+  if (!Do(width, height, format, bytes)) return false;
+  return WriteFileAtomically(outpath, bytes);
+}
+
+bool LMCaptureBehaviour::Do(int width, int height, PhotoCaptureFileOutputFormat format, std::vector<uint8_t>& data) {
+  LMKernal::ImageEncoder* encoder = ImageEncoder();
+  data = encoder ? encoder->Encode(width, height, format) : std::vector<uint8_t>{};
+  return !data.empty();
+}
+
+bool LMCaptureBehaviour::Do(const std::string& filename, PhotoCaptureFileOutputFormat format) {
+  if (!m_FrameCaptureContext) return false;
+  const CameraParameters param = m_FrameCaptureContext->RequestCameraParam();
+  return Do(param.cameraResolutionWidth, param.cameraResolutionHeight, format, filename);
+}
+
+void LMCaptureBehaviour::DoAsyn(CaptureTask task) {
+  LMKernal::ImageEncoder* encoder = ImageEncoder();
+  if (encoder && Vexo::SystemInfo::supportsAsyncGPUReadback()) {
+    encoder->Commit(std::move(task));
+    return;
+  }
+  std::vector<uint8_t> bytes;
+  if (encoder) bytes = encoder->Encode(task.Width, task.Height, task.CaptureFormat);
+  if (task.OnReceive) task.OnReceive(task, bytes);
+}
+
+void LMCaptureBehaviour::DoAsyn(OnCapturedToMemoryCallback callback) {
+  if (!m_FrameCaptureContext) return;
+  const CameraParameters param = m_FrameCaptureContext->RequestCameraParam();
+  CaptureTask task;
+  task.Width = param.cameraResolutionWidth;
+  task.Height = param.cameraResolutionHeight;
+  const bool png = param.pixelFormat == CapturePixelFormat::PNG;
+  task.CaptureFormat = png ? PhotoCaptureFileOutputFormat::PNG : PhotoCaptureFileOutputFormat::JPG;
+  task.OnReceive = [callback, png](const CaptureTask&, const std::vector<uint8_t>& data) {
+    if (!callback) return;
+    PhotoCaptureResult result;
+    result.resultType = data.empty() ? PhotoCaptureResultType::UnknownError : PhotoCaptureResultType::Success;
+    callback(result, std::make_shared<PhotoCaptureFrame>(data, png ? CapturePixelFormat::PNG : CapturePixelFormat::JPEG));
+  };
+  DoAsyn(std::move(task));
+}
+
+}  // namespace LMKernal

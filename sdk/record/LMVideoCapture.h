@@ -1,0 +1,59 @@
+#pragma once
+// The application's video recording API: video mode (a capture session, after the permissions
+// the chosen sound needs), recordings into a file or a stream, every step answered through a
+// callback on the main thread. Main thread.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "record/AudioState.h"
+#include "record/CameraParameters.h"
+#include "record/CaptureResolution.h"
+#include "record/FrameCaptureContext.h"
+#include "record/VideoCaptureResult.h"
+
+namespace LMKernal {
+
+class LMVideoCapture : public std::enable_shared_from_this<LMVideoCapture> {
+ public:
+  using AudioState = LMKernal::AudioState;
+  using CaptureResultType = VideoCaptureResultType;
+  using OnVideoCaptureResourceCreatedCallback = std::function<void(std::shared_ptr<LMVideoCapture>)>;
+  using OnVideoModeStartedCallback = std::function<void(VideoCaptureResult)>;
+  using OnStartedRecordingVideoCallback = std::function<void(VideoCaptureResult)>;
+  using OnStoppedRecordingVideoCallback = std::function<void(VideoCaptureResult)>;
+  using OnVideoModeStoppedCallback = std::function<void(VideoCaptureResult)>;
+
+  static constexpr float KELVRAONE_MIC_VOLUME = 5.0f;
+
+  explicit LMVideoCapture(FrameCaptureContext* context) : m_CaptureContext(context) {}
+
+  static void CreateAsync(bool showHolograms, OnVideoCaptureResourceCreatedCallback onCreatedCallback);
+  static std::vector<CaptureResolution> SupportedResolutions();
+  static std::vector<float> GetSupportedFrameRatesForResolution(CaptureResolution resolution);
+
+  void StartVideoModeAsync(CameraParameters setupParams, OnVideoModeStartedCallback callback, bool autoAdaptBlendMode);
+  void StartVideoModeAsync(CameraParameters setupParams, AudioState audioState, OnVideoModeStartedCallback callback,
+                           bool autoAdaptBlendMode);
+  void StartVideoMode(CameraParameters setupParams, OnVideoModeStartedCallback callback, bool autoAdaptBlendMode);
+  void StartRecordingAsync(const std::string& filename, OnStartedRecordingVideoCallback callback);
+  void StartRecordingAsync(const std::string& filename, OnStartedRecordingVideoCallback callback,
+                           float volumeFactorMic, float volumeFactorApp);
+  void StopRecordingAsync(OnStoppedRecordingVideoCallback callback);
+  void StopVideoModeAsync(OnVideoModeStoppedCallback callback);
+  void Dispose();
+
+  bool IsRecording() const { return m_IsRecording; }
+  Vexo::RenderTexture* PreviewTexture() const { return m_CaptureContext ? m_CaptureContext->PreviewTexture() : nullptr; }
+  FrameCaptureContext* GetContext() const { return m_CaptureContext; }
+
+ private:
+  static void Answer(const std::function<void(VideoCaptureResult)>& callback, VideoCaptureResultType type);
+  static BlendMode Adapt(BlendMode mode);
+
+  bool m_IsRecording = false;
+  FrameCaptureContext* m_CaptureContext = nullptr;
+};
+
+}  // namespace LMKernal

@@ -1,0 +1,162 @@
+#include "record/NativeEncoder.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "core/LMDebugger.h"
+#include "core/NativeErrorListener.h"
+#include "vexo/graphics/NativePlugins.h"
+
+namespace LMKernal {
+namespace {
+
+std::atomic<const NativeEncoder::Api*> g_Api{nullptr};
+
+const NativeEncoder::Api& Native() {
+  const NativeEncoder::Api* api = g_Api.load();
+  return api ? *api : NativeEncoder::DefaultApi();
+}
+
+void Check(int32_t result, const char* function) {
+  NativeErrorListener::Check(static_cast<NativeResult>(result), "NativeEncoder", function, false);
+}
+
+}  // namespace
+
+std::mutex NativeEncoder::gInstanceLock;
+std::shared_ptr<NativeEncoder> NativeEncoder::gInstance;
+
+void NativeEncoder::SetApi(const Api* api) { g_Api.store(api); }
+
+std::shared_ptr<NativeEncoder> NativeEncoder::GetInstance() {
+  std::lock_guard lock(gInstanceLock);
+  if (!gInstance) {
+    // The library reaches the render thread through the engine's plug-in interface; loading it
+    // twice hands the interface over once.
+    if (!g_Api.load()) Vexo::NativePlugins::Load(std::string(LMNativeEncodeLibrary) + ".so");
+    std::shared_ptr<NativeEncoder> instance(new NativeEncoder());
+    const int32_t result = Native().Create(&instance->m_EncodeHandle);
+    Check(result, "HWEncoderCreate");
+    gInstance = std::move(instance);
+  }
+  return gInstance;
+}
+
+std::shared_ptr<NativeEncoder> NativeEncoder::Current() {
+  std::lock_guard lock(gInstanceLock);
+  return gInstance;
+}
+
+NativeEncoder::~NativeEncoder() = default;
+
+bool NativeEncoder::Start() {
+  if (m_Destroyed.load()) return false;
+  if (mVideoEncoderWorking.load()) {
+    LMDebugger::Warning("[NativeEncoder] video encoder is already working");
+    return false;
+  }
+  const int32_t result = Native().Start(m_EncodeHandle);
+  Check(result, "Start");
+  if (result != 0) return false;
+  mVideoEncoderWorking.store(true);
+  return true;
+}
+
+bool NativeEncoder::Stop() {
+  if (!mVideoEncoderWorking.load()) return true;
+  const int32_t result = Native().Stop(m_EncodeHandle);
+  Check(result, "Stop");
+  if (result != 0) return false;
+  mVideoEncoderWorking.store(false);
+  return true;
+}
+
+bool NativeEncoder::StartAudioRecorder(AudioDataCallBack callback) {
+  if (callback) m_OnAudioDataCallback.Add(callback);
+  if (mAudioEncoderWorking.load()) return true;
+  const int32_t result = Native().StartOnlyAudioRecorder(m_EncodeHandle, &NativeEncoder::OnNativeAudioData);
+  Check(result, "StartAudioRecorder");
+  if (result != 0) return false;
+  mAudioEncoderWorking.store(true);
+  return true;
+}
+
+bool NativeEncoder::StopAudioRecorder(AudioDataCallBack callback) {
+  if (callback) m_OnAudioDataCallback.Remove(callback);
+  if (!m_OnAudioDataCallback.Empty()) return true;
+  if (!mAudioEncoderWorking.load()) return true;
+  const int32_t result = Native().StopOnlyAudioRecorder(m_EncodeHandle);
+  Check(result, "StopAudioRecorder");
+  if (result != 0) return false;
+  mAudioEncoderWorking.store(false);
+  return true;
+}
+
+void NativeEncoder::OnNativeAudioData(const void* data, uint32_t size) {
+  // Called on the library's audio thread: nothing may escape into it.
+  try {
+    std::shared_ptr<NativeEncoder> instance = Current();
+    if (instance && !instance->m_OnAudioDataCallback.Empty()) instance->m_OnAudioDataCallback.Invoke(data, size);
+  } catch (const std::exception& e) {
+    LMDebugger::Error("[NativeEncoder] audio listener failed: {0}", e.what());
+  } catch (...) {
+    LMDebugger::Error("[NativeEncoder] audio listener failed");
+  }
+}
+
+void NativeEncoder::SetConfigration(const NativeEncodeConfig& config, void* androidMediaProjection) {
+  const std::string json = config.ToString();
+  Check(Native().SetConfigration(m_EncodeHandle, json.c_str()), "SetConfigration");
+  Native().SetMediaProjection(m_EncodeHandle, androidMediaProjection);
+}
+
+void NativeEncoder::AdjustVolume(RecorderIndex index, float factor) {
+  Check(Native().AdjustVolume(m_EncodeHandle, int32_t(index), factor), "AdjustVolume");
+}
+
+void NativeEncoder::UpdateSurface(void* texture_id, uint64_t time_stamp) {
+  Native().UpdateSurface(m_EncodeHandle, uint64_t(reinterpret_cast<uintptr_t>(texture_id)), time_stamp);
+}
+
+void NativeEncoder::UpdateAudioData(const uint8_t* audioData, size_t length, int samplerate, int bytePerSample,
+                                    int channel) {
+  if (!audioData || bytePerSample <= 0) return;
+  Native().NotifyAudioData(m_EncodeHandle, audioData, int32_t(length / size_t(bytePerSample)), bytePerSample, channel,
+                           samplerate, 1);
+}
+
+void NativeEncoder::Register(IEncoderBase* encoder) {
+  std::lock_guard lock(m_EncodersLock);
+  if (std::find(mActiveEncoders.begin(), mActiveEncoders.end(), encoder) == mActiveEncoders.end())
+    mActiveEncoders.push_back(encoder);
+}
+
+void NativeEncoder::UnRegister(IEncoderBase* encoder) {
+  std::lock_guard lock(m_EncodersLock);
+  mActiveEncoders.erase(std::remove(mActiveEncoders.begin(), mActiveEncoders.end(), encoder), mActiveEncoders.end());
+}
+
+size_t NativeEncoder::ActiveEncoderCount() const {
+  std::lock_guard lock(m_EncodersLock);
+  return mActiveEncoders.size();
+}
+
+void NativeEncoder::Destroy() {
+  std::shared_ptr<NativeEncoder> keep;  // the instance may be the last owner of this object
+  {
+    std::lock_guard instanceLock(gInstanceLock);
+    {
+      std::lock_guard lock(m_EncodersLock);
+      if (!mActiveEncoders.empty()) return;
+    }
+    if (m_Destroyed.exchange(true)) return;
+    if (gInstance.get() == this) keep = std::move(gInstance);
+  }
+  // Outside the instance lock: the library waits for its audio thread, whose callback looks the
+  // instance up (and now finds none).
+  Check(Native().Destroy(m_EncodeHandle), "Destroy");
+  mVideoEncoderWorking.store(false);
+  mAudioEncoderWorking.store(false);
+}
+
+}  // namespace LMKernal

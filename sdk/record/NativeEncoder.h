@@ -1,0 +1,88 @@
+#pragma once
+// The one process-wide wrapper of a native media encoder handle (libmedia_codec), shared by the
+// encoders registered with it. The instance and its working flags are safe to reach from the main
+// thread, the render thread (native starts) and the library's audio thread; native results go to
+// the error listener without raising. The native functions are reached through a table, which
+// tests may replace.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "core/Event.h"
+#include "record/IEncoder.h"
+#include "record/NativeEncodeConfig.h"
+#include "record/RecorderIndex.h"
+
+namespace LMKernal {
+
+class NativeEncoder {
+ public:
+  static constexpr const char* LMNativeEncodeLibrary = "libmedia_codec";
+
+  using AudioDataCallBack = Delegate<const void*, uint32_t>;
+  using NativeAudioCallback = void (*)(const void* data, uint32_t size);
+
+  // The libmedia_codec functions, as the library exports them.
+  struct Api {
+    int32_t (*Create)(uint64_t* handle);
+    int32_t (*SetConfigration)(uint64_t handle, const char* json);
+    int32_t (*SetMediaProjection)(uint64_t handle, void* projection);
+    int32_t (*Start)(uint64_t handle);
+    int32_t (*UpdateSurface)(uint64_t handle, uint64_t texture, uint64_t timestamp_ns);
+    int32_t (*NotifyAudioData)(uint64_t handle, const void* data, int32_t sample_count, int32_t bytes_per_sample,
+                               int32_t channels, int32_t sample_rate, int32_t sample_format);
+    int32_t (*AdjustVolume)(uint64_t handle, int32_t recorder_index, float factor);
+    int32_t (*StartOnlyAudioRecorder)(uint64_t handle, NativeAudioCallback callback);
+    int32_t (*StopOnlyAudioRecorder)(uint64_t handle);
+    int32_t (*Stop)(uint64_t handle);
+    int32_t (*Destroy)(uint64_t handle);
+  };
+  static const Api& DefaultApi();
+  // Replaces the native functions (tests); null restores the library's. Not while an instance exists.
+  static void SetApi(const Api* api);
+
+  // The instance, made (with HWEncoderCreate) when there is none.
+  static std::shared_ptr<NativeEncoder> GetInstance();
+  // The instance if one exists; never makes one.
+  static std::shared_ptr<NativeEncoder> Current();
+
+  ~NativeEncoder();
+  bool Start();
+  bool Stop();
+  bool StartAudioRecorder(AudioDataCallBack callback);
+  bool StopAudioRecorder(AudioDataCallBack callback);
+  void SetConfigration(const NativeEncodeConfig& config, void* androidMediaProjection);
+  void AdjustVolume(RecorderIndex index, float factor);
+  void UpdateSurface(void* texture_id, uint64_t time_stamp);
+  void UpdateAudioData(const uint8_t* audioData, size_t length, int samplerate, int bytePerSample, int channel);
+  void Register(IEncoderBase* encoder);
+  void UnRegister(IEncoderBase* encoder);
+  // Frees the native handle and drops the instance, only when no encoder is registered.
+  void Destroy();
+
+  uint64_t EncodeHandle() const { return m_EncodeHandle; }
+  bool VideoEncoderWorking() const { return mVideoEncoderWorking.load(); }
+  bool AudioEncoderWorking() const { return mAudioEncoderWorking.load(); }
+  size_t ActiveEncoderCount() const;
+  size_t AudioListenerCount() const { return m_OnAudioDataCallback.Count(); }
+
+ private:
+  NativeEncoder() = default;
+  static void OnNativeAudioData(const void* data, uint32_t size);
+
+  uint64_t m_EncodeHandle = 0;
+  Event<const void*, uint32_t> m_OnAudioDataCallback;
+  std::atomic<bool> mVideoEncoderWorking{false};
+  std::atomic<bool> mAudioEncoderWorking{false};
+  std::atomic<bool> m_Destroyed{false};
+  mutable std::mutex m_EncodersLock;
+  std::vector<IEncoderBase*> mActiveEncoders;
+
+  static std::mutex gInstanceLock;
+  static std::shared_ptr<NativeEncoder> gInstance;
+};
+
+}  // namespace LMKernal

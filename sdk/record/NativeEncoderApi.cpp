@@ -1,0 +1,21 @@
+#include "media_codec.h"
+#include "record/NativeEncoder.h"
+
+namespace LMKernal {
+
+const NativeEncoder::Api& NativeEncoder::DefaultApi() {
+  static const Api api{&HWEncoderCreate,
+                       &HWEncoderSetConfigration,
+                       &HWEncoderSetMediaProjection,
+                       &HWEncoderStart,
+                       &HWEncoderUpdateSurface,
+                       &HWEncoderNotifyAudioData,
+                       &HWEncoderAdjustVolume,
+                       &HWEncoderStartOnlyAudioRecorder,
+                       &HWEncoderStopOnlyAudioRecorder,
+                       &HWEncoderStop,
+                       &HWEncoderDestroy};
+  return api;
+}
+
+}  // namespace LMKernal

@@ -1,0 +1,226 @@
+// Streams to real receivers on loopback: nginx with its RTMP module recording what it gets, and a
+// receiving ffmpeg for RTP; servers that are not there or go away; keys kept out of the log.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "MediaCodecTestSupport.h"
+
+extern char** environ;
+
+namespace MediaCodecTesting {
+namespace {
+
+// A free loopback port (and port + 1 with `pair`, for RTP and its RTCP).
+int FreePort(int type, bool pair) {
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    int s = socket(AF_INET, type, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof(a);
+    if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0 ||
+        getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+      close(s);
+      continue;
+    }
+    int port = ntohs(a.sin_port);
+    close(s);
+    if (!pair) return port;
+    if (port % 2 || port > 65000) continue;
+    int t = socket(AF_INET, type, 0);
+    a.sin_port = htons(uint16_t(port + 1));
+    bool ok = bind(t, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
+    close(t);
+    if (ok) return port;
+  }
+  return 0;
+}
+
+bool Accepts(int port) {
+  int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(uint16_t(port));
+  bool ok = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
+  close(s);
+  return ok;
+}
+
+// A child process, killed and reaped when the object goes.
+class Process {
+ public:
+  explicit Process(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawnp(&m_Pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) m_Pid = 0;
+  }
+  ~Process() { Kill(SIGKILL); }
+  bool Running() const { return m_Pid > 0; }
+  void Kill(int signal) {
+    if (m_Pid <= 0) return;
+    kill(m_Pid, signal);
+    Wait();
+  }
+  // Waits for the process to end by itself, at most `seconds`; false (still running) otherwise.
+  bool WaitFor(double seconds) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (m_Pid > 0 && std::chrono::steady_clock::now() < until) {
+      if (waitpid(m_Pid, nullptr, WNOHANG) == m_Pid) {
+        m_Pid = 0;
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return m_Pid <= 0;
+  }
+
+ private:
+  void Wait() {
+    waitpid(m_Pid, nullptr, 0);
+    m_Pid = 0;
+  }
+  pid_t m_Pid = 0;
+};
+
+// nginx with the RTMP module on a free loopback port, recording the "live" application.
+class RtmpServer {
+ public:
+  explicit RtmpServer(const TempDir& dir) : m_Dir(dir.path() / "nginx") {
+    fs::create_directories(m_Dir / "rec");
+    m_Port = FreePort(SOCK_STREAM, false);
+    std::ofstream conf(m_Dir / "nginx.conf");
+    conf << "load_module /usr/lib/nginx/modules/ngx_rtmp_module.so;\n"
+         << "daemon off;\nmaster_process off;\npid " << (m_Dir / "nginx.pid").string() << ";\n"
+         << "error_log " << (m_Dir / "error.log").string() << " info;\n"
+         << "events { worker_connections 64; }\n"
+         << "rtmp { server { listen 127.0.0.1:" << m_Port << "; application live { live on; "
+         << "record all; record_path " << (m_Dir / "rec").string() << "; record_unique off; } } }\n";
+    conf.close();
+    m_Process = std::make_unique<Process>(std::vector<std::string>{
+        "nginx", "-p", m_Dir.string(), "-c", (m_Dir / "nginx.conf").string(), "-e", (m_Dir / "error.log").string()});
+    for (int i = 0; i < 200 && !Accepts(m_Port); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  bool Ready() const { return m_Port && Accepts(m_Port); }
+  int Port() const { return m_Port; }
+  std::string Recording(const std::string& name) const { return (m_Dir / "rec" / (name + ".flv")).string(); }
+  void Stop() { m_Process->Kill(SIGTERM); }
+
+ private:
+  fs::path m_Dir;
+  int m_Port = 0;
+  std::unique_ptr<Process> m_Process;
+};
+
+class MediaCodecStream : public MediaCodecTest {
+ protected:
+  void SetUp() override {
+    MediaCodecTest::SetUp();
+    ASSERT_EQ(HWEncoderCreate(&m_Handle), 0);
+    Android::AudioRecord::SetMicrophoneSignal(Android::MicrophoneSignal::Tone(1000.0f, 0.2f));
+  }
+  void TearDown() override {
+    HWEncoderDestroy(m_Handle);
+    MediaCodecTest::TearDown();
+  }
+  std::string AllLog(const Vexo::LogCapture& log) {
+    std::string all;
+    for (auto& l : log.Lines()) all += l.text + "\n";
+    return all;
+  }
+  uint64_t m_Handle = 0;
+  TempDir m_Dir;
+};
+
+TEST_F(MediaCodecStream, RtmpReachesNginxWhichRecordsIt) {
+  RtmpServer server(m_Dir);
+  ASSERT_TRUE(server.Ready()) << "nginx did not start";
+  const std::string key = "Zq7SecretStreamKey";
+  const std::string url = "rtmp://127.0.0.1:" + std::to_string(server.Port()) + "/live/" + key;
+  Vexo::LogCapture log;
+  FeedScene scene(320, 240);
+  ASSERT_EQ(HWEncoderSetConfigration(m_Handle, Config(url, 320, 240, 30, 1, true, false).dump().c_str()), 0);
+  ASSERT_EQ(HWEncoderStart(m_Handle), 0);
+  scene.Feed(m_Handle, 90, 30, true);
+  EXPECT_EQ(HWEncoderStop(m_Handle), 0);
+  server.Stop();  // nginx closes its recording
+
+  Probe p = ProbeFile(server.Recording(key));
+  ASSERT_TRUE(p.ok) << "nginx recorded nothing readable";
+  EXPECT_EQ(p.videoCodec, "h264");
+  EXPECT_EQ(p.width, 320);
+  EXPECT_EQ(p.height, 240);
+  EXPECT_EQ(p.audioCodec, "aac");
+  EXPECT_NEAR(p.duration, 3.0, 0.2);
+  std::string all = AllLog(log);
+  EXPECT_NE(all.find("/live/***"), std::string::npos) << all;
+  EXPECT_EQ(all.find(key), std::string::npos) << all;
+}
+
+TEST_F(MediaCodecStream, RtpIsReadByAReceiverThatJoinsLate) {
+  const int port = FreePort(SOCK_DGRAM, true);
+  ASSERT_NE(port, 0);
+  const std::string url = "rtp://127.0.0.1:" + std::to_string(port);
+  const std::string received = m_Dir.File("received.ts");
+  FeedScene scene(320, 240);
+  ASSERT_EQ(HWEncoderSetConfigration(m_Handle, Config(url, 320, 240, 30, 2, true, false).dump().c_str()), 0);
+  ASSERT_EQ(HWEncoderStart(m_Handle), 0);
+  scene.Feed(m_Handle, 30, 30, true);  // a second before anyone listens
+  // A late joiner sees slices before its first key frame (undecodable, which it says on stderr).
+  Process receiver({"ffmpeg", "-v", "fatal", "-nostdin", "-protocol_whitelist", "rtp,udp",
+                    "-i", url, "-c", "copy", "-t", "2", "-y", received});
+  ASSERT_TRUE(receiver.Running());
+  scene.Feed(m_Handle, 90, 30, true);
+  EXPECT_EQ(HWEncoderStop(m_Handle), 0);
+  EXPECT_TRUE(receiver.WaitFor(5.0)) << "the receiver did not finish";
+  Probe p = ProbeFile(received);
+  ASSERT_TRUE(p.ok) << "the receiver wrote nothing readable";
+  EXPECT_EQ(p.videoCodec, "h264");
+  EXPECT_EQ(p.width, 320);
+  EXPECT_EQ(p.height, 240);
+  EXPECT_EQ(p.audioCodec, "aac");
+  // The headers come again with the next key frame, at most a second after joining.
+  EXPECT_GE(p.videoFrames, 20);
+}
+
+TEST_F(MediaCodecStream, AMissingServerIsReportedByStopAndHidesTheCredentials) {
+  const int port = FreePort(SOCK_STREAM, false);  // nothing listens there
+  const std::string url = "rtmp://alice:hunter22x@127.0.0.1:" + std::to_string(port) + "/live/Kx9StreamKey";
+  Vexo::LogCapture log;
+  FeedScene scene(320, 240);
+  ASSERT_EQ(HWEncoderSetConfigration(m_Handle, Config(url, 320, 240, 30, 1).dump().c_str()), 0);
+  ASSERT_EQ(HWEncoderStart(m_Handle), 0);  // connects on the encoder's thread
+  scene.Feed(m_Handle, 10, 30, true);
+  EXPECT_NE(HWEncoderStop(m_Handle), 0);
+  std::string all = AllLog(log);
+  EXPECT_EQ(log.Count("failed: cannot open"), 1u) << all;
+  EXPECT_NE(all.find("rtmp://***@127.0.0.1:" + std::to_string(port) + "/live/***"), std::string::npos) << all;
+  for (const char* secret : {"alice", "hunter22x", "Kx9StreamKey"}) EXPECT_EQ(all.find(secret), std::string::npos) << all;
+  EXPECT_TRUE(fs::is_empty(m_Dir.path()));
+}
+
+TEST_F(MediaCodecStream, AServerThatGoesAwayIsLoggedOnceAndReportedByStop) {
+  RtmpServer server(m_Dir);
+  ASSERT_TRUE(server.Ready()) << "nginx did not start";
+  const std::string url = "rtmp://127.0.0.1:" + std::to_string(server.Port()) + "/live/gone";
+  Vexo::LogCapture log;
+  FeedScene scene(320, 240);
+  ASSERT_EQ(HWEncoderSetConfigration(m_Handle, Config(url, 320, 240, 30, 1).dump().c_str()), 0);
+  ASSERT_EQ(HWEncoderStart(m_Handle), 0);
+  scene.Feed(m_Handle, 20, 30, true);
+  server.Stop();
+  scene.Feed(m_Handle, 40, 30, true);
+  EXPECT_NE(HWEncoderStop(m_Handle), 0);
+  EXPECT_EQ(log.Count("[MediaCodec] output"), 1u) << AllLog(log);
+}
+
+}  // namespace
+}  // namespace MediaCodecTesting
