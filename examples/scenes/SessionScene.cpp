@@ -8,6 +8,9 @@
 #include "core/LMProjectConfig.h"
 #include "core/LMSessionBehaviour.h"
 #include "core/LMSessionConfig.h"
+#include "core/LMSessionManager.h"
+#include "device/NativeInterface.h"
+#include "trackable/NativeConfigration.h"
 #include "input/ControllerButtonEventLogger.h"
 #include "input/LMInput.h"
 #include "rendering/LMVirtualDisplayer.h"
@@ -28,7 +31,24 @@ void AddProp(Vexo::PrimitiveType type, Vexo::Color color, Vexo::Vector3 position
 
 }  // namespace
 
-Vexo::GameObject* SessionScene::BuildSessionRig() {
+Vexo::GameObject* SessionScene::BuildSessionRig(const std::function<void(LMKernal::LMSessionConfig&)>& configure) {
+  if (LMKernal::LMSessionBehaviour::Instance()) {
+    // The running session keeps its configuration; give it this scene's trackable modes. The
+    // worker reads the configuration it is handed, so hand it a new one.
+    LMKernal::LMSessionConfig wanted;
+    if (configure) configure(wanted);
+    auto& manager = LMKernal::LMSessionManager::Instance();
+    auto native = manager.NativeAPI();
+    if (native && manager.SessionState() == LMKernal::SessionState::Running &&
+        (native->Configration().AppliedImageTrackingMode() != wanted.ImageTrackingMode ||
+         native->Configration().AppliedPlaneFindingMode() != wanted.PlaneFindingMode)) {
+      auto next = std::make_shared<LMKernal::LMSessionConfig>();
+      if (auto current = manager.CurrentSessionConfig()) next->CopyFrom(*current);
+      next->ImageTrackingMode = wanted.ImageTrackingMode;
+      next->PlaneFindingMode = wanted.PlaneFindingMode;
+      manager.SetConfiguration(next);
+    }
+  }
   // The session component looks for the pose tracker on its own object when it is created,
   // so the tracker and its rig come first.
   Vexo::GameObject* session = Vexo::GameObject::Create("LMSession");
@@ -38,6 +58,7 @@ Vexo::GameObject* SessionScene::BuildSessionRig() {
   project->targetDeviceTypes = {LMKernal::LMDeviceType::KelvraOne, LMKernal::LMDeviceType::KelvraTwo};
   auto config = std::make_shared<LMKernal::LMSessionConfig>();
   config->ProjectConfig = project;
+  if (configure) configure(*config);
   session->AddComponent<LMKernal::LMSessionBehaviour>(SceneSettings().logLevel, config);
 
   Vexo::GameObject::Create("LMVirtualDisplayer")->AddComponent<LMKernal::LMVirtualDisplayer>();

@@ -221,6 +221,34 @@ LM_API_EXPORT int32_t LMSimGetDeliveredEventCount(void);
 LM_API_EXPORT int32_t LMSimIsGlassesConnected(void);
 
 /* ------------------------------------------------------------------------ */
+/* Live input (a desktop window driving the glasses by hand)                 */
+/* ------------------------------------------------------------------------ */
+
+/* With enabled != 0, the head holds this pose (the model's world, native
+ * space; rotation as x, y, z, w) in place of the configured head motion,
+ * until called with enabled 0; applying a configuration ends it too. */
+LM_API_EXPORT LMApiResult LMSimSetLiveHeadPose(int32_t enabled, const LMApiVector3f* position,
+                                               const LMApiVector4f* rotation);
+
+typedef int32_t LMSimControllerInputFields;
+enum { LM_SIM_INPUT_BUTTONS = 1, LM_SIM_INPUT_TOUCH = 2, LM_SIM_INPUT_POSE = 4 };
+
+typedef struct LMSimControllerInput {
+    LMSimControllerInputFields fields; /* which of the groups below are set */
+    uint32_t buttons;                  /* LM_CONTROLLER_BUTTON_* bits: the whole held set */
+    int32_t touching;                  /* 0 lifts the finger (position ignored) */
+    float touch_x, touch_y;            /* [-1, 1] */
+    LMApiVector3f position;            /* controller pose, native space */
+    LMApiVector4f rotation;
+} LMSimControllerInput;
+
+/* Adds an event to controller `index`'s script 1 ns after the current
+ * glasses time, so the next state update sees it (with its down and up
+ * edges) like a scripted one. LM_INVALID_ARGUMENT for a null input, an
+ * index outside 0..2, no fields, or a touch position outside [-1, 1]. */
+LM_API_EXPORT LMApiResult LMSimPushControllerInput(int32_t index, const LMSimControllerInput* input);
+
+/* ------------------------------------------------------------------------ */
 /* Fault injection                                                           */
 /* ------------------------------------------------------------------------ */
 

@@ -3,10 +3,12 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <chrono>
 #include <typeindex>
 #include <unordered_map>
 
 #include "vexo/Debug.h"
+#include "vexo/PlayerLoop.h"
 #include "vexo/ScriptExecutionOrder.h"
 #include "vexo/Time.h"
 #include "vexo/World.h"
@@ -172,6 +174,15 @@ void World::RunStarts() {
   w.startScratch.clear();
 }
 
+namespace {
+PlayerLoop::BehaviourTimer g_BehaviourTimer = nullptr;
+void* g_BehaviourTimerUser = nullptr;
+long long SteadyNanos() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+}  // namespace
+
 // Dispatch over a list that is not rebuilt while it runs (rebuilds wait for the next phase).
 template <void (Behaviour::*Method)()>
 void World::RunList(std::vector<Behaviour*>& list, const char* what) {
@@ -182,7 +193,14 @@ void World::RunList(std::vector<Behaviour*>& list, const char* what) {
     try {
       for (; i < n; ++i) {
         Behaviour* b = items[i];
-        if (b->m_Runnable) (b->*Method)();
+        if (!b->m_Runnable) continue;
+        if (g_BehaviourTimer) {
+          const long long start = SteadyNanos();
+          (b->*Method)();
+          g_BehaviourTimer(b, SteadyNanos() - start, g_BehaviourTimerUser);
+        } else {
+          (b->*Method)();
+        }
       }
     } catch (...) {
       World::LogException(items[i], what);
@@ -341,7 +359,15 @@ void World::RunCoroutines(bool endOfFrame) {
       StopEntry(e.id);
       continue;
     }
-    if (ready) RunEntry(i);
+    if (!ready) continue;
+    if (g_BehaviourTimer) {
+      const Behaviour* owner = e.owner;  // the table may grow while the coroutine runs
+      const long long start = SteadyNanos();
+      RunEntry(i);
+      g_BehaviourTimer(owner, SteadyNanos() - start, g_BehaviourTimerUser);
+    } else {
+      RunEntry(i);
+    }
   }
   CompactCoroutines();
 }
@@ -455,6 +481,11 @@ bool Behaviour::IsInvoking(std::string_view name) const {
   for (auto& e : g_World.invokes)
     if (e->owner == this && !e->dead && e->name == name) return true;
   return false;
+}
+
+void PlayerLoop::SetBehaviourTimer(BehaviourTimer timer, void* user) {
+  detail::g_BehaviourTimer = timer;
+  detail::g_BehaviourTimerUser = user;
 }
 
 }  // namespace Vexo

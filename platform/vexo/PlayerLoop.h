@@ -7,6 +7,8 @@
 
 namespace Vexo {
 
+class Behaviour;
+
 enum class PlayerLoopPhase : int {
   FrameStart = 0,     // before input is updated (a window pump feeds input here)
   PreUpdate,          // after input, before Start and Update
@@ -30,6 +32,11 @@ class PlayerLoop {
   static void RemoveSystem(int id);
   static void Run(PlayerLoopPhase phase);
   static int SystemCount(PlayerLoopPhase phase);
+
+  // For profilers: called after each behaviour's Update, LateUpdate and OnEndOfFrame and after
+  // each step of its coroutines, with the time it took. One timer; null removes it. Main thread.
+  using BehaviourTimer = void (*)(const Behaviour* behaviour, long long nanos, void* user);
+  static void SetBehaviourTimer(BehaviourTimer timer, void* user);
 };
 
 }  // namespace Vexo

@@ -10,6 +10,8 @@ struct HandState {
   bool pointerPoseValid = false;
   // Engine-space pointer pose.
   Vexo::Pose pointerPose;
+  // The hand makes the system gesture (palm up, pinch held) this frame.
+  bool systemGesture = false;
 };
 
 }  // namespace LMKernal

@@ -38,6 +38,12 @@ void HandsManager::SetHandState(ControllerHandEnum hand, const HandState& state)
 
 void HandsManager::ClearHandStates() { m_HandStates = {}; }
 
+bool HandsManager::IsSystemGestureHeld() const {
+  for (const HandState& h : m_HandStates)
+    if (h.isTracked && h.systemGesture) return true;
+  return false;
+}
+
 int HandsManager::TrackedHandCount() const {
   return (m_HandStates[0].isTracked ? 1 : 0) + (m_HandStates[1].isTracked ? 1 : 0);
 }

@@ -22,6 +22,9 @@ class HandsManager {
   // Forgets both hands (tracking stopped or paused).
   void ClearHandStates();
   int TrackedHandCount() const;
+  // A tracked hand holds the system gesture. Only a hand source reports it, so on the simulated
+  // glasses, which deliver no hands, it is never held unless a hand state says so.
+  bool IsSystemGestureHeld() const;
 
  private:
   std::array<HandState, 2> m_HandStates{};

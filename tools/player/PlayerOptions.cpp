@@ -13,17 +13,32 @@ bool ParseNumber(const std::string& text, T& out) {
   return ec == std::errc() && ptr == end;
 }
 
+struct Range {
+  double lo, hi;
+  bool loOpen;
+  const char* text;
+};
+// A step below a microsecond rounds to nothing on the engine's float clock; above ten seconds it
+// is no frame any more. Runs end within a day of simulated time.
+constexpr double kMaxRunSeconds = 86400;
+constexpr Range kFixedDtRange{1e-6, 10, false, "from 0.000001 to 10"};
+constexpr Range kSecondsRange{0, kMaxRunSeconds, true, "above 0 and at most 86400 (a day)"};
+constexpr Range kConfirmAfterRange{0, kMaxRunSeconds, false, "from 0 to 86400 (a day)"};
+// Without a fixed step a frame is counted as at least a millisecond.
+constexpr double kShortestRealFrame = 1e-3;
+
 }  // namespace
 
 const char* PlayerUsage() {
   return "usage: lmsdk-player [--scene NAME] [--frames N | --seconds S] [--fixed-dt SECONDS]\n"
          "                    [--sim CONFIG.json] [--out DIR] [--summary FILE] [--display-png FILE]\n"
          "                    [--log-level LEVEL] [--confirm-after SECONDS] [--param KEY=VALUE]...\n"
-         "                    [--list-scenes]\n";
+         "                    [--input INPUT.json] [--tour] [--window | --headless] [--list-scenes]\n";
 }
 
 std::optional<PlayerOptions> ParsePlayerOptions(const std::vector<std::string>& args, std::string& error) {
   PlayerOptions o;
+  bool sceneGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& out) {
@@ -41,6 +56,7 @@ std::optional<PlayerOptions> ParsePlayerOptions(const std::vector<std::string>& 
       o.listScenes = true;
     } else if (a == "--scene") {
       if (!value(o.scene)) return std::nullopt;
+      sceneGiven = true;
     } else if (a == "--frames") {
       long n = 0;
       if (!value(v)) return std::nullopt;
@@ -52,10 +68,9 @@ std::optional<PlayerOptions> ParsePlayerOptions(const std::vector<std::string>& 
     } else if (a == "--seconds" || a == "--fixed-dt" || a == "--confirm-after") {
       double d = 0;
       if (!value(v)) return std::nullopt;
-      bool ok = ParseNumber(v, d) && std::isfinite(d) && (a == "--confirm-after" ? d >= 0 : d > 0);
-      if (!ok) {
-        error = a + " needs a " + (a == "--confirm-after" ? "non-negative" : "positive") +
-                " number of seconds, not '" + v + "'";
+      const Range& r = a == "--seconds" ? kSecondsRange : a == "--fixed-dt" ? kFixedDtRange : kConfirmAfterRange;
+      if (!ParseNumber(v, d) || !std::isfinite(d) || d < r.lo || d > r.hi || (r.loOpen && d == r.lo)) {
+        error = a + " needs a number of seconds " + r.text + ", not '" + v + "'";
         return std::nullopt;
       }
       if (a == "--seconds") o.seconds = d;
@@ -69,6 +84,16 @@ std::optional<PlayerOptions> ParsePlayerOptions(const std::vector<std::string>& 
         return std::nullopt;
       }
       o.params[v.substr(0, eq)] = v.substr(eq + 1);
+    } else if (a == "--input") {
+      if (!value(o.inputScript)) return std::nullopt;
+    } else if (a == "--tour") {
+      o.tour = true;
+    } else if (a == "--window" || a == "--headless") {
+      if (o.window && *o.window != (a == "--window")) {
+        error = "--window and --headless cannot be used together";
+        return std::nullopt;
+      }
+      o.window = a == "--window";
     } else if (a == "--sim") {
       if (!value(o.simConfig)) return std::nullopt;
     } else if (a == "--out") {
@@ -95,6 +120,23 @@ std::optional<PlayerOptions> ParsePlayerOptions(const std::vector<std::string>& 
   if (o.frames && o.seconds) {
     error = "--frames and --seconds cannot be used together";
     return std::nullopt;
+  }
+  if (o.tour) {
+    // The tour starts where a user starts: in the hub's first scene.
+    if (sceneGiven && o.scene != "HelloMR") {
+      error = "--tour starts in HelloMR; leave out --scene " + o.scene;
+      return std::nullopt;
+    }
+    o.scene = "HelloMR";
+  }
+  if (o.frames) {
+    const double step = o.fixedDt.value_or(kShortestRealFrame);
+    const long most = long(std::floor(kMaxRunSeconds / step + 1e-9));
+    if (*o.frames > most) {
+      error = "--frames must lie from 1 to " + std::to_string(most) + " (a day of " +
+              (o.fixedDt ? "steps of --fixed-dt" : "frames of at least 1 ms") + "), not " + std::to_string(*o.frames);
+      return std::nullopt;
+    }
   }
   if (o.summaryPath.empty()) o.summaryPath = o.outDir + "/summary.json";
   if (o.displayPng.empty()) o.displayPng = o.outDir + "/display.png";

@@ -19,6 +19,9 @@ struct PlayerOptions {
   std::string logLevel = "Info";
   double confirmAfter = 1.0;         // seconds before the error window confirms itself
   std::map<std::string, std::string> params;  // --param KEY=VALUE, for the scene
+  std::string inputScript;           // --input FILE.json: engine input at times
+  bool tour = false;                 // --tour: the hub through every example scene
+  std::optional<bool> window;        // --window / --headless; unset: a window when DISPLAY is set
   bool listScenes = false;
   bool help = false;
 };

@@ -2,13 +2,16 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <nlohmann/json.hpp>
 #include <thread>
+#include <typeinfo>
 
 #include "ExampleScenes.h"
 #include "android/AudioRecord.h"
@@ -19,7 +22,9 @@
 #include "core/LMGlassesInitErrorTip.h"
 #include "core/LMSessionManager.h"
 #include "lm_sim.h"
+#include "tracking/LMFrame.h"
 #include "vexo/Application.h"
+#include "vexo/Behaviour.h"
 #include "vexo/Debug.h"
 #include "vexo/Player.h"
 #include "vexo/PlayerLoop.h"
@@ -35,9 +40,7 @@ namespace Player {
 namespace {
 
 std::thread::id g_MainThread;
-std::string g_DisplayPngPath;
-std::atomic<int> g_DisplayPngResult{-1};
-std::string g_SessionStateAtEnd;  // set once the frames are done, before the app closes
+bool OnMainThread() { return std::this_thread::get_id() == g_MainThread; }
 
 // Native handles of each kind still alive in the glasses library, and their sum.
 nlohmann::ordered_json LiveHandleCounts() {
@@ -53,8 +56,24 @@ nlohmann::ordered_json LiveHandleCounts() {
   return counts;
 }
 
-// Runs on the render thread, where the compositor's GL context is current.
-void WriteDisplayOnRenderThread(int) { g_DisplayPngResult = LMSimWriteDisplayPng(g_DisplayPngPath.c_str()); }
+// The display as the render thread reads it, where the compositor's GL context is current.
+struct DisplayRead {
+  std::vector<uint8_t> pixels;
+  int width = 0, height = 0;
+  LMApiResult result = LM_FAILURE;
+};
+DisplayRead g_DisplayRead;
+
+void ReadDisplayOnRenderThread(int) {
+  DisplayRead& d = g_DisplayRead;
+  d.result = LM_FAILURE;
+  int32_t w = 0, h = 0;
+  if (LMSimGetDisplaySize(&w, &h) != LM_SUCCESS || w <= 0 || h <= 0) return;
+  d.pixels.assign(size_t(w) * size_t(h) * 4, 0);
+  d.width = w;
+  d.height = h;
+  d.result = LMSimReadDisplayPixels(d.pixels.data(), int32_t(d.pixels.size()));
+}
 
 std::optional<LMKernal::LogLevel> ParseLogLevel(const std::string& name) {
   for (int i = 0; i <= int(LMKernal::LogLevel::Off); ++i) {
@@ -64,58 +83,63 @@ std::optional<LMKernal::LogLevel> ParseLogLevel(const std::string& name) {
   return std::nullopt;
 }
 
-// Writes next to the target and renames, so a reader never sees half a file.
-bool WriteFileAtomically(const std::string& path, const std::string& text) {
-  std::string tmp = path + ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    if (!f) return false;
-    f << text;
-    if (!f.flush()) return false;
-  }
-  std::error_code ec;
-  fs::rename(tmp, path, ec);
-  if (ec) fs::remove(tmp, ec);
-  return !ec;
+std::string ExitReasonOf(const std::string& disconnectReason) {
+  if (disconnectReason == "GLASSES_DEVICE_DISCONNECT") return "glasses_disconnect";
+  if (disconnectReason == "NOTIFY_TO_QUIT_APP") return "glasses_quit_request";
+  if (disconnectReason == "NOTIFY_GOTO_SLEEP") return "glasses_sleep";
+  return "force_kill";
 }
+
+// How long the main thread keeps the frames going for an app that is ending, before it gives up
+// waiting for the kill: the SDK's release timeout twice, and a margin.
+constexpr auto kEndingLimit = std::chrono::seconds(6);
+// How long a kill off the main thread waits for the main thread to write the display image.
+constexpr auto kDisplayWait = std::chrono::seconds(1);
+
+nlohmann::json NumberOrNull(double v) { return std::isfinite(v) ? nlohmann::json(v) : nlohmann::json(nullptr); }
 
 }  // namespace
 
 PlayerRun::PlayerRun(PlayerOptions options) : m_Options(std::move(options)) {}
 
 int PlayerRun::Execute() {
+  // The player reads LM_SIM_CONFIG itself, so a refused file is refused like --sim (and the
+  // library does not load it on its own first).
+  if (const char* env = std::getenv("LM_SIM_CONFIG")) {
+    if (m_Options.simConfig.empty()) m_Options.simConfig = env;
+    unsetenv("LM_SIM_CONFIG");
+  }
   Examples::RegisterScenes();
   if (m_Options.listScenes) {
     for (int i = 0; i < Vexo::SceneManager::sceneCountInBuildSettings(); ++i)
       std::cout << Vexo::SceneManager::NameOfBuildIndex(i) << "\n";
-    return 0;
+    return kExitFramesDone;
   }
   std::string error;
   if (!SetUp(error)) {
     std::cerr << "lmsdk-player: " << error << "\n";
-    return 2;
+    return m_SetUpStatus;
   }
   InstallHooks();
   RunFrames();
+  SettleEnding();
+  {
+    // A kill under way ends the process while this waits; one after this point does nothing.
+    std::lock_guard lock(m_EndMutex);
+    m_Ended = true;
+  }
+  m_Log.Flush();  // the log before the image, on a disk that fills up
   WriteDisplayPng();
-  // The app closes (its scene goes, and the session with it) before the summary counts what is
-  // still alive in the glasses library; the state and the scene report are the ones the frames
-  // ended with.
-  g_SessionStateAtEnd = LMKernal::ToString(LMKernal::LMSessionManager::Instance().SessionState());
-  const Examples::SceneReportData reportAtEnd = Examples::SceneReport();  // scenes report on leaving too
+  nlohmann::ordered_json summary = BuildSummary(m_Addons.ExitReason("frames_done"));
+  m_Addons.Remove();
+  RemoveHooks();
   Vexo::Player::Shutdown();
+  // The app has closed (its scene went, and the session with it): what the glasses library still
+  // holds once the worker and the render thread have done the teardown handed to them.
   LMKernal::AsyncTaskExecuter::Instance().WaitUntilIdle();
   if (auto* device = Vexo::GraphicsDevice::Get()) device->Finish();
-  Examples::SceneReport() = reportAtEnd;
-  WriteSummary("frames_done");
-  Vexo::Debug::RemoveSink(m_LogSink);
-  for (int id : m_Systems) Vexo::PlayerLoop::RemoveSystem(id);
-  Vexo::Debug::Flush();
-  std::cout << "lmsdk-player: outputs in " << m_Options.outDir << ": log " << m_Options.outDir
-            << "/player.log, summary " << m_Options.summaryPath;
-  if (m_DisplayWritten) std::cout << ", display " << m_Options.displayPng;
-  std::cout << "\n";
-  return 0;
+  summary["live_handles"] = LiveHandleCounts();
+  return FinishOutputs(std::move(summary), kExitFramesDone);
 }
 
 bool PlayerRun::SetUp(std::string& error) {
@@ -128,22 +152,17 @@ bool PlayerRun::SetUp(std::string& error) {
     error = "unknown log level '" + m_Options.logLevel + "'";
     return false;
   }
+  // The configuration first: a refused one leaves nothing behind.
+  if (!ConfigureSimulator(error)) return false;
   std::error_code ec;
   fs::create_directories(m_Options.outDir, ec);
   for (const std::string& p : {m_Options.summaryPath, m_Options.displayPng}) {
     fs::path parent = fs::path(p).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
   }
-  std::string logPath = m_Options.outDir + "/player.log";
-  fs::remove(logPath, ec);
-  if (!Vexo::Debug::SetLogFile(logPath)) {
-    error = "cannot write the log file " + logPath;
-    return false;
-  }
-  if (!m_Options.simConfig.empty() && LMSimConfigureFromFile(m_Options.simConfig.c_str()) != LM_SUCCESS) {
-    char message[512];
-    LMSimGetLastError(message, sizeof(message));
-    error = "simulator configuration " + m_Options.simConfig + " refused: " + message;
+  m_LogPath = m_Options.outDir + "/player.log";
+  if (!m_Log.Open(m_LogPath, error)) {
+    m_SetUpStatus = kExitOutputs;
     return false;
   }
   // The log goes to the file; the terminal shows progress and the outcome.
@@ -164,7 +183,17 @@ bool PlayerRun::SetUp(std::string& error) {
     LMSimSetClockMode(LM_SIM_CLOCK_MANUAL);
   }
   m_SimStart = Vexo::Time::unscaledTimeAsDouble();
-  return true;
+  return m_Addons.SetUp(error);
+}
+
+bool PlayerRun::ConfigureSimulator(std::string& error) {
+  if (m_Options.simConfig.empty()) return true;
+  if (LMSimConfigureFromFile(m_Options.simConfig.c_str()) == LM_SUCCESS) return true;
+  std::string message(size_t(std::max(LMSimGetLastError(nullptr, 0), 0)) + 1, '\0');
+  LMSimGetLastError(message.data(), int32_t(message.size()));
+  message.resize(std::strlen(message.c_str()));
+  error = "simulator configuration " + m_Options.simConfig + " refused: " + message;
+  return false;
 }
 
 void PlayerRun::InstallHooks() {
@@ -178,55 +207,146 @@ void PlayerRun::InstallHooks() {
       if (now > LMSimGetTimeNanos()) LMSimSetTimeNanos(now);
     }, "player.glassesClock"));
   }
-  m_Systems.push_back(PlayerLoop::AddSystem(PlayerLoopPhase::PreUpdate, INT_MAX,
-                                            [this] { m_UpdateStart = Clock::now(); }, "player.sdkTimer"));
-  m_Systems.push_back(PlayerLoop::AddSystem(PlayerLoopPhase::PreLateUpdate, INT_MIN, [this] {
-    m_FrameSdkUs = std::chrono::duration<double, std::micro>(Clock::now() - m_UpdateStart).count();
-  }, "player.sdkTimer"));
+  // The engine's update phases: behaviours' updates and late updates, coroutines, the end of the frame.
+  m_Systems.push_back(PlayerLoop::AddSystem(PlayerLoopPhase::PreUpdate, INT_MAX, [this] {
+    m_UpdateStart = Clock::now();
+    m_FrameSdkNanos = 0;
+  }, "player.engineTimer"));
+  m_Systems.push_back(PlayerLoop::AddSystem(PlayerLoopPhase::PostLateUpdate, INT_MIN, [this] {
+    m_FrameEngineUs = std::chrono::duration<double, std::micro>(Clock::now() - m_UpdateStart).count();
+  }, "player.engineTimer"));
   m_Systems.push_back(PlayerLoop::AddSystem(PlayerLoopPhase::PostRender, INT_MAX,
-                                            [this] { m_EndOfFrameStart = Clock::now(); }, "player.sdkTimer"));
+                                            [this] { m_EndOfFrameStart = Clock::now(); }, "player.engineTimer"));
   m_Systems.push_back(PlayerLoop::AddSystem(PlayerLoopPhase::EndOfFrame, INT_MIN, [this] {
-    m_FrameSdkUs += std::chrono::duration<double, std::micro>(Clock::now() - m_EndOfFrameStart).count();
-  }, "player.sdkTimer"));
+    m_FrameEngineUs += std::chrono::duration<double, std::micro>(Clock::now() - m_EndOfFrameStart).count();
+  }, "player.engineTimer"));
+  // The SDK's own share: its behaviours' callbacks, timed one by one.
+  PlayerLoop::SetBehaviourTimer(&PlayerRun::OnBehaviourTimed, this);
 
-  m_LogSink = Vexo::Debug::AddSink([this](Vexo::LogType, std::string_view line) {
-    // The reason the app ended, as the SDK tells it.
-    static constexpr std::string_view kDisconnect = "[LMDevice] OnGlassesDisconnectEvent:";
-    size_t at = line.find(kDisconnect);
-    if (at != std::string_view::npos && line.find("forceKill=") == std::string_view::npos) {
-      std::lock_guard lock(m_StatsMutex);
-      m_DisconnectReason = std::string(line.substr(at + kDisconnect.size()));
-    }
-    if (line.find("[LMDevice] Start To Quit Application.") != std::string_view::npos) m_QuitRequested = true;
+  m_LogSink = Vexo::Debug::AddSink([this](Vexo::LogType type, std::string_view line) {
+    static constexpr const char* kPrefix[] = {"", "Warning: ", "Error: "};
+    m_Log.WriteLine(kPrefix[int(type)], line);
+    OnLogLine(line);
   });
 
   Android::Process::SetTerminator([this](int) { OnProcessKilled(); });
+  m_Addons.Install(m_SimStart);
+}
+
+void PlayerRun::RemoveHooks() {
+  Vexo::PlayerLoop::SetBehaviourTimer(nullptr, nullptr);
+  for (int id : m_Systems) Vexo::PlayerLoop::RemoveSystem(id);
+  m_Systems.clear();
+}
+
+void PlayerRun::OnBehaviourTimed(const Vexo::Behaviour* behaviour, long long nanos, void* user) {
+  auto* self = static_cast<PlayerRun*>(user);
+  if (!behaviour) return;
+  const std::type_index type(typeid(*behaviour));
+  auto it = self->m_IsSdkType.find(type);
+  if (it == self->m_IsSdkType.end()) {
+    // The SDK's types live in namespace LMKernal (mangled "N8LMKernal...").
+    bool sdk = std::string_view(type.name()).starts_with("N8LMKernal");
+    it = self->m_IsSdkType.emplace(type, sdk).first;
+  }
+  if (it->second) self->m_FrameSdkNanos += nanos;
+}
+
+void PlayerRun::OnLogLine(std::string_view line) {
+  // The reason the app ended, as the SDK tells it; the first one counts.
+  static constexpr std::string_view kDisconnect = "[LMDevice] OnGlassesDisconnectEvent:";
+  static constexpr std::string_view kDecision = "[LMDevice] OnGlassesDisconnectEvent: forceKill=";
+  std::lock_guard lock(m_EndingMutex);
+  auto begin = [&](const std::string& reason) {
+    if (m_EndReason.empty()) m_EndReason = reason;
+    m_EndingStarted = true;
+  };
+  if (size_t at = line.find(kDecision); at != std::string_view::npos) {
+    std::string reason;
+    if (!m_UndecidedDisconnects.empty()) {
+      reason = m_UndecidedDisconnects.front();
+      m_UndecidedDisconnects.pop_front();
+      --m_Undecided;
+    }
+    if (line.substr(at + kDecision.size()).starts_with("True")) begin(ExitReasonOf(reason));
+  } else if (size_t at2 = line.find(kDisconnect); at2 != std::string_view::npos) {
+    m_UndecidedDisconnects.emplace_back(line.substr(at2 + kDisconnect.size()));
+    ++m_Undecided;
+  } else if (line.find("[LMDevice] Start To Quit Application.") != std::string_view::npos) {
+    begin("quit_app");
+  } else if (line.find("[LMDevice] ForceKill:") != std::string_view::npos) {
+    begin("force_kill");
+  }
+}
+
+std::string PlayerRun::EndReason() {
+  std::lock_guard lock(m_EndingMutex);
+  return m_EndReason.empty() ? "force_kill" : m_EndReason;
+}
+
+void PlayerRun::StepFrame() {
+  auto start = Clock::now();
+  Vexo::Player::Step();
+  double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  AfterFrame(ms);
 }
 
 void PlayerRun::RunFrames() {
   m_WallStart = Clock::now();
   m_LastProgress = m_WallStart;
   Vexo::SceneManager::LoadScene(m_Options.scene);
-  long frameLimit = m_Options.frames.value_or(m_Options.seconds ? LONG_MAX : 300);
-  while (m_Frames < frameLimit && !Vexo::Application::isQuitRequested()) {
+  long frameLimit = m_Options.frames.value_or(m_Options.seconds || m_Addons.RunsUntilDone() ? LONG_MAX : 300);
+  while (m_Frames < frameLimit && !Vexo::Application::isQuitRequested() && !m_Addons.Done()) {
     if (m_Options.seconds && Vexo::Time::unscaledTimeAsDouble() - m_SimStart >= *m_Options.seconds) break;
-    auto start = Clock::now();
-    Vexo::Player::Step();
-    double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    AfterFrame(ms);
-    ConfirmErrorWindowWhenDue();
+    StepFrame();
     ShowProgress(false);
   }
   ShowProgress(true);
 }
 
+void PlayerRun::SettleEnding() {
+  // Whatever ends the app wins over the frame count: a disconnect the SDK has not decided on yet
+  // is waited for, and an app that is ending gets frames (its release runs on the main thread)
+  // until its kill ends the process.
+  const auto start = Clock::now();
+  while (m_Undecided > 0 && Clock::now() - start < std::chrono::milliseconds(500))
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while ((m_EndingStarted || m_Undecided > 0) && Clock::now() - start < kEndingLimit) StepFrame();
+  if (!m_EndingStarted) return;
+  // The kill never came: end the run here, for the reason the app was ending.
+  std::unique_lock lock(m_EndMutex);
+  m_Ended = true;
+  Vexo::Debug::LogWarning("[lmsdk-player] The app began to end but its process was not killed in time.");
+  WriteDisplayPng();
+  int status = FinishOutputs(BuildSummary(EndReason()), kExitAppEnded);
+  std::_Exit(status);
+}
+
 void PlayerRun::AfterFrame(double frameMs) {
+  RecordFrame(frameMs);
+  m_Log.WriteOut();
+  ConfirmErrorWindowWhenDue();
+  if (m_DisplayRequested.exchange(false)) {
+    WriteDisplayPng();
+    std::lock_guard lock(m_DisplayRequestMutex);
+    m_DisplayRequestDone = true;
+    m_DisplayRequestCv.notify_all();
+  }
+}
+
+void PlayerRun::RecordFrame(double frameMs) {
   std::lock_guard lock(m_StatsMutex);
   ++m_Frames;
   m_SimSeconds = Vexo::Time::unscaledTimeAsDouble() - m_SimStart;
-  m_FrameMs.push_back(frameMs);
-  m_SdkUs.push_back(m_FrameSdkUs);
+  m_FrameMs.Add(frameMs);
+  m_SdkUs.Add(double(m_FrameSdkNanos) / 1e3);
+  m_EngineUpdateUs.Add(m_FrameEngineUs);
+  m_TrackingReady = m_TrackingReady || LMKernal::LMFrame::isHeadPoseReady();
   uint64_t composed = LMSimGetComposedFrameCount();
+  if (m_FirstComposed == 0 && composed > 0) m_FirstComposed = composed;
+  // Frames of an app that is ending are not composed, and not dropped either.
+  if (m_FirstComposed > 0 && !m_EndingStarted) ++m_FramesAfterFirstComposed;
+  if (!m_EndingStarted) m_LastComposedBeforeEnding = composed;
   if (composed == m_LastComposed) return;
   m_LastComposed = composed;
   LMSimFrameRecord record{};
@@ -235,6 +355,7 @@ void PlayerRun::AfterFrame(double frameMs) {
   if (LMSimGetLastFrameRecord(&record) != LM_SUCCESS || record.present_time_nanos == 0) return;
   if (LMSimGetHeadTruthPose(record.present_time_nanos, LM_SIM_POSE_TRACKED, &truth) != LM_SUCCESS) return;
   PoseError e = ComparePoses(record.rendering_pose, truth);
+  ++m_PoseSamples;
   m_MaxPoseError.meters = std::max(m_MaxPoseError.meters, e.meters);
   m_MaxPoseError.degrees = std::max(m_MaxPoseError.degrees, e.degrees);
 }
@@ -258,19 +379,55 @@ void PlayerRun::ConfirmErrorWindowWhenDue() {
 }
 
 void PlayerRun::WriteDisplayPng() {
-  if (m_DisplayWritten || std::this_thread::get_id() != g_MainThread) return;
+  if (!OnMainThread() || m_DisplayWritten) return;
   if (LMSimGetComposedFrameCount() == 0 || !Vexo::GraphicsDevice::IsRunning()) return;
-  g_DisplayPngPath = m_Options.displayPng;
-  g_DisplayPngResult = -1;
-  Vexo::GL::IssuePluginEvent(&WriteDisplayOnRenderThread, 0);
+  Vexo::GL::IssuePluginEvent(&ReadDisplayOnRenderThread, 0);
   if (auto* device = Vexo::GraphicsDevice::Get()) device->Finish();
-  m_DisplayWritten = g_DisplayPngResult == LM_SUCCESS;
-  if (!m_DisplayWritten)
-    Vexo::Debug::LogWarning("[lmsdk-player] Could not write the display image " + m_Options.displayPng);
+  DisplayRead read = std::move(g_DisplayRead);
+  g_DisplayRead = {};
+  if (read.result != LM_SUCCESS) return;  // nothing drawn: a problem, not a write failure
+  std::string error;
+  if (WritePngAtomically(m_Options.displayPng, read.pixels.data(), read.width, read.height, error)) {
+    m_DisplayWritten = true;
+  } else {
+    std::lock_guard lock(m_StatsMutex);
+    m_DisplayError = error;
+  }
 }
 
-void PlayerRun::WriteSummary(const std::string& exitReason) {
-  if (m_SummaryWritten.exchange(true)) return;
+void PlayerRun::WriteDisplayFromKillPath() {
+  if (OnMainThread()) {
+    WriteDisplayPng();
+    return;
+  }
+  std::unique_lock lock(m_DisplayRequestMutex);
+  m_DisplayRequestDone = false;
+  m_DisplayRequested = true;
+  m_DisplayRequestCv.wait_for(lock, kDisplayWait, [this] { return m_DisplayRequestDone; });
+  m_DisplayRequested = false;
+}
+
+std::vector<std::string> PlayerRun::Problems() {
+  // m_StatsMutex held by the caller.
+  std::vector<std::string> p;
+  const uint64_t composed = LMSimGetComposedFrameCount();
+  if (composed == 0) p.push_back("no frame was composed on the glasses");
+  if (!m_DisplayWritten) {
+    if (m_DisplayError) p.push_back("the display image could not be written: " + *m_DisplayError);
+    else p.push_back("no display image");
+  }
+  if (!m_TrackingReady) p.push_back("tracking never became ready (the SDK had no head pose)");
+  // The compositor runs at most a frame behind the main thread.
+  const uint64_t composedSinceFirst = m_FirstComposed ? m_LastComposedBeforeEnding - m_FirstComposed + 1 : 0;
+  if (m_FramesAfterFirstComposed > 1 && uint64_t(m_FramesAfterFirstComposed) > composedSinceFirst + 1) {
+    p.push_back(std::to_string(uint64_t(m_FramesAfterFirstComposed) - composedSinceFirst) +
+                " frames dropped (not composed) after the first composed frame");
+  }
+  if (m_ErrorTip) p.push_back("the SDK showed its error window: " + *m_ErrorTip);
+  return p;
+}
+
+nlohmann::ordered_json PlayerRun::BuildSummary(const std::string& exitReason) {
   std::lock_guard lock(m_StatsMutex);
   double wall = std::chrono::duration<double>(Clock::now() - m_WallStart).count();
   auto& session = LMKernal::LMSessionManager::Instance();
@@ -279,45 +436,86 @@ void PlayerRun::WriteSummary(const std::string& exitReason) {
   auto active = Vexo::SceneManager::GetActiveScene();
   s["active_scene"] = active.IsValid() ? nlohmann::json(active.name()) : nlohmann::json(nullptr);
   s["frames"] = m_Frames;
-  s["sim_seconds"] = m_SimSeconds;
+  s["sim_seconds"] = NumberOrNull(m_SimSeconds);
   s["wall_seconds"] = wall;
-  s["session_state"] = g_SessionStateAtEnd.empty() ? LMKernal::ToString(session.SessionState()) : g_SessionStateAtEnd;
+  s["session_state"] = LMKernal::ToString(session.SessionState());
   s["compositor_frames"] = LMSimGetComposedFrameCount();
-  s["frame_ms"] = {{"p50", Percentile(m_FrameMs, 50)}, {"p99", Percentile(m_FrameMs, 99)},
-                   {"max", Percentile(m_FrameMs, 100)}};
-  s["sdk_main_thread_us"] = {{"p50", Percentile(m_SdkUs, 50)}, {"p99", Percentile(m_SdkUs, 99)}};
-  s["pose_error"] = {{"max_m", m_MaxPoseError.meters}, {"max_deg", m_MaxPoseError.degrees}};
+  s["frame_ms"] = {{"p50", m_FrameMs.Percentile(50)}, {"p99", m_FrameMs.Percentile(99)}, {"max", m_FrameMs.Max()}};
+  s["sdk_main_thread_us"] = {{"p50", m_SdkUs.Percentile(50)}, {"p99", m_SdkUs.Percentile(99)}};
+  s["engine_update_us"] = {{"p50", m_EngineUpdateUs.Percentile(50)}, {"p99", m_EngineUpdateUs.Percentile(99)}};
+  s["pose_samples"] = m_PoseSamples;
+  s["pose_error"] = m_PoseSamples ? nlohmann::ordered_json{{"max_m", m_MaxPoseError.meters},
+                                                            {"max_deg", m_MaxPoseError.degrees}}
+                                  : nlohmann::ordered_json(nullptr);
   s["error_tip"] = m_ErrorTip ? nlohmann::json(*m_ErrorTip) : nlohmann::json(nullptr);
   s["exit_reason"] = exitReason;
+  s["problems"] = Problems();
   const auto& report = Examples::SceneReport();
   s["scene_report"] = report.values;
-  s["outputs"] = {{"log", m_Options.outDir + "/player.log"},
+  s["outputs"] = {{"log", m_LogPath},
                   {"summary", m_Options.summaryPath},
                   {"display_png", m_DisplayWritten ? nlohmann::json(m_Options.displayPng) : nlohmann::json(nullptr)},
                   {"files", report.files}};
   s["live_handles"] = LiveHandleCounts();
-  if (!WriteFileAtomically(m_Options.summaryPath, s.dump(2) + "\n"))
-    std::cerr << "lmsdk-player: cannot write the summary " << m_Options.summaryPath << "\n";
+  m_Addons.AddToSummary(s);
+  return s;
+}
+
+int PlayerRun::FinishOutputs(nlohmann::ordered_json summary, int status) {
+  std::vector<std::string> failures;
+  Vexo::Debug::Log("[lmsdk-player] Run ended (" + summary["exit_reason"].get<std::string>() + ").");
+  Vexo::Debug::RemoveSink(m_LogSink);
+  m_Log.Close();
+  if (std::string e = m_Log.Error(); !e.empty()) {
+    failures.push_back(e);
+    summary["problems"].push_back(e);
+  }
+  {
+    std::lock_guard lock(m_StatsMutex);
+    if (m_DisplayError) failures.push_back("the display image could not be written: " + *m_DisplayError);
+  }
+  std::string error;
+  const bool summaryWritten = WriteFileAtomically(m_Options.summaryPath, summary.dump(2) + "\n", error);
+  if (!summaryWritten) failures.push_back("the summary could not be written: " + error);
+
+  std::cout << (status == kExitAppEnded ? "\n" : "") << "lmsdk-player: ";
+  if (status == kExitAppEnded) std::cout << "the app ended itself (" << summary["exit_reason"].get<std::string>() << "); ";
+  std::cout << "outputs in " << m_Options.outDir << ":";
+  const char* sep = " ";
+  if (m_Log.Error().empty()) {
+    std::cout << sep << "log " << m_LogPath;
+    sep = ", ";
+  }
+  if (summaryWritten) {
+    std::cout << sep << "summary " << m_Options.summaryPath;
+    sep = ", ";
+  }
+  if (m_DisplayWritten) std::cout << sep << "display " << m_Options.displayPng;
+  std::cout << "\n";
+  for (const auto& p : summary["problems"]) {
+    // Failures to write are said once, on stderr, below.
+    if (std::find(failures.begin(), failures.end(), p.get<std::string>()) == failures.end())
+      std::cout << "lmsdk-player: problem: " << p.get<std::string>() << "\n";
+  }
+  std::cout.flush();
+  for (const std::string& f : failures) std::cerr << "lmsdk-player: " << f << "\n";
+  std::cerr.flush();
+  return failures.empty() ? status : kExitOutputs;
 }
 
 void PlayerRun::OnProcessKilled() {
   // The app ended itself (error window confirmed, quit request, disconnection, release timeout).
-  WriteDisplayPng();
-  std::string reason;
-  {
-    std::lock_guard lock(m_StatsMutex);
-    reason = m_DisconnectReason;
-  }
-  std::string exitReason = m_QuitRequested ? "quit_app" : "force_kill";
-  if (reason == "GLASSES_DEVICE_DISCONNECT") exitReason = "glasses_disconnect";
-  else if (reason == "NOTIFY_TO_QUIT_APP") exitReason = "glasses_quit_request";
-  else if (reason == "NOTIFY_GOTO_SLEEP") exitReason = "glasses_sleep";
-  WriteSummary(exitReason);
-  Vexo::Debug::Log("[lmsdk-player] The app killed its process (" + exitReason + ").");
-  Vexo::Debug::Flush();
-  std::cout << "\nlmsdk-player: the app ended itself (" << exitReason << "); summary "
-            << m_Options.summaryPath << ", log " << m_Options.outDir << "/player.log" << std::endl;
-  std::_Exit(Android::Process::KILLED_EXIT_CODE);
+  // A second kill waits here while the first one ends the process.
+  std::unique_lock lock(m_EndMutex);
+  if (m_Ended) return;  // the run already ended by its frames
+  m_Ended = true;
+  m_Log.Flush();
+  WriteDisplayFromKillPath();
+  const std::string reason = EndReason();
+  Vexo::Debug::Log("[lmsdk-player] The app killed its process (" + reason + ").");
+  int status = FinishOutputs(BuildSummary(reason), kExitAppEnded);
+  std::fflush(nullptr);
+  std::_Exit(status);
 }
 
 void PlayerRun::ShowProgress(bool last) {

@@ -13,6 +13,38 @@ double Percentile(std::vector<double> values, double p) {
   return values[std::min(index, values.size() - 1)];
 }
 
+int Distribution::Bin(double value) {
+  if (!(value > kLowest)) return 0;
+  int bin = int(std::log(value / kLowest) / std::log(1.01)) + 1;
+  return std::min(bin, kBins - 1);
+}
+
+void Distribution::Add(double value) {
+  if (std::isnan(value)) return;
+  ++m_Bins[size_t(Bin(value))];
+  m_Min = m_Count ? std::min(m_Min, value) : value;
+  m_Max = m_Count ? std::max(m_Max, value) : value;
+  ++m_Count;
+}
+
+double Distribution::Percentile(double p) const {
+  if (m_Count == 0) return 0;
+  double rank = std::ceil(p / 100.0 * double(m_Count));
+  uint64_t want = rank < 1 ? 1 : uint64_t(rank);
+  if (want >= m_Count) return m_Max;
+  if (want == 1) return m_Min;
+  uint64_t seen = 0;
+  for (int b = 0; b < kBins; ++b) {
+    seen += m_Bins[size_t(b)];
+    if (seen < want) continue;
+    if (b == kBins - 1) return m_Max;
+    // The middle of the bin (geometric), kept inside what was seen.
+    double mid = b == 0 ? kLowest : kLowest * std::pow(1.01, b - 0.5);
+    return std::clamp(mid, m_Min, m_Max);
+  }
+  return m_Max;
+}
+
 PoseError ComparePoses(const LMApiMat4f& a, const LMApiMat4f& b) {
   auto rot = [](const LMApiMat4f& m, int row, int col) {
     const LMApiVector4f& c = col == 0 ? m.column0 : col == 1 ? m.column1 : m.column2;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ApiCommon.h"
+#include "GlassesEvents.h"
 
 using namespace lmsim;
 
@@ -74,12 +75,15 @@ LMApiResult WithGlasses(Sim& s, uint64_t h, F&& f) {
 
 LM_EXPORT_C LMApiResult LMGlassesControlStart(uint64_t h) {
     LM_BODY(LMGlassesControlStart) {
-        return WithGlasses(s, h, [&](GlassesControlObj& g) -> LMApiResult {
+        const LMApiResult r = WithGlasses(s, h, [&](GlassesControlObj& g) -> LMApiResult {
             if (!s.connected.load()) return LM_GLASSES_DISCONNECT;
             g.started = true;
             g.paused = false;
             return LM_SUCCESS;
         });
+        // Events that fell due before anyone listened (one at 0 s) reach this app now.
+        if (r == LM_SUCCESS) s.events->Open();
+        return r;
     } LM_END;
 }
 

@@ -44,9 +44,9 @@ LMApiResult Configure(Sim& s, const std::string& text, const std::string& origin
     SimConfig c;
     std::string error;
     if (!ParseSimConfig(text, c, error)) {
+        // The caller reads the message with LMSimGetLastError; printing it too would say it twice.
         std::lock_guard<std::mutex> lock(s.mu);
         s.last_error = origin + error;
-        LogLine("Error", "configuration refused: " + s.last_error);
         return LM_INVALID_ARGUMENT;
     }
     std::lock_guard<std::mutex> lock(s.mu);
@@ -70,15 +70,13 @@ LM_EXPORT_C LMApiResult LMSimConfigure(const char* json) {
 
 LM_EXPORT_C LMApiResult LMSimConfigureFromFile(const char* path) {
     return Safe<LMApiResult>(LM_FAILURE, [&](Sim& s) -> LMApiResult {
-        std::ifstream in(path ? path : "");
-        if (!path || !in) {
+        std::string text, error;
+        if (!ReadConfigFile(path, text, error)) {
             std::lock_guard<std::mutex> lock(s.mu);
-            s.last_error = std::string("file \"") + (path ? path : "") + "\": cannot open";
+            s.last_error = error;
             return LM_INVALID_ARGUMENT;
         }
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return Configure(s, ss.str(), std::string("file \"") + path + "\": ");
+        return Configure(s, text, std::string("file \"") + path + "\": ");
     });
 }
 
@@ -153,6 +151,7 @@ LMApiResult SetTime(Sim& s, uint64_t t, bool relative) {
         if (t < now) return LM_INVALID_ARGUMENT;
         s.clock.SetManualTime(t);
     }
+    s.events->ClockSet();
     s.wait_cv.notify_all();
     s.events->WaitDelivered(2000);
     WaitForCameraImages(s, t);

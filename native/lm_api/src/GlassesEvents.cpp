@@ -48,10 +48,33 @@ void GlassesEvents::ReplaceConfigured(const std::vector<GlassesEventConfig>& eve
         m_Pending.erase(std::remove_if(m_Pending.begin(), m_Pending.end(), [](const Item& i) { return i.from_config; }),
                         m_Pending.end());
         for (const auto& e : events)
-            if (e.at_ns >= now_ns) InsertLocked({e, m_Seq++, true});
+            if (e.at_ns >= now_ns || !m_Open) InsertLocked({e, m_Seq++, true});
         if (!m_Pending.empty()) EnsureThreadLocked();
     }
     s.wait_cv.notify_all();
+}
+
+void GlassesEvents::Open() {
+    Sim& s = m_Sim;
+    {
+        std::lock_guard<std::mutex> lock(s.wait_mu);
+        if (m_Open) return;
+        if (s.clock.IsManual()) {
+            m_OpenPending = true;
+            return;
+        }
+        m_Open = true;
+        if (!m_Pending.empty()) EnsureThreadLocked();
+    }
+    s.wait_cv.notify_all();
+}
+
+void GlassesEvents::ClockSet() {
+    std::lock_guard<std::mutex> lock(m_Sim.wait_mu);
+    if (!m_OpenPending) return;
+    m_OpenPending = false;
+    m_Open = true;
+    if (!m_Pending.empty()) EnsureThreadLocked();
 }
 
 void GlassesEvents::WaitDelivered(int timeout_ms) {
@@ -59,7 +82,7 @@ void GlassesEvents::WaitDelivered(int timeout_ms) {
     Sim& s = m_Sim;
     std::unique_lock<std::mutex> lock(s.wait_mu);
     s.wait_cv.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] {
-        return !m_Delivering && (m_Pending.empty() || m_Pending.front().e.at_ns > s.clock.Now());
+        return !m_Delivering && (m_Pending.empty() || !m_Open || m_Pending.front().e.at_ns > s.clock.Now());
     });
 }
 
@@ -70,6 +93,7 @@ void GlassesEvents::Stop() {
         std::lock_guard<std::mutex> lock(s.wait_mu);
         m_Stop.store(true);
         m_Pending.clear();
+        m_Open = m_OpenPending = false;
         t = std::move(m_Thread);
     }
     s.wait_cv.notify_all();
@@ -87,7 +111,11 @@ void GlassesEvents::Run() {
     std::unique_lock<std::mutex> lock(s.wait_mu);
     while (!m_Stop.load()) {
         const uint64_t now = s.clock.Now();
-        if (!m_Pending.empty() && m_Pending.front().e.at_ns <= now) {
+        if (m_OpenPending && !s.clock.IsManual()) {  // switched to the real clock since
+            m_OpenPending = false;
+            m_Open = true;
+        }
+        if (m_Open && !m_Pending.empty() && m_Pending.front().e.at_ns <= now) {
             GlassesEventConfig e = m_Pending.front().e;
             m_Pending.erase(m_Pending.begin());
             m_Delivering = true;
@@ -105,7 +133,7 @@ void GlassesEvents::Run() {
             s.wait_cv.notify_all();
             continue;
         }
-        if (m_Pending.empty() || s.clock.IsManual())
+        if (m_Pending.empty() || !m_Open || s.clock.IsManual())
             s.wait_cv.wait_for(lock, std::chrono::milliseconds(200));
         else
             s.wait_cv.wait_for(lock, std::chrono::nanoseconds(m_Pending.front().e.at_ns - now));

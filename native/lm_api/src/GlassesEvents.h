@@ -21,7 +21,13 @@ public:
     ~GlassesEvents() { Stop(); }
 
     void Schedule(const GlassesEventConfig& e, bool from_config);
-    // Drops pending configured events and queues `events` (those not in the past).
+    // A glasses control has started: events held until someone could hear them go out, on the
+    // real clock at once, on the manual clock with the next move of time (so they arrive at a
+    // step of the driver, not in the middle of the app's start-up).
+    void Open();
+    void ClockSet();  // the manual clock was set (called before waiting for deliveries)
+    // Drops pending configured events and queues `events` (those not in the past, or all of
+    // them while no glasses control has started: the document then describes the run from its start).
     void ReplaceConfigured(const std::vector<GlassesEventConfig>& events, uint64_t now_ns);
     // Returns when no event due at the current time is waiting or being
     // delivered (at most `timeout_ms`). Does not wait on the event thread.
@@ -51,6 +57,8 @@ private:
     std::vector<Item> m_Pending;  // by time, then order of scheduling
     uint64_t m_Seq = 0;
     bool m_Delivering = false;
+    bool m_Open = false;         // a glasses control started since the last stop...
+    bool m_OpenPending = false;  // ...or did so on the manual clock, which has not moved since
     std::thread m_Thread;
     std::atomic<bool> m_Stop{false};
     std::atomic<int32_t> m_Due{0}, m_Delivered{0};

@@ -28,6 +28,7 @@ Pose Interpolate(const std::vector<HeadKey>& keys, bool loop, double t) {
 
 Pose HeadPoseAt(const HeadConfig& head, uint64_t t_ns) {
     const double t = double(t_ns) * 1e-9;
+    if (head.live) return head.live_pose;
     switch (head.type) {
         case HeadConfig::Type::Still:
             return head.still;

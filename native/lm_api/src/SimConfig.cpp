@@ -1,7 +1,10 @@
 #include "SimConfig.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <set>
@@ -193,10 +196,24 @@ std::vector<HeadKey> LoadTrace(const std::string& file, const std::string& path)
             Fail(path, "trace \"" + file + "\" line " + std::to_string(lineNo) +
                            ": expected 8 numbers t_s,px,py,pz,qx,qy,qz,qw");
         }
+        // The same rules as inline poses: times and positions in range, a rotation of some length.
+        const std::string where = "trace \"" + file + "\" line " + std::to_string(lineNo);
+        static const char* const kNames[8] = {"t_s", "px", "py", "pz", "qx", "qy", "qz", "qw"};
+        for (int i = 0; i < 8; ++i) {
+            const double lo = i == 0 ? 0 : -1e6, hi = i == 0 ? 1e7 : 1e6;
+            if (!std::isfinite(v[i]) || v[i] < lo || v[i] > hi) {
+                std::ostringstream os;
+                os << where << ": " << kNames[i] << " " << v[i] << " out of range [" << lo << ", " << hi << "]";
+                Fail(path, os.str());
+            }
+        }
+        Quat q{v[4], v[5], v[6], v[7]};
+        if (std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w) < 1e-6)
+            Fail(path, where + ": rotation quaternion has zero length");
         HeadKey k;
         k.t_s = v[0];
         k.position = {v[1], v[2], v[3]};
-        k.rotation = Normalized({v[4], v[5], v[6], v[7]});
+        k.rotation = Normalized(q);
         if (!keys.empty() && k.t_s < keys.back().t_s)
             Fail(path, "trace \"" + file + "\" line " + std::to_string(lineNo) + ": time goes back");
         keys.push_back(k);
@@ -580,6 +597,32 @@ bool ParseSimConfig(const std::string& text, SimConfig& out, std::string& error)
         error = std::string("document: ") + e.what();
         return false;
     }
+}
+
+bool ReadConfigFile(const char* path, std::string& text, std::string& error) {
+    const std::string name = std::string("file \"") + (path ? path : "") + "\": ";
+    std::error_code ec;
+    if (!path || !*path) {
+        error = name + "no file named";
+        return false;
+    }
+    if (std::filesystem::is_directory(path, ec)) {
+        error = name + "is a directory, not a JSON file";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = name + "cannot open (" + std::strerror(errno) + ")";
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) {
+        error = name + "cannot read";
+        return false;
+    }
+    text = ss.str();
+    return true;
 }
 
 namespace {

@@ -28,6 +28,9 @@ struct HeadConfig {
     double height = 0.0;
     double period_s = 10.0;
     double phase_deg = 0.0;
+    // Set at run time (LMSimSetLiveHeadPose), never by a document: replaces the motion above.
+    bool live = false;
+    Pose live_pose;
 };
 
 struct TrackingLoss {
@@ -129,6 +132,9 @@ struct SimConfig {
 // Parses and checks a whole document. On failure returns false with `error`
 // naming the key path and what is wrong; `out` is untouched then.
 bool ParseSimConfig(const std::string& text, SimConfig& out, std::string& error);
+// Reads a configuration file whole; on failure `error` names the file and why (missing, a
+// directory, unreadable).
+bool ReadConfigFile(const char* path, std::string& text, std::string& error);
 // The configuration as a document (all values filled in).
 std::string SimConfigToJson(const SimConfig& config);
 

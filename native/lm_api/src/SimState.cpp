@@ -26,16 +26,13 @@ namespace {
 bool LoadStartupConfig(SimConfig& out) {
     const char* path = std::getenv("LM_SIM_CONFIG");
     if (!path || !*path) return false;
-    std::ifstream in(path);
-    if (!in) {
-        LogLine("Error", std::string("LM_SIM_CONFIG: cannot open \"") + path + "\"; using the defaults");
+    std::string text, error;
+    if (!ReadConfigFile(path, text, error)) {
+        LogLine("Error", "LM_SIM_CONFIG: " + error + "; using the defaults");
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string error;
     SimConfig c;
-    if (!ParseSimConfig(ss.str(), c, error)) {
+    if (!ParseSimConfig(text, c, error)) {
         LogLine("Error", std::string("LM_SIM_CONFIG \"") + path + "\" refused: " + error + "; using the defaults");
         return false;
     }

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -212,6 +214,41 @@ TEST_F(LmApiConfig, DeviceDescriptionFollowsTheConfiguration) {
     EXPECT_EQ(LMGlassesControlGetDeviceResolution(g, LM_DEVICE_MAGENTICE, &res), LM_UNSUPPORTED);
     EXPECT_EQ(LMGlassesControlGetDeviceResolution(g, 42, &res), LM_INVALID_ARGUMENT);
     LMGlassesControlDestroy(g);
+}
+
+}  // namespace
+
+namespace {
+
+// A trace file is held to the rules of inline poses; the refusal names the file and its line.
+TEST_F(LmApiConfig, TraceFilesAreCheckedLikeInlinePoses) {
+    const std::string path = ::testing::TempDir() + "lm_api_bad_trace_" + std::to_string(getpid()) + ".csv";
+    struct Case {
+        const char* lines;
+        const char* message;
+    } cases[] = {
+        {"0,0,0,0,0,0,0,1\n1,0,0,0,0,0,0,0\n", "line 2: rotation quaternion has zero length"},
+        {"0,1e300,0,0,0,0,0,1\n", "line 1: px 1e+300 out of range [-1e+06, 1e+06]"},
+        {"t_s,px,py,pz,qx,qy,qz,qw\n0,0,0,0,0,0,0,1\n-1,0,0,0,0,0,0,1\n", "line 3: t_s -1 out of range"},
+        {"0,0,0,0,0,0,0,1\n2,0,0,0,0,5e7,0,1\n", "line 2: qy 5e+07 out of range"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        std::ofstream(path) << c.lines;
+        const std::string json = R"({"head": {"type": "trace", "file": ")" + path + R"("}})";
+        EXPECT_EQ(LMSimConfigure(json.c_str()), LM_INVALID_ARGUMENT);
+        EXPECT_NE(LastError().find("head.file: trace \"" + path + "\" " + c.message), std::string::npos) << LastError();
+    }
+    std::remove(path.c_str());
+}
+
+TEST_F(LmApiConfig, FilesThatAreNoDocumentsAreNamedForWhatTheyAre) {
+    const std::string dir = ::testing::TempDir();
+    EXPECT_EQ(LMSimConfigureFromFile(dir.c_str()), LM_INVALID_ARGUMENT);
+    EXPECT_NE(LastError().find("is a directory"), std::string::npos) << LastError();
+    EXPECT_EQ(LMSimConfigureFromFile("/no/such/config.json"), LM_INVALID_ARGUMENT);
+    EXPECT_NE(LastError().find("file \"/no/such/config.json\": cannot open (No such file or directory)"), std::string::npos)
+        << LastError();
 }
 
 }  // namespace

@@ -123,3 +123,53 @@ TEST_F(LmApiEvents, UnregisteredCallbacksAreNotCalled) {
 }
 
 }  // namespace
+
+namespace {
+
+// An event due before any glasses control has started (one at 0 s, or one in the "past" of a
+// clock that ran while the library loaded) waits for the app to listen instead of being lost.
+TEST_F(LmApiEvents, EventsDueBeforeAnyoneListensReachTheFirstGlassesControl) {
+    for (const char* clock : {"manual", "realtime"}) {
+        SCOPED_TRACE(clock);
+        LMSimReset();
+        if (std::string(clock) == "realtime") std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        Configure(std::string(R"({"clock": ")") + clock +
+                  R"(", "events": [{"at_s": 0, "kind": "NOTIFY_TO_QUIT_APP"}, {"at_s": 0, "kind": "NOTIFY_GOTO_SLEEP"}]})");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the event thread had its chance
+        // As the SDK does it: callbacks first, then start.
+        ASSERT_EQ(LMGlassesControlCreate(&glasses), LM_SUCCESS);
+        ASSERT_EQ(LMGlassesControlSetDisconnectCallback(
+                      glasses, [](uint64_t, LMGlassesDisconnectReason r, uint64_t user) { R(user)->Add("disconnect", r); },
+                      reinterpret_cast<uint64_t>(&rec)),
+                  LM_SUCCESS);
+        ASSERT_EQ(LMGlassesControlStart(glasses), LM_SUCCESS);
+        // The manual clock hands them out with its next move (here: no move at all).
+        if (std::string(clock) == "manual") {
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            EXPECT_TRUE(rec.Copy().empty());
+            ASSERT_EQ(LMSimAdvanceTimeNanos(0), LM_SUCCESS);
+            EXPECT_EQ(rec.Copy().size(), 2u);  // delivered before the call returned
+        }
+        ASSERT_TRUE(WaitFor([&] { return rec.Copy().size() == 2; })) << rec.Copy().size();
+        const auto seen = rec.Copy();
+        EXPECT_EQ(seen[0].value, LM_NOTIFY_TO_QUIT_APP);
+        EXPECT_EQ(seen[1].value, LM_NOTIFY_GOTO_SLEEP);
+        LMGlassesControlDestroy(glasses);
+        glasses = 0;
+        rec.seen.clear();
+    }
+}
+
+// Once an app listens, a new document's events in the past are skipped as before.
+TEST_F(LmApiEvents, PastEventsOfALaterDocumentAreSkipped) {
+    Open(R"({"clock": "manual"})");
+    ASSERT_EQ(LMSimSetTimeNanos(Ms(2000)), LM_SUCCESS);
+    ASSERT_EQ(LMSimConfigure(R"({"clock": "manual", "events": [{"at_s": 1, "kind": "PUT_OFF"}, {"at_s": 3, "kind": "PUT_ON"}]})"),
+              LM_SUCCESS);
+    ASSERT_EQ(LMSimSetTimeNanos(Ms(3000)), LM_SUCCESS);
+    const auto seen = rec.Copy();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].value, LM_GLASSES_PUT_ON);
+}
+
+}  // namespace

@@ -1,12 +1,14 @@
 // Runs the real player binary on the simulated glasses, as a user would, and checks what it
-// leaves behind: exit status, summary, display image, log.
+// leaves behind: exit status, summary, display image, log, terminal output.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -16,11 +18,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Every output folder of this process lives under one root, removed at exit (also after failures).
+const fs::path& TestRoot() {
+  static const fs::path root = fs::temp_directory_path() / ("lmsdk-player-test-" + std::to_string(getpid()));
+  static const struct Remover {
+    ~Remover() {
+      std::error_code ec;
+      fs::remove_all(root, ec);
+    }
+  } remover;
+  return root;
+}
+
 struct PlayerResult {
   int status = -1;
   fs::path out;
   nlohmann::json summary;
   std::string log;
+  std::string stdoutText, stderrText;
 };
 
 std::string ReadFile(const fs::path& p) {
@@ -30,29 +45,65 @@ std::string ReadFile(const fs::path& p) {
   return s.str();
 }
 
-fs::path TestFolder();
+// Temporary files anywhere below `dir`.
+std::vector<std::string> TempFiles(const fs::path& dir) {
+  std::vector<std::string> found;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator(); ++it)
+    if (it->path().string().find(".tmp") != std::string::npos) found.push_back(it->path().string());
+  return found;
+}
 
-// Runs lmsdk-player with `args` in a fresh output folder; `simJson` (if any) is written to a file
-// there and passed with --sim.
-PlayerResult RunPlayer(const std::string& name, const std::string& args, const std::string& simJson = "") {
-  // The player is built next to this test binary.
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+struct RunSpec {
+  RunSpec(std::string a, std::string sim = "") : args(std::move(a)), simJson(std::move(sim)) {}
+  std::string args;
+  std::string simJson;  // written to sim.json beside the outputs and passed with --sim
+  std::string prefix;   // shell text before the command (environment, limits)
+  std::string outArg;   // --out value; default: the test's folder
+  std::function<void(const fs::path& out)> prepare = nullptr;  // runs on the fresh folder
+};
+
+// Runs lmsdk-player in a fresh output folder. LMSDK_PLAYER may name another player binary (to
+// see which of these tests an older player fails).
+PlayerResult RunPlayer(const std::string& name, const RunSpec& spec) {
   fs::path player = fs::read_symlink("/proc/self/exe").parent_path() / "lmsdk-player";
+  if (const char* other = std::getenv("LMSDK_PLAYER")) player = other;
   PlayerResult r;
-  r.out = TestFolder() / name;
+  r.out = TestRoot() / name;
   fs::remove_all(r.out);
   fs::create_directories(r.out);
-  std::string cmd = player.string() + " --out " + r.out.string() + " " + args;
-  if (!simJson.empty()) {
-    std::ofstream(r.out / "sim.json") << simJson;
-    cmd += " --sim " + (r.out / "sim.json").string();
+  if (spec.prepare) spec.prepare(r.out);
+  const fs::path logs = TestRoot() / (name + "-terminal");
+  fs::create_directories(logs);
+  std::string cmd = spec.prefix + " " + player.string() + " --out " + (spec.outArg.empty() ? r.out.string() : spec.outArg) +
+                    " " + spec.args;
+  if (!spec.simJson.empty()) {
+    std::ofstream(logs / "sim.json") << spec.simJson;
+    cmd += " --sim " + (logs / "sim.json").string();
   }
-  cmd += " > " + (r.out / "stdout.txt").string() + " 2>&1";
-  int raw = std::system(cmd.c_str());
+  cmd += " > " + (logs / "stdout.txt").string() + " 2> " + (logs / "stderr.txt").string();
+  int raw = std::system(("/bin/bash -c '" + cmd + "'").c_str());
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  if (fs::exists(r.out / "summary.json")) r.summary = nlohmann::json::parse(ReadFile(r.out / "summary.json"));
+  r.stdoutText = ReadFile(logs / "stdout.txt");
+  r.stderrText = ReadFile(logs / "stderr.txt");
+  if (fs::is_regular_file(r.out / "summary.json")) {
+    try {
+      r.summary = nlohmann::json::parse(ReadFile(r.out / "summary.json"));
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << name << ": summary is not whole JSON: " << e.what();
+    }
+  }
   r.log = ReadFile(r.out / "player.log");
   return r;
 }
+
+std::string Terminal(const PlayerResult& r) { return "stdout:\n" + r.stdoutText + "stderr:\n" + r.stderrText; }
 
 bool PngSize(const fs::path& p, unsigned& w, unsigned& h) {
   png_image image{};
@@ -74,54 +125,20 @@ void ExpectInOrder(const std::string& log, std::initializer_list<const char*> li
   }
 }
 
+bool HasProblem(const nlohmann::json& summary, const std::string& text) {
+  if (!summary.contains("problems")) return false;
+  for (const auto& p : summary["problems"])
+    if (p.get<std::string>().find(text) != std::string::npos) return true;
+  return false;
+}
+
 const char* kFixed = "--fixed-dt 0.0166667 ";
-
-fs::path TestFolder() { return fs::temp_directory_path() / ("lmsdk-player-test-" + std::to_string(getpid())); }
-
-// The runs' folders go when the test program ends, whatever the tests found.
-class RemoveTestFolder : public ::testing::Environment {
- public:
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(TestFolder(), ec);
-  }
-};
-const ::testing::Environment* const kRemoveTestFolder = ::testing::AddGlobalTestEnvironment(new RemoveTestFolder);
+const std::string kSession = LMSDK_SOURCE_DIR "/tools/player/configs/session.json";
 
 // The app, however it ended, leaves no object of the glasses library behind.
 void ExpectNoLiveHandles(const PlayerResult& r, const std::string& what) {
   ASSERT_TRUE(r.summary.contains("live_handles")) << what;
   for (const auto& [kind, count] : r.summary["live_handles"].items()) EXPECT_EQ(count, 0) << what << ": " << kind;
-}
-
-}  // namespace
-
-TEST(PlayerEndToEnd, SessionSceneRunsComposesThePosesRenderedAndLogsTheScriptedClick) {
-  // The configuration `./dev run` uses: the head orbits, the controller clicks once.
-  PlayerResult r = RunPlayer("session", std::string(kFixed) + "--frames 150 --sim " LMSDK_SOURCE_DIR
-                                        "/tools/player/configs/session.json");
-  ASSERT_EQ(r.status, 0) << ReadFile(r.out / "stdout.txt");
-  EXPECT_EQ(r.summary["frames"], 150);
-  EXPECT_EQ(r.summary["exit_reason"], "frames_done");
-  EXPECT_EQ(r.summary["session_state"], "Running");
-  EXPECT_TRUE(r.summary["error_tip"].is_null());
-  EXPECT_NEAR(r.summary["sim_seconds"].get<double>(), 2.5, 0.01);
-  // Composition runs on the render thread at most a frame behind the main thread.
-  EXPECT_GE(r.summary["compositor_frames"].get<int>(), 100);
-  EXPECT_LE(r.summary["pose_error"]["max_m"].get<double>(), 1e-4);
-  EXPECT_LE(r.summary["pose_error"]["max_deg"].get<double>(), 0.01);
-  for (const char* key : {"wall_seconds", "frame_ms", "sdk_main_thread_us", "outputs"})
-    EXPECT_TRUE(r.summary.contains(key)) << key;
-  unsigned w = 0, h = 0;
-  ASSERT_TRUE(PngSize(r.out / "display.png", w, h));
-  EXPECT_EQ(w, 2u * 1920u);
-  EXPECT_EQ(h, 1080u);
-  ExpectInOrder(r.log, {"[SessionBehaviour]", "[LMSessionManager] Create tracking : Tracking6Dof",
-                        "[LMSessionManager] Start session after initialized", "[LMSessionManager] Start tracking",
-                        "[LMRender] StartUp Finish"});
-  ExpectInOrder(r.log, {"[ControllerButtonEventLogger] Down TRIGGER Right", "[ControllerButtonEventLogger] Up TRIGGER Right",
-                        "[ControllerButtonEventLogger] Click TRIGGER Right"});
-  ExpectNoLiveHandles(r, "after the run");
 }
 
 // Share of the pixels in the left and right half of a display image that are not black.
@@ -144,14 +161,50 @@ bool LitShares(const fs::path& p, double& left, double& right) {
   return true;
 }
 
+}  // namespace
+
+TEST(PlayerEndToEnd, SessionSceneRunsComposesThePosesRenderedAndLogsTheScriptedClick) {
+  // The configuration `./dev run` uses: the head orbits, the controller clicks once.
+  PlayerResult r = RunPlayer("session", {std::string(kFixed) + "--frames 150 --sim " + kSession});
+  ASSERT_EQ(r.status, 0) << Terminal(r);
+  EXPECT_EQ(r.summary["frames"], 150);
+  EXPECT_EQ(r.summary["exit_reason"], "frames_done");
+  EXPECT_EQ(r.summary["session_state"], "Running");
+  EXPECT_TRUE(r.summary["error_tip"].is_null());
+  EXPECT_EQ(r.summary["problems"], nlohmann::json::array()) << r.summary["problems"];
+  EXPECT_NEAR(r.summary["sim_seconds"].get<double>(), 2.5, 0.01);
+  // Composition runs on the render thread at most a frame behind the main thread.
+  EXPECT_GE(r.summary["compositor_frames"].get<int>(), 100);
+  EXPECT_GE(r.summary["pose_samples"].get<int>(), 50);  // frames composed after tracking started
+  EXPECT_LE(r.summary["pose_error"]["max_m"].get<double>(), 1e-4);
+  EXPECT_LE(r.summary["pose_error"]["max_deg"].get<double>(), 0.01);
+  // The SDK's own callbacks are a part of the engine's update phases, not all of them.
+  const double sdk = r.summary["sdk_main_thread_us"]["p50"].get<double>();
+  const double engine = r.summary["engine_update_us"]["p50"].get<double>();
+  EXPECT_GT(sdk, 0);
+  EXPECT_LE(sdk, engine);
+  for (const char* key : {"wall_seconds", "frame_ms", "outputs"}) EXPECT_TRUE(r.summary.contains(key)) << key;
+  unsigned w = 0, h = 0;
+  ASSERT_TRUE(PngSize(r.out / "display.png", w, h));
+  EXPECT_EQ(w, 2u * 1920u);
+  EXPECT_EQ(h, 1080u);
+  EXPECT_NE(r.stdoutText.find("summary " + (r.out / "summary.json").string()), std::string::npos) << Terminal(r);
+  ExpectInOrder(r.log, {"[SessionBehaviour]", "[LMSessionManager] Create tracking : Tracking6Dof",
+                        "[LMSessionManager] Start session after initialized", "[LMSessionManager] Start tracking",
+                        "[LMRender] StartUp Finish"});
+  ExpectInOrder(r.log, {"[ControllerButtonEventLogger] Down TRIGGER Right", "[ControllerButtonEventLogger] Up TRIGGER Right",
+                        "[ControllerButtonEventLogger] Click TRIGGER Right"});
+  EXPECT_TRUE(TempFiles(r.out).empty());
+  ExpectNoLiveHandles(r, "after the run");
+}
+
 TEST(PlayerEndToEnd, DefaultRunShowsTheScenesObjectsInBothEyesThroughout) {
   // `./dev run` as it is, stopped at points along its 240 frames (the head circles all the while).
   for (int frames : {60, 240}) {
     SCOPED_TRACE(frames);
     PlayerResult r = RunPlayer("view" + std::to_string(frames),
-                               std::string(kFixed) + "--frames " + std::to_string(frames) +
-                                   " --sim " LMSDK_SOURCE_DIR "/tools/player/configs/session.json");
-    ASSERT_EQ(r.status, 0) << ReadFile(r.out / "stdout.txt");
+                               {std::string(kFixed) + "--frames " + std::to_string(frames) + " --sim " + kSession});
+    ASSERT_EQ(r.status, 0) << Terminal(r);
     double left = 0, right = 0;
     ASSERT_TRUE(LitShares(r.out / "display.png", left, right));
     EXPECT_GT(left, 0.08) << "left eye";
@@ -172,8 +225,8 @@ TEST(PlayerEndToEnd, FatalErrorsShowTheirTipAndQuitOnConfirmation) {
        "App doesn't suppport to run on current glass!"},
   };
   for (const Case& c : cases) {
-    PlayerResult r = RunPlayer(c.name, std::string(kFixed) + "--frames 600 --confirm-after 0.5", c.sim);
-    EXPECT_EQ(r.status, 3) << c.name << ": " << ReadFile(r.out / "stdout.txt");
+    PlayerResult r = RunPlayer(c.name, {std::string(kFixed) + "--frames 600 --confirm-after 0.5", c.sim});
+    EXPECT_EQ(r.status, 3) << c.name << ": " << Terminal(r);
     EXPECT_EQ(r.summary["exit_reason"], "quit_app") << c.name;
     ASSERT_TRUE(r.summary["error_tip"].is_string()) << c.name;
     EXPECT_NE(r.summary["error_tip"].get<std::string>().find(c.tip), std::string::npos) << c.name;
@@ -184,27 +237,180 @@ TEST(PlayerEndToEnd, FatalErrorsShowTheirTipAndQuitOnConfirmation) {
   }
 }
 
-TEST(PlayerEndToEnd, DisconnectionAndQuitRequestFromTheGlassesEndTheProcess) {
+// Whatever ends the app ends the run: at 0 s, in the last frame, or two at once (the first one
+// names the exit). Exactly one summary is written, whole, and the terminal names it.
+TEST(PlayerEndToEnd, EndingEventsWinOverTheFrameCountAndTheFirstNamesTheExit) {
   struct Case {
-    const char* kind;
+    const char* name;
+    const char* events;
     const char* exitReason;
+    int frames;
   };
-  for (const Case& c : {Case{"GLASSES_DEVICE_DISCONNECT", "glasses_disconnect"},
-                        Case{"NOTIFY_TO_QUIT_APP", "glasses_quit_request"}}) {
-    PlayerResult r = RunPlayer(c.kind, std::string(kFixed) + "--frames 600",
-                               std::string(R"({"events": [{"at_s": 1.0, "kind": ")") + c.kind + "\"}]}");
-    EXPECT_EQ(r.status, 3) << c.kind << ": " << ReadFile(r.out / "stdout.txt");
+  const Case cases[] = {
+      {"quit-at-0", R"([{"at_s": 0, "kind": "NOTIFY_TO_QUIT_APP"}])", "glasses_quit_request", 120},
+      {"sleep-at-0", R"([{"at_s": 0, "kind": "NOTIFY_GOTO_SLEEP"}])", "glasses_sleep", 120},
+      {"disconnect-at-1", R"([{"at_s": 1.0, "kind": "GLASSES_DEVICE_DISCONNECT"}])", "glasses_disconnect", 600},
+      {"quit-at-1", R"([{"at_s": 1.0, "kind": "NOTIFY_TO_QUIT_APP"}])", "glasses_quit_request", 600},
+      // Frame 60 runs at 59/60 s: the event lands in the last frame.
+      {"last-frame-1", R"([{"at_s": 0.98, "kind": "GLASSES_DEVICE_DISCONNECT"}])", "glasses_disconnect", 60},
+      {"last-frame-2", R"([{"at_s": 0.98, "kind": "GLASSES_DEVICE_DISCONNECT"}])", "glasses_disconnect", 60},
+      {"last-frame-3", R"([{"at_s": 0.98, "kind": "NOTIFY_TO_QUIT_APP"}])", "glasses_quit_request", 60},
+      {"two-disconnect-first", R"([{"at_s": 1.0, "kind": "GLASSES_DEVICE_DISCONNECT"}, {"at_s": 1.0, "kind": "NOTIFY_TO_QUIT_APP"}])",
+       "glasses_disconnect", 600},
+      {"two-quit-first", R"([{"at_s": 1.0, "kind": "NOTIFY_TO_QUIT_APP"}, {"at_s": 1.0, "kind": "GLASSES_DEVICE_DISCONNECT"}])",
+       "glasses_quit_request", 600},
+      {"two-disconnects", R"([{"at_s": 0.5, "kind": "GLASSES_DEVICE_DISCONNECT"}, {"at_s": 0.5, "kind": "GLASSES_DEVICE_DISCONNECT"}])",
+       "glasses_disconnect", 600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayerResult r = RunPlayer(c.name, {std::string(kFixed) + "--frames " + std::to_string(c.frames),
+                                        std::string(R"({"events": )") + c.events + "}"});
+    EXPECT_EQ(r.status, 3) << Terminal(r);
+    ASSERT_TRUE(r.summary.is_object()) << Terminal(r);
     EXPECT_EQ(r.summary["exit_reason"], c.exitReason);
-    EXPECT_LT(r.summary["frames"].get<int>(), 600) << c.kind;
-    ExpectInOrder(r.log, {"[LMDevice] OnGlassesDisconnectEvent:", c.kind, "[LMDevice] ForceKill: release=True"});
-    ExpectNoLiveHandles(r, c.kind);
+    EXPECT_TRUE(TempFiles(r.out).empty()) << TempFiles(r.out)[0];
+    EXPECT_EQ(Count(r.stdoutText, "summary " + (r.out / "summary.json").string()), 1u) << Terminal(r);
+    EXPECT_NE(r.log.find("[LMDevice] ForceKill: release=True"), std::string::npos);
+    EXPECT_EQ(Count(r.log, "[lmsdk-player] The app killed its process"), 1u);
+    ExpectNoLiveHandles(r, c.name);
   }
 }
 
+// A failure to write an output is said on the terminal, gives 4, and leaves no temporary file.
+TEST(PlayerEndToEnd, OutputsThatCannotBeWrittenGiveFourAndLeaveNoTemporaryFile) {
+  struct Case {
+    const char* name;
+    const char* blocked;  // made a directory, where the player writes a file
+    const char* message;
+    bool summaryWritten;
+  };
+  const Case cases[] = {
+      {"summary-dir", "summary.json", "the summary could not be written", false},
+      {"display-dir", "display.png", "the display image could not be written", true},
+      // The log is opened before the first frame: the run does not start.
+      {"log-dir", "player.log", "cannot write the log file", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunSpec spec{std::string(kFixed) + "--frames 40 --sim " + kSession};
+    spec.prepare = [&](const fs::path& out) { fs::create_directories(out / c.blocked / "inside"); };
+    PlayerResult r = RunPlayer(c.name, spec);
+    const fs::path& out = r.out;
+    EXPECT_EQ(r.status, 4) << Terminal(r);
+    EXPECT_NE(r.stderrText.find(c.message), std::string::npos) << Terminal(r);
+    EXPECT_TRUE(TempFiles(out).empty()) << TempFiles(out)[0];
+    if (c.summaryWritten) {
+      // The summary is still written, and says what went wrong.
+      ASSERT_TRUE(fs::is_regular_file(out / "summary.json")) << Terminal(r);
+      EXPECT_TRUE(HasProblem(r.summary, c.message)) << r.summary["problems"];
+    } else {
+      EXPECT_EQ(r.stdoutText.find("summary "), std::string::npos) << "the terminal names a summary that is not there";
+    }
+  }
+}
+
+// A full disk: a tmpfs of 4 KiB and of 40 KiB when this process may mount one, else the same
+// sizes as a file-size limit (writes past it fail with EFBIG).
+TEST(PlayerEndToEnd, AFullDiskGivesFourAndSaysWhichOutputWasCut) {
+  for (int kib : {4, 40}) {
+    SCOPED_TRACE(std::to_string(kib) + " KiB");
+    const fs::path mount = TestRoot() / ("disk-" + std::to_string(kib));
+    fs::create_directories(mount);
+    const std::string mountCmd = "mount -t tmpfs -o size=" + std::to_string(kib) + "k tmpfs " + mount.string() + " 2>/dev/null";
+    const bool mounted = std::system(mountCmd.c_str()) == 0;
+    struct Unmount {
+      bool on;
+      fs::path at;
+      ~Unmount() {
+        if (on) (void)!std::system(("umount " + at.string()).c_str());
+      }
+    } unmount{mounted, mount};
+    RunSpec spec{std::string(kFixed) + "--frames 40 --sim " + kSession};
+    spec.outArg = (mount / "out").string();
+    if (!mounted) spec.prefix = "trap \"\" XFSZ; ulimit -f " + std::to_string(kib) + ";";
+    PlayerResult r = RunPlayer(std::string("disk-run-") + std::to_string(kib), spec);
+    EXPECT_EQ(r.status, 4) << (mounted ? "tmpfs: " : "file-size limit: ") << Terminal(r);
+    EXPECT_NE(r.stderrText.find("could not be written"), std::string::npos) << Terminal(r);
+    EXPECT_TRUE(TempFiles(mount).empty()) << TempFiles(mount)[0];
+    // What is there is whole.
+    if (fs::is_regular_file(mount / "out" / "summary.json")) {
+      EXPECT_TRUE(nlohmann::json::accept(ReadFile(mount / "out" / "summary.json")));
+    }
+  }
+}
+
+// A display that never got a frame, or tracking that never started, is named in "problems".
+TEST(PlayerEndToEnd, ProblemsNameWhatAUserWouldWantToKnow) {
+  struct Case {
+    const char* function;
+    std::vector<std::string> problems;
+    bool posesCompared;
+  };
+  const Case cases[] = {
+      {"LMFrameCreate", {"no frame was composed", "no display image"}, false},
+      {"LMGlassesControlGetDeviceResolution", {"no frame was composed", "no display image"}, false},
+      {"LMRenderingDoRenderEx", {"no frame was composed", "no display image"}, false},
+      {"LMTrackingCreate", {"tracking never became ready"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.function);
+    PlayerResult r = RunPlayer(c.function, {std::string(kFixed) + "--frames 90",
+                                            std::string(R"({"faults": [{"function": ")") + c.function +
+                                                R"(", "result": "Failure"}]})"});
+    EXPECT_TRUE(r.status == 0 || r.status == 3) << Terminal(r);
+    for (const std::string& p : c.problems) {
+      EXPECT_TRUE(HasProblem(r.summary, p)) << p << " not in " << r.summary["problems"];
+      EXPECT_NE(r.stdoutText.find("problem: " + p), std::string::npos) << Terminal(r);
+    }
+    // Nothing compared is no error of 0: it is null, and the count says why.
+    EXPECT_EQ(r.summary["pose_samples"], 0);
+    EXPECT_TRUE(r.summary["pose_error"].is_null()) << r.summary["pose_error"];
+  }
+}
+
+// A configuration that is refused, by --sim or by LM_SIM_CONFIG, exits 2 with one message and
+// leaves no log behind.
+TEST(PlayerEndToEnd, RefusedConfigurationsExitTwoWithOneMessageAndLeaveNothing) {
+  const fs::path bad = TestRoot() / "bad-sim.json";
+  fs::create_directories(TestRoot());
+  std::ofstream(bad) << R"({"camera": {"fps": "fast"}})";
+  const std::string missing = (TestRoot() / "missing.json").string();
+  struct Case {
+    const char* name;
+    std::string args, prefix, message;
+  };
+  const Case cases[] = {
+      {"sim-bad", "--sim " + bad.string(), "", "camera.fps: expected a number"},
+      {"env-bad", "", "LM_SIM_CONFIG=" + bad.string(), "camera.fps: expected a number"},
+      {"sim-missing", "--sim " + missing, "", "cannot open"},
+      {"env-missing", "", "LM_SIM_CONFIG=" + missing, "cannot open"},
+      {"sim-dir", "--sim " + TestRoot().string(), "", "is a directory"},
+  };
+  std::string envMessage, simMessage;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunSpec spec{std::string(kFixed) + "--frames 5 " + c.args};
+    spec.prefix = c.prefix;
+    PlayerResult r = RunPlayer(c.name, spec);
+    EXPECT_EQ(r.status, 2) << Terminal(r);
+    EXPECT_EQ(Count(r.stdoutText + r.stderrText, c.message), 1u) << Terminal(r);
+    EXPECT_NE(r.stderrText.find("lmsdk-player: simulator configuration"), std::string::npos) << Terminal(r);
+    EXPECT_FALSE(fs::exists(r.out / "player.log"));
+    EXPECT_FALSE(fs::exists(r.out / "summary.json"));
+    if (std::string(c.name) == "sim-bad") simMessage = r.stderrText;
+    if (std::string(c.name) == "env-bad") envMessage = r.stderrText;
+  }
+  EXPECT_EQ(envMessage, simMessage);
+}
+
 TEST(PlayerEndToEnd, BadArgumentsAndUnknownScenesExitWithTwo) {
-  EXPECT_EQ(RunPlayer("badarg", "--frames zero").status, 2);
-  EXPECT_EQ(RunPlayer("noscene", "--scene Nowhere --frames 1").status, 2);
-  PlayerResult badSim = RunPlayer("badsim", "--frames 1", R"({"camera": {"fps": "fast"}})");
-  EXPECT_EQ(badSim.status, 2);
-  EXPECT_NE(ReadFile(badSim.out / "stdout.txt").find("camera.fps"), std::string::npos);
+  EXPECT_EQ(RunPlayer("badarg", {"--frames zero"}).status, 2);
+  EXPECT_EQ(RunPlayer("noscene", {"--scene Nowhere --frames 1"}).status, 2);
+  PlayerResult tiny = RunPlayer("tinydt", {"--fixed-dt 1e-300 --frames 5"});
+  EXPECT_EQ(tiny.status, 2);
+  EXPECT_NE(tiny.stderrText.find("from 0.000001 to 10"), std::string::npos) << Terminal(tiny);
+  PlayerResult huge = RunPlayer("hugeframes", {"--fixed-dt 0.02 --frames 9223372036854775807"});
+  EXPECT_EQ(huge.status, 2);
+  EXPECT_NE(huge.stderrText.find("from 1 to 4320000"), std::string::npos) << Terminal(huge);
 }

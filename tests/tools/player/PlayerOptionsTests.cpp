@@ -33,12 +33,31 @@ TEST(PlayerOptions, BadArgumentsAreNamed) {
       {{"--bogus"}, "unknown argument '--bogus'"},
       {{"--param", "format"}, "KEY=VALUE"},
       {{"--param", "=RGB_888"}, "KEY=VALUE"},
+      // Numbers outside sensible ranges are refused with the range, not rounded or overflowed.
+      {{"--fixed-dt", "1e-300"}, "from 0.000001 to 10"},
+      {{"--fixed-dt", "1e300"}, "from 0.000001 to 10"},
+      {{"--fixed-dt", "11"}, "from 0.000001 to 10"},
+      {{"--seconds", "1e300"}, "at most 86400"},
+      {{"--seconds", "0"}, "above 0"},
+      {{"--confirm-after", "1e9"}, "from 0 to 86400"},
+      {{"--frames", "9223372036854775807"}, "from 1 to 86400000 "},
+      {{"--frames", "99999999999999999999"}, "positive whole number"},
+      {{"--fixed-dt", "0.0166667", "--frames", "5183990"}, "from 1 to 5183989 "},
+      {{"--fixed-dt", "0.5", "--frames", "172801"}, "from 1 to 172800 "},
   };
   for (const Case& c : cases) {
     std::string error;
     EXPECT_FALSE(ParsePlayerOptions(c.args, error)) << c.args[0];
     EXPECT_NE(error.find(c.mentions), std::string::npos) << "error was: " << error;
   }
+}
+
+TEST(PlayerOptions, RangeEndsAreTaken) {
+  std::string error;
+  EXPECT_TRUE(ParsePlayerOptions({"--fixed-dt", "0.000001", "--frames", "1"}, error)) << error;
+  EXPECT_TRUE(ParsePlayerOptions({"--fixed-dt", "10", "--frames", "8640"}, error)) << error;
+  EXPECT_TRUE(ParsePlayerOptions({"--seconds", "86400", "--confirm-after", "0"}, error)) << error;
+  EXPECT_TRUE(ParsePlayerOptions({"--frames", "86400000"}, error)) << error;
 }
 
 TEST(PlayerOptions, ParamsAreRepeatableAndTheLastValueOfAKeyWins) {

@@ -1,0 +1,85 @@
+// Live input of the simulation control interface: a window (or a test) moves the head and works
+// the controller by hand, through the same paths as the configured scripts.
+#include <algorithm>
+#include <cmath>
+
+#include "ApiCommon.h"
+
+using namespace lmsim;
+
+namespace {
+
+template <typename F>
+LMApiResult Live(F&& f) noexcept {
+    try {
+        return f(S());
+    } catch (const std::exception& e) {
+        LogLine("Error", std::string("simulation control: ") + e.what());
+    } catch (...) {
+        LogLine("Error", "simulation control: unknown exception");
+    }
+    return LM_FAILURE;
+}
+
+bool Finite(float v) { return std::isfinite(v); }
+
+bool ReadPose(const LMApiVector3f& p, const LMApiVector4f& r, Pose& out) {
+    if (!Finite(p.X) || !Finite(p.Y) || !Finite(p.Z) || !Finite(r.X) || !Finite(r.Y) || !Finite(r.Z) || !Finite(r.W))
+        return false;
+    const double n = std::sqrt(double(r.X) * r.X + double(r.Y) * r.Y + double(r.Z) * r.Z + double(r.W) * r.W);
+    if (n < 1e-6) return false;
+    out.p = {p.X, p.Y, p.Z};
+    out.q = Normalized(Quat{r.X, r.Y, r.Z, r.W});
+    return true;
+}
+
+}  // namespace
+
+LM_EXPORT_C LMApiResult LMSimSetLiveHeadPose(int32_t enabled, const LMApiVector3f* position,
+                                             const LMApiVector4f* rotation) {
+    return Live([&](Sim& s) -> LMApiResult {
+        Pose pose;
+        if (enabled && (!position || !rotation || !ReadPose(*position, *rotation, pose))) return LM_INVALID_ARGUMENT;
+        std::lock_guard<std::mutex> lock(s.mu);
+        s.config.head.live = enabled != 0;
+        if (enabled) s.config.head.live_pose = pose;
+        return LM_SUCCESS;
+    });
+}
+
+LM_EXPORT_C LMApiResult LMSimPushControllerInput(int32_t index, const LMSimControllerInput* in) {
+    return Live([&](Sim& s) -> LMApiResult {
+        const int32_t known = LM_SIM_INPUT_BUTTONS | LM_SIM_INPUT_TOUCH | LM_SIM_INPUT_POSE;
+        if (!in || index < 0 || index > 2 || (in->fields & known) == 0 || (in->fields & ~known) != 0)
+            return LM_INVALID_ARGUMENT;
+        ControllerScriptEvent e;
+        e.index = index;
+        if (in->fields & LM_SIM_INPUT_BUTTONS) {
+            e.has_buttons = true;
+            e.buttons = in->buttons;
+        }
+        if (in->fields & LM_SIM_INPUT_TOUCH) {
+            e.has_touch = true;
+            e.touching = in->touching != 0;
+            if (e.touching) {
+                if (!Finite(in->touch_x) || !Finite(in->touch_y) || std::fabs(in->touch_x) > 1.f ||
+                    std::fabs(in->touch_y) > 1.f)
+                    return LM_INVALID_ARGUMENT;
+                e.touch_x = in->touch_x;
+                e.touch_y = in->touch_y;
+            }
+        }
+        if (in->fields & LM_SIM_INPUT_POSE) {
+            e.has_pose = true;
+            if (!ReadPose(in->position, in->rotation, e.pose)) return LM_INVALID_ARGUMENT;
+        }
+        // Just after now: a state update at this very time has already taken its edges.
+        e.at_ns = s.clock.Now() + 1;
+        std::lock_guard<std::mutex> lock(s.mu);
+        auto& script = s.config.controller.script;
+        auto at = std::upper_bound(script.begin(), script.end(), e.at_ns,
+                                   [](uint64_t t, const ControllerScriptEvent& x) { return t < x.at_ns; });
+        script.insert(at, e);
+        return LM_SUCCESS;
+    });
+}

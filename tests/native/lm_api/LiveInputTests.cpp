@@ -1,0 +1,116 @@
+// Live input: a held head pose in place of the configured motion, and controller input pushed at
+// run time that the next state update sees with its edges, like a scripted event.
+#include "LmApiTestSupport.h"
+
+namespace {
+
+class LmApiLiveInput : public LmApiTest {
+protected:
+    void TearDown() override {
+        if (state) LMControllerStateDestroy(state);
+        if (controller) LMControllerDestroy(controller);
+        LmApiTest::TearDown();
+    }
+    void StartController() {
+        ASSERT_EQ(LMControllerCreate(&controller), LM_SUCCESS);
+        ASSERT_EQ(LMControllerStart(controller), LM_SUCCESS);
+        ASSERT_EQ(LMControllerStateCreate(controller, 0, &state), LM_SUCCESS);
+    }
+    uint32_t HeldAfterUpdateAt(double t_s, uint32_t* down = nullptr) {
+        EXPECT_EQ(LMSimSetTimeNanos(uint64_t(std::llround(t_s * 1e9))), LM_SUCCESS);
+        EXPECT_EQ(LMControllerStateUpdate(state), LM_SUCCESS);
+        uint32_t held = 0, d = 0;
+        EXPECT_EQ(LMControllerStateGetButtonState(state, &held), LM_SUCCESS);
+        EXPECT_EQ(LMControllerStateGetButtonDown(state, &d), LM_SUCCESS);
+        if (down) *down = d;
+        return held;
+    }
+    uint64_t controller = 0, state = 0;
+};
+
+TEST_F(LmApiLiveInput, HeldHeadPoseReplacesTheMotionUntilReleasedOrReconfigured) {
+    Configure(R"({"clock": "manual", "head": {"type": "orbit", "radius": 2, "period_s": 4}})");
+    const LMApiVector3f p{0.5f, 1.6f, -0.25f};
+    const LMApiVector4f q{0.f, 0.38268343f, 0.f, 0.92387953f};  // 45 degrees about y
+    ASSERT_EQ(LMSimSetLiveHeadPose(1, &p, &q), LM_SUCCESS);
+    LMApiMat4f m{};
+    for (uint64_t t : {Ms(0), Ms(1000), Ms(3000)}) {
+        ASSERT_EQ(LMSimGetHeadTruthPose(t, LM_SIM_POSE_MODEL, &m), LM_SUCCESS);
+        ExpectPosition(m, 0.5, 1.6, -0.25);
+        EXPECT_NEAR(m.column0.X, 0.70710678, 1e-5);  // cos 45
+    }
+    ASSERT_EQ(LMSimSetLiveHeadPose(0, nullptr, nullptr), LM_SUCCESS);
+    ASSERT_EQ(LMSimGetHeadTruthPose(Ms(1000), LM_SIM_POSE_MODEL, &m), LM_SUCCESS);
+    EXPECT_NEAR(m.column3.X, 2.0, 1e-4);  // a quarter orbit: back on the circle
+    ASSERT_EQ(LMSimSetLiveHeadPose(1, &p, &q), LM_SUCCESS);
+    Configure(R"({"clock": "manual"})");
+    ASSERT_EQ(LMSimGetHeadTruthPose(Ms(1000), LM_SIM_POSE_MODEL, &m), LM_SUCCESS);
+    ExpectPosition(m, 0, 0, 0);
+
+    const LMApiVector4f zero{0, 0, 0, 0};
+    const LMApiVector3f bad{NAN, 0, 0};
+    EXPECT_EQ(LMSimSetLiveHeadPose(1, &p, &zero), LM_INVALID_ARGUMENT);
+    EXPECT_EQ(LMSimSetLiveHeadPose(1, &bad, &q), LM_INVALID_ARGUMENT);
+    EXPECT_EQ(LMSimSetLiveHeadPose(1, nullptr, &q), LM_INVALID_ARGUMENT);
+}
+
+TEST_F(LmApiLiveInput, PushedInputIsSeenByTheNextUpdateWithItsEdges) {
+    Configure(R"({"clock": "manual", "controller": {"count": 1}})");
+    StartController();
+    uint32_t down = 0;
+    EXPECT_EQ(HeldAfterUpdateAt(1.0), 0u);
+    // Pushed right after an update at the same time: the next update takes it, down edge included.
+    LMSimControllerInput in{};
+    in.fields = LM_SIM_INPUT_BUTTONS | LM_SIM_INPUT_TOUCH;
+    in.buttons = LM_CONTROLLER_BUTTON_TRIGGER;
+    in.touching = 1;
+    in.touch_y = 0.1f;
+    ASSERT_EQ(LMSimPushControllerInput(0, &in), LM_SUCCESS);
+    EXPECT_EQ(HeldAfterUpdateAt(1.0, &down), 0u);  // same time: not yet
+    EXPECT_EQ(HeldAfterUpdateAt(1.05, &down), uint32_t(LM_CONTROLLER_BUTTON_TRIGGER));
+    EXPECT_EQ(down, uint32_t(LM_CONTROLLER_BUTTON_TRIGGER));
+    EXPECT_EQ(HeldAfterUpdateAt(1.10, &down), uint32_t(LM_CONTROLLER_BUTTON_TRIGGER));
+    EXPECT_EQ(down, 0u);
+    // A press and release between two updates is not lost.
+    in.fields = LM_SIM_INPUT_BUTTONS;
+    in.buttons = 0;
+    ASSERT_EQ(LMSimPushControllerInput(0, &in), LM_SUCCESS);
+    EXPECT_EQ(HeldAfterUpdateAt(1.15), 0u);
+    ASSERT_EQ(LMSimSetTimeNanos(Ms(1160)), LM_SUCCESS);
+    in.buttons = LM_CONTROLLER_BUTTON_HOME;
+    ASSERT_EQ(LMSimPushControllerInput(0, &in), LM_SUCCESS);
+    ASSERT_EQ(LMSimSetTimeNanos(Ms(1170)), LM_SUCCESS);
+    in.buttons = 0;
+    ASSERT_EQ(LMSimPushControllerInput(0, &in), LM_SUCCESS);
+    EXPECT_EQ(HeldAfterUpdateAt(1.2, &down), 0u);
+    EXPECT_EQ(down, uint32_t(LM_CONTROLLER_BUTTON_HOME));
+    // The pose.
+    in = LMSimControllerInput{};
+    in.fields = LM_SIM_INPUT_POSE;
+    in.position = {0.1f, -0.2f, -0.3f};
+    in.rotation = {0, 0, 0, 1};
+    ASSERT_EQ(LMSimPushControllerInput(0, &in), LM_SUCCESS);
+    HeldAfterUpdateAt(1.25);
+    LMApiMat4f pose{};
+    ASSERT_EQ(LMControllerStateGetPose(state, &pose), LM_SUCCESS);
+    ExpectPosition(pose, 0.1, -0.2, -0.3);
+}
+
+TEST_F(LmApiLiveInput, BadInputIsRefused) {
+    LMSimControllerInput in{};
+    EXPECT_EQ(LMSimPushControllerInput(0, nullptr), LM_INVALID_ARGUMENT);
+    EXPECT_EQ(LMSimPushControllerInput(0, &in), LM_INVALID_ARGUMENT);  // no fields
+    in.fields = 64;
+    EXPECT_EQ(LMSimPushControllerInput(0, &in), LM_INVALID_ARGUMENT);
+    in.fields = LM_SIM_INPUT_TOUCH;
+    in.touching = 1;
+    in.touch_x = 1.5f;
+    EXPECT_EQ(LMSimPushControllerInput(0, &in), LM_INVALID_ARGUMENT);
+    in.touch_x = 0.5f;
+    EXPECT_EQ(LMSimPushControllerInput(3, &in), LM_INVALID_ARGUMENT);
+    EXPECT_EQ(LMSimPushControllerInput(-1, &in), LM_INVALID_ARGUMENT);
+    in.fields = LM_SIM_INPUT_POSE;
+    EXPECT_EQ(LMSimPushControllerInput(0, &in), LM_INVALID_ARGUMENT);  // zero rotation
+}
+
+}  // namespace
