@@ -181,12 +181,15 @@ Vexo::Coroutine LMRenderer::StartUp() {
   // Held weakly: the display may be destroyed while it is waited for, and is then looked up again.
   Vexo::Ref<LMVirtualDisplayer> displayer = LMSessionManager::Instance().VirtualDisplayer();
   while (displayer == nullptr || !displayer->IsDisplayReady()) {
+    if (CurrentState() == RendererState::Destroyed) co_return;
     LMDebugger::Info("[LMRender] Wait virtual display ready...");
     co_yield nullptr;
     if (displayer == nullptr) displayer = LMSessionManager::Instance().VirtualDisplayer();
   }
   co_yield nullptr;
   co_yield nullptr;
+  // A session ended while this waited must not get a native rendering object after its teardown.
+  if (CurrentState() == RendererState::Destroyed) co_return;
   LMDebugger::Info("[LMRender] StartUp");
   SharedNativeRenderring()->Create(isLinearColorSpace());
   StartCoroutine(RenderLoop());

@@ -126,6 +126,20 @@ TEST_F(RenderingEyeRenderer, WaitsForTheVirtualDisplay) {
   EXPECT_EQ(LMSimGetComposedFrameCount(), 0u);
 }
 
+TEST_F(RenderingEyeRenderer, ASessionEndedDuringStartUpGetsNoNativeRendering) {
+  // The app ends (a quit request at start, say) between the renderer's Initialize and its
+  // start-up: nothing native is made after the teardown.
+  Vexo::LogCapture log;
+  BuildScene();
+  ASSERT_TRUE(StepUntil([&] { return log.Contains("[LMRender] Initialize"); }, 60));
+  ASSERT_FALSE(log.Contains("[LMRender] StartUp"));
+  LMSessionManager::Instance().DestroySession();
+  for (int i = 0; i < 10; ++i) StepAndSettle();
+  EXPECT_FALSE(log.Contains("[LMRender] StartUp"));
+  EXPECT_EQ(LMSimGetLiveHandleCount(LM_SIM_HANDLE_RENDERING), 0);
+  EXPECT_EQ(LMSimGetComposedFrameCount(), 0u);
+}
+
 TEST_F(RenderingEyeRenderer, ADisplayGoneWhileWaitedForIsLookedUpAgain) {
   BuildScene();
   displayer->SetEnabled(false);  // there, but its display never starts
