@@ -1,6 +1,7 @@
 // The encoder library against baselines measured in the same run:
 //   copy: render-thread cost of copying a 1280x720 texture for the encoder vs a bare glReadPixels
-//         of it (target <= 1.5), and the main thread's cost of HWEncoderUpdateSurface (<= 20 us)
+//         of it (target <= 1.5), and the main thread's cost of HWEncoderUpdateSurface (<= 20 us,
+//         no heap allocation)
 //   realtime: 1280x720 at 30 fps with the microphone, the library's threads pinned to 2 cores:
 //         no frame dropped
 //   throughput: frames per second the library encodes on those 2 cores vs the ffmpeg command line
@@ -22,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "android/AudioRecord.h"
 #include "android/PermissionManager.h"
 #include "media_codec.h"
@@ -179,14 +181,17 @@ void BM_CopyForEncoder1280x720(benchmark::State& state) {
   bare.texture = GLuint(scene.Texture());
   vexo->RunOnRenderThreadWithData(BareSetup, 0, &bare);
   std::vector<double> copy, baseline, update;
+  uint64_t allocations = 0;
   Stamps a, b;
   LogCapture log;
   for (auto _ : state) {
     scene.Step();
     vexo->RunOnRenderThreadWithData(StampBegin, 0, &a);
+    const uint64_t a0 = BenchSupport::ThreadAllocationCount();
     auto t0 = Clock::now();
     HWEncoderUpdateSurface(handle, scene.Texture(), uint64_t(scene.frame) * 33333333ull);
     auto t1 = Clock::now();
+    if (!update.empty()) allocations += BenchSupport::ThreadAllocationCount() - a0;  // after the first call
     vexo->RunOnRenderThreadWithData(StampEnd, 0, &a);
     vexo->RunOnRenderThreadWithData(StampBegin, 0, &b);
     vexo->RunOnRenderThreadWithData(BareReadPixels, 0, &bare);
@@ -209,6 +214,7 @@ void BM_CopyForEncoder1280x720(benchmark::State& state) {
   state.counters["ratio"] = base > 0 ? c / base : 0;  // target <= 1.5
   state.counters["UpdateSurface_us"] = Median(update) * 1e6;  // target <= 20
   state.counters["UpdateSurface_max_us"] = *std::max_element(update.begin(), update.end()) * 1e6;
+  state.counters["UpdateSurface_allocs"] = double(allocations);  // in all calls after the first; target 0
   state.counters["dropped"] = double(FramesAndDropped(log).second);
 }
 BENCHMARK(BM_CopyForEncoder1280x720)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(150);

@@ -162,7 +162,8 @@ void RecordFrames(benchmark::State& state, bool realCodec) {
   uint64_t simTime = LMSimGetTimeNanos();
   std::vector<double> samples;
   samples.reserve(1 << 16);
-  uint64_t allocations = 0, frames = 0;
+  uint64_t allocations = 0, frames = 0, steadyAllocations = 0;
+  constexpr uint64_t kWarmUp = 60;  // buffers grow to size in the first frames
   for (auto _ : state) {
     simTime += uint64_t(1e9 / 30);
     LMSimSetTimeNanos(simTime);
@@ -172,6 +173,7 @@ void RecordFrames(benchmark::State& state, bool realCodec) {
     context->UpdateFrame(frame);
     const auto t1 = std::chrono::steady_clock::now();
     allocations += BenchSupport::ThreadAllocationCount() - a0;
+    if (frames >= kWarmUp) steadyAllocations += BenchSupport::ThreadAllocationCount() - a0;
     ++frames;
     const double seconds = std::chrono::duration<double>(t1 - t0).count();
     state.SetIterationTime(seconds);
@@ -188,6 +190,7 @@ void RecordFrames(benchmark::State& state, bool realCodec) {
   state.counters["main_us_p99"] = Percentile(samples, 0.99) * 1e6;
   state.counters["target_us"] = 500;
   state.counters["allocs_per_frame"] = frames ? double(allocations) / double(frames) : 0.0;
+  state.counters["allocs_steady"] = double(steadyAllocations);  // after the warm-up frames; target 0
   state.counters["blended_per_frame"] = frames ? double(blended) / double(frames) : 0.0;
 }
 void BM_RecordFrameMainThread(benchmark::State& state) { RecordFrames(state, true); }

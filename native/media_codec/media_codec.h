@@ -41,7 +41,8 @@ MEDIA_CODEC_API int32_t HWEncoderSetConfigration(uint64_t handle, const char* js
  * record the application's sound. */
 MEDIA_CODEC_API int32_t HWEncoderSetMediaProjection(uint64_t handle, void* projection);
 /* Opens the output and starts recording (on the render thread). A local file is opened here, a
- * stream is connected on the encoder's own thread (its failure is reported by HWEncoderStop). */
+ * stream is connected on the encoder's own thread (its failure is reported by HWEncoderStop).
+ * A configuration with no "outPutPath" (enough for the audio-only recorder) is refused with 2. */
 MEDIA_CODEC_API int32_t HWEncoderStart(uint64_t handle);
 /* The texture's content becomes a video frame at timestamp_ns (main thread, after the draws that
  * fill the texture were issued). The copy runs on the render thread in stream order; a frame that

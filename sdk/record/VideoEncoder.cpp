@@ -100,6 +100,8 @@ bool VideoEncoder::Start() {
     return false;
   }
   m_IsStarted = true;
+  // The application-sound tap records while the video does (Stop stops it).
+  if (AudioRecordTool* tool = m_AudioEncodeTool.Get()) tool->StartRecording();
   LMTrackingSubsystem* tracking = LMSessionManager::Instance().TrackingSubSystem();
   m_StartTimeStamp = tracking ? tracking->GetHMDTimeNanos() : 0;
   return true;
@@ -151,6 +153,7 @@ void VideoEncoder::InitAudioEncodeTool() {
   AudioRecordTool* tool = listener->gameObject()->GetComponent<AudioRecordTool>();
   if (!tool) tool = listener->gameObject()->AddComponent<AudioRecordTool>();
   m_AudioEncodeTool = tool;
+  if (m_IsStarted) tool->StartRecording();
 }
 
 }  // namespace LMKernal

@@ -37,6 +37,7 @@ class VideoEncoder : public IEncoder {
   void AdjustVolume(RecorderIndex index, float factor);
   // Attaches an application-sound tap to the scene's audio listener. Throws
   // std::runtime_error("Can not find a 'AudioListener' in current scene.") when there is none.
+  // The tap records while the encoder is started; its blocks go out with each Commit.
   void InitAudioEncodeTool();
 
   bool IsStarted() const { return m_IsStarted; }

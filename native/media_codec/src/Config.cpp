@@ -134,7 +134,8 @@ std::string ParseConfig(const char* text, Config& out) {
   if (std::find(kAacRates.begin(), kAacRates.end(), c.audioSampleRate) == kAacRates.end())
     return "\"audioSampleRate\" must be a rate AAC supports (8000 to 96000)";
   if (c.audioBitRate <= 0) return "\"audioBitRate\" must be positive";
-  if (!(e = CheckOutputPath(c.codecType, c.outPutPath)).empty()) return e;
+  // No path yet is a configuration too (the audio-only recorder needs none); Start refuses it.
+  if (!c.outPutPath.empty() && !(e = CheckOutputPath(c.codecType, c.outPutPath)).empty()) return e;
   out = std::move(c);
   return {};
 }

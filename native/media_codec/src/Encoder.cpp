@@ -115,11 +115,17 @@ class Recording : public std::enable_shared_from_this<Recording> {
     std::vector<uint8_t> pixels;
     uint64_t timestamp = 0;
   };
+  // A copy handed to the render thread. The jobs live in a fixed array, claimed through a bit
+  // each, so queueing a frame never allocates; the job keeps the recording alive until it ran.
   struct CopyJob {
     std::shared_ptr<Recording> recording;
-    uint64_t texture;
-    uint64_t timestamp;
+    uint64_t texture = 0;
+    uint64_t timestamp = 0;
+    int index = 0;
   };
+  static_assert(kMaxPendingCopies <= 32, "one bit per copy job");
+  int ClaimJob();
+  void ReleaseJob(int index) { m_BusyJobs.fetch_and(~(1u << index), std::memory_order_release); }
   static void CopyOnRenderThread(int, void* data);
   static void DeleteFramebufferOnRenderThread(int, void* data);
   void Copy(uint64_t texture, uint64_t timestamp);
@@ -146,6 +152,8 @@ class Recording : public std::enable_shared_from_this<Recording> {
   bool m_Stopping = false;
 
   std::atomic<int> m_PendingCopies{0};
+  CopyJob m_Jobs[kMaxPendingCopies];
+  std::atomic<uint32_t> m_BusyJobs{0};  // bit i: m_Jobs[i] is queued or running
   std::atomic<int64_t> m_Dropped{0};       // for want of a buffer or of room on the render thread
   std::atomic<int64_t> m_DroppedEarly{0};  // at the position of the frame before
   GLuint m_Framebuffer = 0;  // render thread
@@ -213,27 +221,49 @@ std::string Recording::Open(void* projection) {
   return {};
 }
 
+int Recording::ClaimJob() {
+  uint32_t busy = m_BusyJobs.load(std::memory_order_relaxed);
+  for (;;) {
+    const uint32_t free = ~busy & ((1u << kMaxPendingCopies) - 1);
+    if (!free) return -1;
+    const int index = __builtin_ctz(free);
+    if (m_BusyJobs.compare_exchange_weak(busy, busy | (1u << index), std::memory_order_acquire,
+                                         std::memory_order_relaxed))
+      return index;
+  }
+}
+
 int32_t Recording::QueueCopy(uint64_t texture, uint64_t timestamp) {
   const VexoPluginInterface* vexo = Engine();
   if (!vexo || !m_Running) return 1;
-  if (m_PendingCopies.fetch_add(1) >= kMaxPendingCopies) {
-    m_PendingCopies.fetch_sub(1);
-    m_Dropped.fetch_add(1);
+  const int index = ClaimJob();
+  if (index < 0) {
+    m_Dropped.fetch_add(1);  // the render thread is that many copies behind
     return 0;
   }
-  auto* job = new CopyJob{shared_from_this(), texture, timestamp};
-  if (vexo->RunOnRenderThreadWithData(&Recording::CopyOnRenderThread, 0, job) != 0) {
-    delete job;
+  m_PendingCopies.fetch_add(1);
+  CopyJob& job = m_Jobs[index];
+  job.recording = shared_from_this();
+  job.texture = texture;
+  job.timestamp = timestamp;
+  job.index = index;
+  if (vexo->RunOnRenderThreadWithData(&Recording::CopyOnRenderThread, 0, &job) != 0) {
+    job.recording.reset();
     m_PendingCopies.fetch_sub(1);
+    ReleaseJob(index);
     return 1;
   }
   return 0;
 }
 
 void Recording::CopyOnRenderThread(int, void* data) {
-  std::unique_ptr<CopyJob> job(static_cast<CopyJob*>(data));
-  job->recording->m_PendingCopies.fetch_sub(1);
-  job->recording->Copy(job->texture, job->timestamp);
+  auto& job = *static_cast<CopyJob*>(data);
+  // Taken out of the job first: the job may be claimed again as soon as its bit is released.
+  std::shared_ptr<Recording> recording = std::move(job.recording);
+  const uint64_t texture = job.texture, timestamp = job.timestamp;
+  recording->ReleaseJob(job.index);
+  recording->m_PendingCopies.fetch_sub(1);
+  recording->Copy(texture, timestamp);
 }
 
 void Recording::DeleteFramebufferOnRenderThread(int, void* data) {
@@ -467,6 +497,10 @@ int32_t Encoder::Start() {
   }
   if (!m_Configured) {
     LogError("[MediaCodec] HWEncoderStart: no configuration was set");
+    return 2;
+  }
+  if (m_Config.outPutPath.empty()) {
+    LogError("[MediaCodec] HWEncoderStart: the configuration has no \"outPutPath\" to record to");
     return 2;
   }
   if (!Engine()) {

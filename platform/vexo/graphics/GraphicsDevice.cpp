@@ -145,6 +145,7 @@ void GraphicsDevice::Stop() {
     std::lock_guard lock(m_Mutex);
     m_Accepting.store(false);
     m_Quit = true;
+    m_Abandoned.store(true, std::memory_order_release);
     m_Cv.notify_one();
   }
   if (m_Thread.joinable()) m_Thread.join();
@@ -187,13 +188,26 @@ void GraphicsDevice::ThreadMain() {
       else
         m_Cv.wait(lock, ready);
       m_Sleeping = false;
-      if (m_Pending.empty() && m_Quit) break;
+      if (m_Quit) {
+        // Left as they are in the device, which is never freed: running or destroying them could
+        // touch what exit handlers before this one have already destroyed.
+        for (auto* queue : {&batch, &m_Pending})
+          for (auto& cmd : *queue) m_Unrun.push_back(std::move(cmd));
+        m_Pending.clear();
+        break;
+      }
       m_PollRequested = false;
       batch.swap(m_Pending);  // both vectors keep their capacity
       m_HasWork.store(false, std::memory_order_relaxed);
     }
     PollFn poller = m_Poller.load();
-    for (auto& cmd : batch) {
+    for (size_t i = 0; i < batch.size(); ++i) {
+      RenderCommand& cmd = batch[i];
+      if (m_Abandoned.load(std::memory_order_acquire)) {
+        // Stopping: what is left of the batch stays unrun (see above).
+        for (size_t j = i; j < batch.size(); ++j) m_Unrun.push_back(std::move(batch[j]));
+        break;
+      }
       try {
         cmd.Run();
       } catch (const std::exception& e) {

@@ -90,7 +90,10 @@ class GraphicsDevice {
   static GraphicsDevice* Get();
   // True once the device has started (does not start it).
   static bool IsRunning();
-  // Stops the render thread and releases the context; later posts are dropped. Also runs at exit.
+  // Stops the render thread after the command it is running and releases the context; commands
+  // still queued never run (nor are they destroyed), and later posts are dropped. Runs at exit,
+  // where exit handlers that ran before it (static destructors, the driver's own teardown of its
+  // threads) may already have destroyed what queued commands would use.
   static void Shutdown();
 
   // Returns false (and drops the command) once the device has shut down.
@@ -111,7 +114,7 @@ class GraphicsDevice {
       f();
       waiter.Signal();
     });
-    if (posted) waiter.Wait();
+    if (posted) waiter.Wait(m_Abandoned);
   }
   // Waits until every command posted so far has run.
   void Finish();
@@ -147,14 +150,17 @@ class GraphicsDevice {
       done.store(true, std::memory_order_release);
       if (sleeping) cv.notify_one();  // no wake-up call when the waiter is still spinning
     }
-    void Wait() {
+    void Wait(const std::atomic<bool>& abandoned) {
       if (SpinUntil([this] { return done.load(std::memory_order_acquire); })) {
         std::lock_guard lock(m);  // Signal still holds it: the waiter must outlive its unlock
         return;
       }
       std::unique_lock lock(m);
       sleeping = true;
-      cv.wait(lock, [this] { return done.load(std::memory_order_acquire); });
+      // A command abandoned by Shutdown never signals: its waiter is let go (the command, which
+      // holds this waiter, is never run or destroyed).
+      while (!cv.wait_for(lock, std::chrono::milliseconds(50), [this] { return done.load(std::memory_order_acquire); }))
+        if (abandoned.load(std::memory_order_acquire)) return;
     }
   };
   template <typename Pred>
@@ -188,6 +194,8 @@ class GraphicsDevice {
   bool m_Sleeping = false;               // guarded by m_Mutex: the render thread waits on m_Cv
   std::atomic<bool> m_Accepting{false};
   std::atomic<bool> m_HasWork{false};    // mirrors !m_Pending.empty() for the spin before sleeping
+  std::atomic<bool> m_Abandoned{false};  // set by Stop: queued commands will not run
+  std::vector<RenderCommand> m_Unrun;    // render thread, then kept: what Stop left unrun
 
   uint64_t m_FramesPosted = 0;  // main thread
   std::atomic<uint64_t> m_FramesCompleted{0};

@@ -48,7 +48,10 @@ class MediaCodecAudioOnly : public MediaCodecTest {
 };
 
 TEST_F(MediaCodecAudioOnly, DeliversTwentyMillisecondBlocksOfTheMicrophone) {
-  ASSERT_EQ(HWEncoderSetConfigration(m_Handle, Config("/tmp/unused.mp4").dump().c_str()), 0);  // 16 kHz
+  // The audio-only configuration has no output path yet.
+  Vexo::LogCapture log;
+  ASSERT_EQ(HWEncoderSetConfigration(m_Handle, Config("").dump().c_str()), 0);  // 16 kHz
+  EXPECT_FALSE(log.Contains(Vexo::LogType::Error, "[MediaCodec]"));
   ASSERT_EQ(HWEncoderAdjustVolume(m_Handle, 0, 2.0f), 0);
   ASSERT_EQ(HWEncoderStartOnlyAudioRecorder(m_Handle, OnAudio), 0);
   EXPECT_EQ(HWEncoderStartOnlyAudioRecorder(m_Handle, OnAudio), 1);  // already running

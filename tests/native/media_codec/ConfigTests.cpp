@@ -74,7 +74,6 @@ TEST_F(MediaCodecConfig, EachBadKeyIsRefusedWithItsName) {
       {"codecType unknown", [](ordered_json& j) { j["codecType"] = 3; }, "\"codecType\""},
       {"codecType bool", [](ordered_json& j) { j["codecType"] = true; }, "\"codecType\""},
       {"outPutPath number", [](ordered_json& j) { j["outPutPath"] = 5; }, "\"outPutPath\""},
-      {"outPutPath empty", [](ordered_json& j) { j["outPutPath"] = ""; }, "\"outPutPath\""},
       {"useStepTime 2", [](ordered_json& j) { j["useStepTime"] = 2; }, "\"useStepTime\""},
       {"useAlpha number", [](ordered_json& j) { j["useAlpha"] = 1; }, "\"useAlpha\""},
       {"useLinnerTexture missing", [](ordered_json& j) { j.erase("useLinnerTexture"); }, "\"useLinnerTexture\""},
@@ -100,6 +99,26 @@ TEST_F(MediaCodecConfig, EachBadKeyIsRefusedWithItsName) {
   EXPECT_EQ(log.Count("HWEncoderSetConfigration refused"), 2u);
   EXPECT_EQ(HWEncoderSetConfigration(e.h, Config("/tmp/never.mp4").dump().c_str()), 0);
   EXPECT_FALSE(fs::exists("/tmp/never.mp4"));  // nothing is opened before Start
+}
+
+// The record behaviour sets the path only when a video starts: until then (and for audio only)
+// the configuration has none, which is taken; a video start without one is what is refused.
+TEST_F(MediaCodecConfig, AnEmptyOutputPathIsTakenAndRefusedByStart) {
+  for (int codecType : {0, 1, 2}) {
+    SCOPED_TRACE(codecType);
+    Handle e;
+    Vexo::LogCapture log;
+    EXPECT_EQ(HWEncoderSetConfigration(e.h, Config("", 320, 240, 30, codecType).dump().c_str()), 0);
+    EXPECT_FALSE(log.Contains(Vexo::LogType::Error, "HWEncoderSetConfigration"));
+    EXPECT_EQ(HWEncoderStart(e.h), 2);
+    EXPECT_TRUE(log.Contains(Vexo::LogType::Error, "[MediaCodec] HWEncoderStart: the configuration has no \"outPutPath\""));
+    EXPECT_EQ(HWEncoderStop(e.h), 0);  // nothing was started
+  }
+  // A bad path is still refused, and leaves the empty one in place.
+  Handle e;
+  ASSERT_EQ(HWEncoderSetConfigration(e.h, Config("").dump().c_str()), 0);
+  EXPECT_EQ(HWEncoderSetConfigration(e.h, Config("pipe:1").dump().c_str()), 2);
+  EXPECT_EQ(HWEncoderStart(e.h), 2);
 }
 
 TEST_F(MediaCodecConfig, OnlyTheProtocolsOfTheOutputTypeAreAllowed) {

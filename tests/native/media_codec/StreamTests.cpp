@@ -8,7 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fmt/format.h>
+
 #include <fstream>
+#include <sstream>
 
 #include "MediaCodecTestSupport.h"
 
@@ -43,6 +46,22 @@ int FreePort(int type, bool pair) {
   return 0;
 }
 
+// True when some UDP socket of this machine is bound to the local port (any address).
+bool UdpPortBound(int port) {
+  std::ifstream table("/proc/net/udp");
+  std::string line;
+  std::getline(table, line);  // header
+  const std::string suffix = fmt::format(":{:04X}", port);
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, local;
+    fields >> slot >> local;
+    if (local.size() >= suffix.size() && local.compare(local.size() - suffix.size(), suffix.size(), suffix) == 0)
+      return true;
+  }
+  return false;
+}
+
 bool Accepts(int port) {
   int s = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in a{};
@@ -69,6 +88,11 @@ class Process {
     if (m_Pid <= 0) return;
     kill(m_Pid, signal);
     Wait();
+  }
+  // True once the process has ended by itself (does not wait).
+  bool Exited() {
+    if (m_Pid > 0 && waitpid(m_Pid, nullptr, WNOHANG) == m_Pid) m_Pid = 0;
+    return m_Pid <= 0;
   }
   // Waits for the process to end by itself, at most `seconds`; false (still running) otherwise.
   bool WaitFor(double seconds) {
@@ -178,7 +202,16 @@ TEST_F(MediaCodecStream, RtpIsReadByAReceiverThatJoinsLate) {
   Process receiver({"ffmpeg", "-v", "fatal", "-nostdin", "-protocol_whitelist", "rtp,udp",
                     "-i", url, "-c", "copy", "-t", "2", "-y", received});
   ASSERT_TRUE(receiver.Running());
-  scene.Feed(m_Handle, 90, 30, true);
+  // The stream goes on until the receiver has its two seconds, however long a loaded machine
+  // takes to start it (bounded): a fixed length of stream would leave a slow starter short.
+  bool joined = false;
+  const auto start = std::chrono::steady_clock::now();
+  for (int k = 0; k < 20 * 30 && !receiver.Exited(); ++k) {
+    std::this_thread::sleep_until(start + std::chrono::milliseconds(k * 1000 / 30));
+    joined = joined || UdpPortBound(port);
+    scene.Feed(m_Handle, 1, 30, false);
+  }
+  EXPECT_TRUE(joined) << "the receiver never listened on port " << port;
   EXPECT_EQ(HWEncoderStop(m_Handle), 0);
   EXPECT_TRUE(receiver.WaitFor(5.0)) << "the receiver did not finish";
   Probe p = ProbeFile(received);

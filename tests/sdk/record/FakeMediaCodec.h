@@ -34,6 +34,7 @@ class FakeMediaCodec {
     m_Results.clear();
     m_Configs.clear();
     m_Volumes.clear();
+    m_Audio.clear();
   }
   void SetResult(const std::string& function, int32_t result) {
     std::lock_guard lock(m_Lock);
@@ -62,6 +63,15 @@ class FakeMediaCodec {
     std::lock_guard lock(m_Lock);
     return m_Configs;
   }
+  // The blocks handed to NotifyAudioData, with their format.
+  struct AudioBlock {
+    std::vector<uint8_t> bytes;
+    int32_t samples, bytesPerSample, channels, rate, format;
+  };
+  std::vector<AudioBlock> AudioBlocks() const {
+    std::lock_guard lock(m_Lock);
+    return m_Audio;
+  }
   NativeEncoder::NativeAudioCallback audioCallback = nullptr;
   std::atomic<uint64_t> nextHandle{100};
 
@@ -86,7 +96,14 @@ class FakeMediaCodec {
   static int32_t SetMediaProjection(uint64_t h, void*) { return Get().Record("SetMediaProjection", h); }
   static int32_t Start(uint64_t h) { return Get().Record("Start", h); }
   static int32_t UpdateSurface(uint64_t h, uint64_t, uint64_t) { return Get().Record("UpdateSurface", h); }
-  static int32_t NotifyAudioData(uint64_t h, const void*, int32_t, int32_t, int32_t, int32_t, int32_t) {
+  static int32_t NotifyAudioData(uint64_t h, const void* data, int32_t samples, int32_t bytesPerSample,
+                                 int32_t channels, int32_t rate, int32_t format) {
+    {
+      std::lock_guard lock(Get().m_Lock);
+      const auto* bytes = static_cast<const uint8_t*>(data);
+      Get().m_Audio.push_back({std::vector<uint8_t>(bytes, bytes + size_t(samples) * size_t(std::max(bytesPerSample, 0))),
+                               samples, bytesPerSample, channels, rate, format});
+    }
     return Get().Record("NotifyAudioData", h);
   }
   static int32_t AdjustVolume(uint64_t h, int32_t index, float factor) {
@@ -113,6 +130,7 @@ class FakeMediaCodec {
   std::map<std::string, int32_t> m_Results;
   std::vector<std::string> m_Configs;
   std::map<int32_t, float> m_Volumes;
+  std::vector<AudioBlock> m_Audio;
 };
 
 }  // namespace LMKernal::Testing

@@ -3,14 +3,21 @@
 #include <GLES3/gl3.h>
 #include <dlfcn.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
 #include <mutex>
 #include <thread>
 
 #include "GraphicsTestSupport.h"
 #include "vexo/Debug.h"
 #include "vexo/graphics/GL.h"
+#include "vexo/graphics/GraphicsDevice.h"
 #include "vexo/graphics/NativePlugins.h"
 
 namespace Vexo::Testing {
@@ -190,6 +197,51 @@ TEST_F(VexoGraphicsPlugin, NativeLibraryIsHandedTheInterfaceOnce) {
   LogCapture log;
   EXPECT_FALSE(NativePlugins::Load("/nonexistent/libnothing.so"));
   EXPECT_TRUE(log.Contains(LogType::Error, "cannot open"));
+}
+
+std::string ExitMarker(pid_t testProcess) {
+  return (std::filesystem::temp_directory_path() / ("vexo_exit_marker_" + std::to_string(testProcess))).string();
+}
+
+// At exit the device stops after the command it is running: what is still queued never runs, as
+// exit handlers before the device's (static destructors, the driver's own teardown) may already
+// have destroyed what it would use. Here an upload reads bytes an earlier exit handler freed.
+TEST(VexoGraphicsExit, CommandsStillQueuedAtExitDoNotRun) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string marker = ExitMarker(getpid());
+  std::filesystem::remove(marker);
+  EXPECT_EXIT(
+      {
+        static std::string s_Marker = ExitMarker(getppid());
+        GraphicsDevice* device = GraphicsDevice::Get();
+        if (!device) std::_Exit(3);
+        static std::vector<uint8_t>* s_Bytes = new std::vector<uint8_t>(64 * 64 * 4, 0x80);
+        static GLuint s_Tex = 0;
+        device->PostAndWait("make", [] {
+          glGenTextures(1, &s_Tex);
+          glBindTexture(GL_TEXTURE_2D, s_Tex);
+          glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, 64, 64);
+          glBindTexture(GL_TEXTURE_2D, 0);
+        });
+        // Keeps the render thread busy while exit begins.
+        device->Post("busy", [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); });
+        device->Post("upload", [] {
+          std::FILE* f = std::fopen(s_Marker.c_str(), "w");
+          if (f) std::fclose(f);
+          glBindTexture(GL_TEXTURE_2D, s_Tex);
+          glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, s_Bytes->data());
+          glBindTexture(GL_TEXTURE_2D, 0);
+        });
+        // Registered after the device's own handler, so it runs first, like a later static.
+        std::atexit([] {
+          delete s_Bytes;
+          s_Bytes = nullptr;
+        });
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_FALSE(std::filesystem::exists(marker)) << "a command queued at exit ran after earlier exit handlers";
+  std::filesystem::remove(marker);
 }
 
 }  // namespace
