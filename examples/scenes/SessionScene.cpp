@@ -1,6 +1,8 @@
 #include "scenes/SessionScene.h"
 
+#include <cmath>
 #include <memory>
+#include <string>
 
 #include "ExampleScenes.h"
 #include "core/LMProjectConfig.h"
@@ -69,12 +71,27 @@ void SessionScene::Build() {
   Vexo::GameObject* input = Vexo::GameObject::Create("LMInput");
   input->AddComponent<LMKernal::LMInput>();
   input->AddComponent<LMKernal::ControllerButtonEventLogger>();
-  AddProp(Vexo::PrimitiveType::Cube, Vexo::Color(0.9f, 0.2f, 0.2f, 1), {0, 0, 2}, {0.3f, 0.3f, 0.3f}, "RedCube");
-  AddProp(Vexo::PrimitiveType::Cube, Vexo::Color(0.2f, 0.8f, 0.3f, 1), {-0.6f, 0.1f, 2.5f}, {0.3f, 0.3f, 0.3f},
-          "GreenCube");
-  AddProp(Vexo::PrimitiveType::Sphere, Vexo::Color(0.2f, 0.4f, 0.9f, 1), {0.6f, -0.1f, 2.2f}, {0.35f, 0.35f, 0.35f},
-          "BlueSphere");
-  AddProp(Vexo::PrimitiveType::Plane, Vexo::Color(0.5f, 0.5f, 0.5f, 1), {0, -1.2f, 3}, {0.4f, 1, 0.4f}, "Floor");
+  // The props stand in a ring around the point the default head motion circles (2 m ahead, at
+  // eye height, see tools/player/configs/session.json): the head, a hand's breadth from the
+  // centre and always facing it, looks across to the far side of the ring, so wherever it is on
+  // its circle two or three props are in view of both eyes. At start-up, before tracking,
+  // the head looks from the origin straight at the ring's near side.
+  const Vexo::Vector3 centre(0, 0, 2);
+  const Vexo::Color colours[] = {{0.9f, 0.2f, 0.2f, 1}, {0.2f, 0.8f, 0.3f, 1}, {0.2f, 0.4f, 0.9f, 1},
+                                 {0.9f, 0.8f, 0.2f, 1}};
+  constexpr int kProps = 16;
+  constexpr float kRadius = 1.2f;
+  for (int i = 0; i < kProps; ++i) {
+    const float a = 2.0f * 3.14159265f * static_cast<float>(i) / kProps;
+    const Vexo::Vector3 at = centre + Vexo::Vector3(kRadius * std::sin(a), (i % 2 == 0) ? 0.05f : -0.05f,
+                                                    kRadius * std::cos(a));
+    const bool cube = i % 2 == 0;
+    const std::string name = std::string(cube ? "Cube" : "Sphere") + std::to_string(i);
+    AddProp(cube ? Vexo::PrimitiveType::Cube : Vexo::PrimitiveType::Sphere, colours[i % 4], at,
+            cube ? Vexo::Vector3(0.3f, 0.3f, 0.3f) : Vexo::Vector3(0.35f, 0.35f, 0.35f), name.c_str());
+  }
+  AddProp(Vexo::PrimitiveType::Plane, Vexo::Color(0.5f, 0.5f, 0.5f, 1), centre + Vexo::Vector3(0, -0.6f, 0),
+          {0.4f, 1, 0.4f}, "Floor");
 }
 
 }  // namespace Examples

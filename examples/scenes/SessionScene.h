@@ -1,6 +1,6 @@
 #pragma once
 // "Session": the glasses session with its camera rig, the input facade with a logger of its
-// button events, and a few objects in front of the user.
+// button events, and a ring of objects around the point the default head motion circles.
 #include <functional>
 
 namespace Vexo {

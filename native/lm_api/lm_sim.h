@@ -56,7 +56,8 @@ LM_API_EXPORT LMSimClockMode LMSimGetClockMode(void);
 /* Manual clock only (LM_UNSUPPORTED in real time); time never goes back
  * (LM_INVALID_ARGUMENT). Returns after the glasses events that fall due up
  * to the new time have been delivered on the event thread (unless called on
- * that thread). */
+ * that thread), and the images due by then on the camera's capture thread
+ * (unless called there). */
 LM_API_EXPORT LMApiResult LMSimSetTimeNanos(uint64_t time_nanos);
 LM_API_EXPORT LMApiResult LMSimAdvanceTimeNanos(uint64_t delta_nanos);
 LM_API_EXPORT uint64_t LMSimGetTimeNanos(void);
@@ -122,7 +123,8 @@ typedef struct LMSimFrameRecord {
     LMApiVector3f focus_normal;
     uint64_t present_time_nanos;
     LMFrameFlags flags;
-    int32_t drawn;              /* 1 when it was drawn on a GL context */
+    int32_t drawn;              /* 1 when composed on a GL context (its lens pass drawn
+                                   then, or when the display is read) */
     uint64_t composed_at_nanos; /* glasses time of LMRenderingDoRenderEx */
     uint64_t compose_real_nanos; /* real time the compositor's calls took on the render thread */
 } LMSimFrameRecord;
@@ -131,7 +133,7 @@ LM_API_EXPORT uint64_t LMSimGetComposedFrameCount(void);
 /* LM_FAILURE before the first frame. */
 LM_API_EXPORT LMApiResult LMSimGetLastFrameRecord(LMSimFrameRecord* out_record);
 /* Size of the display framebuffer: both displays side by side (left half is
- * the left display). */
+ * the left display), times compositor.scale. */
 LM_API_EXPORT LMApiResult LMSimGetDisplaySize(int32_t* out_width, int32_t* out_height);
 /* Reads the display as RGBA8, rows top to bottom, into a buffer of
  * width*height*4 bytes. Needs the GL context that composed the frames current
@@ -143,6 +145,11 @@ LM_API_EXPORT LMApiResult LMSimWriteDisplayPng(const char* path);
 /* When on, every drawn frame is copied to memory (slow; for runs that write
  * the display off the render thread). */
 LM_API_EXPORT void LMSimSetDisplayReadback(int32_t enabled);
+/* The lens pass is drawn only for frames something reads: with read-back on,
+ * every frame; otherwise the last composed frame, when the display is read.
+ * When on, it is drawn for every frame (for a window that shows the display;
+ * also compositor.draw_every_frame). */
+LM_API_EXPORT void LMSimSetDisplayDrawEveryFrame(int32_t enabled);
 /* Deletes the compositor's GL objects of the context current on this thread
  * (the compositor also does this when the last rendering handle is destroyed
  * with that context current). */

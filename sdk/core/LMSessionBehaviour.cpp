@@ -14,7 +14,11 @@ void LMSessionBehaviour::Awake() {
   LMDebugger::SetLogLevel(level);
   Vexo::Debug::Log(std::string("[SessionBehaviour] logLevel=") + LMKernal::ToString(level));
   SingletonBehaviour<LMSessionBehaviour>::Awake();
-  if (isDirty) return;
+  if (isDirty) {
+    // The running session stays; the newcomer has already destroyed itself.
+    LMDebugger::Error("[LMSessionManager] Multiple SessionBehaviour components cannot exist in the scene. Destroying the newest.");
+    return;
+  }
   LMDebugger::Info("[SessionBehaviour] Awake: CreateSession");
   LMSessionManager::Instance().CreateSession(this);
 }

@@ -81,10 +81,6 @@ Vexo::Coroutine WaitForInitialized(std::function<void()> callback) {
 
 LMSessionManager::LMSessionManager() {
   m_PreUpdateDelegate = Delegate<>(this, &LMSessionManager::OnPreUpdate);
-  // Native failures reported with needthrowerror reach the session on the main thread.
-  NativeErrorListener::SetErrorHandler([](const std::shared_ptr<LMKernalError>& error) {
-    MainThreadDispather::QueueOnMainThread([error] { LMSessionManager::Instance().OprateInitException(error); });
-  });
 }
 
 void LMSessionManager::SetInputHooks(InputHooks hooks) {
@@ -167,6 +163,7 @@ void LMSessionManager::CreateSession(LMKernal::LMSessionBehaviour* session) {
   }
 
   m_SessionBehaviour = session;
+  m_CreationStopped.store(true);  // until the state is Initialized below
   {
     std::lock_guard<std::mutex> lock(m_ConfigLock);
     m_SessionConfig = session ? session->SessionConfig : nullptr;
@@ -205,7 +202,10 @@ void LMSessionManager::CreateSession(LMKernal::LMSessionBehaviour* session) {
   LMKernal::LMHMDPoseTracker* tracker = m_PoseTracker.Get();
   tracker->AutoAdaptTrackingType();
   const TrackingType trackingType = tracker->TrackingMode();
-  AsyncTaskExecuter::Instance().RunAction([this, trackingType] { CreateTrackingTask(trackingType); });
+  const uint64_t sessionId = m_SessionId.fetch_add(1) + 1;
+  AsyncTaskExecuter::Instance().RunAction([this, trackingType, sessionId] {
+    if (IsCurrentSession(sessionId)) CreateTrackingTask(trackingType);
+  });
 
   m_TrackingLostListener = std::make_unique<LMTrackingModeChangedListener>();
 
@@ -220,7 +220,11 @@ void LMSessionManager::CreateSession(LMKernal::LMSessionBehaviour* session) {
   // An earlier DestroySession stopped the phone display; the new renderer waits for it.
   if (LMVirtualDisplayer* displayer = m_VirtualDisplayer.Get()) displayer->Restart();
 
-  SetState(LMKernal::SessionState::Initialized);
+  {
+    std::lock_guard<std::mutex> lock(m_LifecycleLock);
+    if (IsCurrentSession(sessionId)) SetState(LMKernal::SessionState::Initialized);
+  }
+  m_CreationStopped.store(false);
   LoadNotification();
 }
 
@@ -291,7 +295,11 @@ void LMSessionManager::StartSession() {
       m_IsSessionError.load()) {
     return;
   }
-  AfterInitialized([this] { StartStep(); });
+  const uint64_t sessionId = m_SessionId.load();
+  AfterInitialized([this, sessionId] {
+    // A session destroyed (or replaced) while this waited is not started.
+    if (IsCurrentSession(sessionId) && !IsStopped(m_SessionState.load())) StartStep(sessionId);
+  });
 }
 
 void LMSessionManager::AfterInitialized(std::function<void()> callback) {
@@ -300,7 +308,7 @@ void LMSessionManager::AfterInitialized(std::function<void()> callback) {
   updater->StartCoroutine(WaitForInitialized(std::move(callback)));
 }
 
-void LMSessionManager::StartStep() {
+void LMSessionManager::StartStep(uint64_t sessionId) {
   LMDebugger::Info("[LMSessionManager] Start session after initialized");
   LMKernal::LMSessionBehaviour* session = m_SessionBehaviour.Get();
   if (m_Renderer.Get() == nullptr && session != nullptr) {
@@ -312,12 +320,18 @@ void LMSessionManager::StartStep() {
   }
   if (m_TrackableFactory) m_TrackableFactory->Start();
 
-  AsyncTaskExecuter::Instance().RunAction([this] {
+  AsyncTaskExecuter::Instance().RunAction([this, sessionId] {
+    if (!IsCurrentSession(sessionId)) return;
     LMDebugger::Info("[LMSessionManager] Start tracking");
     if (LMTrackingSubsystem* tracking = TrackingSubSystem()) tracking->Start();
-    // A destruction or a fatal error while tracking started wins over the switch to Running.
+    // A destruction or a fatal error while tracking started wins over the switch to Running;
+    // tracking started for a session destroyed meanwhile is stopped by the task its
+    // destruction queued behind this one.
+    std::lock_guard<std::mutex> lock(m_LifecycleLock);
     LMKernal::SessionState expected = LMKernal::SessionState::Initialized;
-    if (!m_IsSessionError.load()) m_SessionState.compare_exchange_strong(expected, LMKernal::SessionState::Running);
+    if (IsCurrentSession(sessionId) && !m_IsSessionError.load()) {
+      m_SessionState.compare_exchange_strong(expected, LMKernal::SessionState::Running);
+    }
   });
 
   SetConfiguration(session ? session->SessionConfig : nullptr);
@@ -332,7 +346,9 @@ void LMSessionManager::SetConfiguration(const std::shared_ptr<LMSessionConfig>& 
   }
   if (!config) return;
   std::shared_ptr<NativeInterface> native = NativeAPI();
-  AsyncTaskExecuter::Instance().RunAction([native, config] {
+  const uint64_t sessionId = m_SessionId.load();
+  AsyncTaskExecuter::Instance().RunAction([this, native, config, sessionId] {
+    if (!IsCurrentSession(sessionId)) return;
     LMDebugger::Info("[LMSessionManager] Update config");
     if (native) native->Configration().UpdateConfig(*config);
   });
@@ -340,7 +356,9 @@ void LMSessionManager::SetConfiguration(const std::shared_ptr<LMSessionConfig>& 
 
 void LMSessionManager::Recenter() {
   if (m_SessionState.load() != LMKernal::SessionState::Running || m_IsSessionError.load()) return;
-  AsyncTaskExecuter::Instance().RunAction([this] {
+  const uint64_t sessionId = m_SessionId.load();
+  AsyncTaskExecuter::Instance().RunAction([this, sessionId] {
+    if (!IsCurrentSession(sessionId)) return;
     if (LMTrackingSubsystem* tracking = TrackingSubSystem()) tracking->Recenter();
   });
 }
@@ -384,21 +402,35 @@ void LMSessionManager::ResumeSession() {
 
 void LMSessionManager::DestroySession() {
   const LMKernal::SessionState state = m_SessionState.load();
+  if (state == LMKernal::SessionState::UnInitialized && m_CreationStopped.exchange(false)) {
+    // Nothing of the session itself exists; the device and the input it met are let go.
+    LMDevice::Instance().Destroy();
+    if (InputHooks hooks = InputHooksCopy(); hooks.Destroy) hooks.Destroy();
+    return;
+  }
   if (IsStopped(state)) return;
   // Only one caller (main thread or a release on another thread) performs the teardown.
-  LMKernal::SessionState expected = state;
-  while (!m_SessionState.compare_exchange_weak(expected, LMKernal::SessionState::Destroyed)) {
-    if (IsStopped(expected)) return;
+  {
+    std::lock_guard<std::mutex> lock(m_LifecycleLock);
+    LMKernal::SessionState expected = state;
+    while (!m_SessionState.compare_exchange_weak(expected, LMKernal::SessionState::Destroyed)) {
+      if (IsStopped(expected)) return;
+    }
+    // Tasks this session still has on the worker now do nothing.
+    m_SessionId.fetch_add(1);
   }
   if (m_TrackableFactory) m_TrackableFactory->Stop();
   if (LMKernal::LMRenderer* renderer = m_Renderer.Get()) renderer->Destroy();
-  if (LMTrackingSubsystem* tracking = TrackingSubSystem()) tracking->Stop();
-  // Creation and start tasks of this session may still wait on the worker and would start
-  // tracking after this; a stop queued behind them leaves none running (and runs before any
-  // task of a session created later).
-  AsyncTaskExecuter::Instance().RunAction([this] {
-    if (LMTrackingSubsystem* tracking = TrackingSubSystem()) tracking->Stop();
-  });
+  // Only a subsystem that exists: making one here would create a native tracking object.
+  if (LMTrackingSubsystem* tracking = m_TrackingSubSystem.load()) tracking->Destroy();
+  // A task of this session may be running on the worker right now and start tracking after the
+  // line above; a release queued behind it leaves nothing alive (and runs before any task of a
+  // session created later).
+  if (!AsyncTaskExecuter::Instance().IsWorkerThread()) {
+    AsyncTaskExecuter::Instance().RunAction([this] {
+      if (LMTrackingSubsystem* tracking = m_TrackingSubSystem.load()) tracking->Destroy();
+    });
+  }
   LMDevice::Instance().Destroy();
   if (InputHooks hooks = InputHooksCopy(); hooks.Destroy) hooks.Destroy();
   if (LMVirtualDisplayer* displayer = m_VirtualDisplayer.Get()) displayer->Stop();

@@ -123,7 +123,10 @@ class LMSessionManager : public SingleTon<LMSessionManager> {
   void LoadNotification();
   void AutoAdaptSessionConfig();
   void CreateTrackingTask(TrackingType type);
-  void StartStep();
+  void StartStep(uint64_t sessionId);
+  // Worker tasks carry the id of the session that queued them and do nothing once that session
+  // was destroyed (a new session gets a new id).
+  bool IsCurrentSession(uint64_t sessionId) const { return m_SessionId.load() == sessionId; }
   void OnPreUpdate();
   void ShowErrorTips(const std::exception& e);
   void SetState(LMKernal::SessionState state) { m_SessionState.store(state); }
@@ -131,6 +134,13 @@ class LMSessionManager : public SingleTon<LMSessionManager> {
   std::atomic<LMKernal::SessionState> m_SessionState{LMKernal::SessionState::UnInitialized};
   std::atomic<LMKernal::LostTrackingReason> m_LostTrackingReason{LMKernal::LostTrackingReason::INITIALIZING};
   std::atomic<bool> m_IsSessionError{false};
+  std::atomic<uint64_t> m_SessionId{0};
+  // A creation that stopped before Initialized (missing tracker, unsupported device) may have
+  // started the device and found the input running: its destruction releases those.
+  std::atomic<bool> m_CreationStopped{false};
+  // Taken while the id changes with the state (create, destroy) and by the worker's switch to
+  // Running, so a task of an ended session can never move a newer session's state.
+  std::mutex m_LifecycleLock;
 
   Vexo::Ref<LMKernal::LMSessionBehaviour> m_SessionBehaviour;
   Vexo::Ref<LMKernal::LMHMDPoseTracker> m_PoseTracker;

@@ -102,8 +102,9 @@ void MainThreadDispather::RunAsync(Action action) {
 
 void MainThreadDispather::Drain() {
   Queues& q = Q();
-  // Actions queued while draining (by an action, or by another thread) run in this same pass.
-  while (q.hasActions.load()) {
+  // Only what was queued when the drain began: actions added meanwhile (by an action, or by
+  // another thread) wait for the next frame, so a busy producer cannot hold a frame for ever.
+  if (q.hasActions.load()) {
     {
       std::lock_guard<std::mutex> lock(q.actionsLock);
       q.running.swap(q.m_Actions);

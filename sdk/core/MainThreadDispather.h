@@ -2,7 +2,8 @@
 // Runs actions on the engine's main thread: at once (next drain) or after a delay of engine
 // time. Any thread may queue; the queues are class-wide, so queueing never touches scene
 // objects and works before the component exists. The component (hidden, kept across scene
-// loads) drains them each frame: due actions in queue order, then due delayed items.
+// loads) drains them each frame: the actions queued before the drain began, in queue order
+// (later ones wait for the next frame), then due delayed items.
 #include <atomic>
 #include <functional>
 #include <mutex>

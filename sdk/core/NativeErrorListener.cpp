@@ -11,10 +11,12 @@
 #include "core/LMInvalidArgumentError.h"
 #include "core/LMNotEnoughMemoryError.h"
 #include "core/LMRGBCameraDeviceNotFindError.h"
+#include "core/LMSessionManager.h"
 #include "core/LMSdcardPermissionDenyError.h"
 #include "core/LMSdkVersionMismatchError.h"
 #include "core/LMUnSupportedError.h"
 #include "core/LMUnSupportedHandtrackingCalculationError.h"
+#include "core/MainThreadDispather.h"
 
 namespace LMKernal {
 namespace {
@@ -76,9 +78,9 @@ void NativeErrorListener::Check(NativeResult result, std::string_view moduleName
     } catch (...) {
       LMDebugger::Error("[NativeErrorListener] error handler failed");
     }
-  } else {
-    LMDebugger::Error("[NativeErrorListener] " + error->GetErrorMsg());
   }
+  // The session is touched only on the main thread; the queue works before it exists.
+  MainThreadDispather::QueueOnMainThread([error] { LMSessionManager::Instance().OprateInitException(error); });
   if (error->level() == Level::High) error->Throw();
 }
 

@@ -4,15 +4,16 @@
 // Check(result, module, funcName, needthrowerror):
 //   Success returns at once. Without needthrowerror the failure is only logged at Error as
 //   "[<module type>] <funcName>: <result name>". With it, codes that have an error class become
-//   that error (message "[<module type>] <funcName>: <text>"), which is handed to the error
-//   handler and, when its level is High, also thrown to the caller as its own class. Codes
-//   without an error class (TrackingNotRunning, unknown values) do nothing at all.
+//   that error (message "[<module type>] <funcName>: <text>"), which is handed over to the
+//   session manager and, when its level is High, also thrown to the caller as its own class.
+//   Codes without an error class (TrackingNotRunning, unknown values) do nothing at all.
 //
-// The error handler is the hand-over to the session manager, which installs it: it is called on
-// Check's thread (worker, main or a library callback thread) and must itself move the error to
-// the main thread (the main-thread dispatcher queue), since that is where error handling and the
-// error window run. While no handler is installed, the error is logged at Error instead, so
-// nothing is lost. A throwing handler is logged and does not mask the error.
+// The hand-over is fixed: Check queues LMSessionManager::OprateInitException(error) on the
+// main-thread dispatcher from whatever thread it runs on (worker, main or a library callback
+// thread), so every error reaches the session's error handling on the main thread, whether or
+// not the session manager exists yet and whatever else was set up before. An error handler set
+// with SetErrorHandler only looks on (tests, diagnostics): it sees each error on Check's thread
+// first and can neither stop nor replace the hand-over; one that throws is logged.
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,7 +45,7 @@ class NativeErrorListener {
   // The error for a code with its message prefix, or null for codes that have none.
   static std::shared_ptr<LMKernalError> CreateError(NativeResult result, const std::string& prefix);
 
-  // Installs the hand-over (empty removes it); returns the one it replaces.
+  // Installs the onlooker (empty removes it); returns the one it replaces.
   static ErrorHandler SetErrorHandler(ErrorHandler handler);
 };
 

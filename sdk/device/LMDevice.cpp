@@ -10,6 +10,7 @@
 #include "android/AndroidJNI.h"
 #include "android/AndroidJavaClass.h"
 #include "android/Process.h"
+#include "vexo/graphics/GraphicsDevice.h"
 #include "core/AsyncTaskExecuter.h"
 #include "core/LMDebugger.h"
 #include "core/LMSessionConfig.h"
@@ -185,6 +186,17 @@ void LMDevice::ReleaseSDK() {
       finished.get();
     } else {
       LMDebugger::Warning("[LMDevice] Release sdk: the main thread did not destroy the session in time");
+    }
+  }
+  // The teardown leaves the tracking release to the worker (behind a task that may still run)
+  // and the rendering object to the render thread (after the frames issued before it): the
+  // process ends only once both have run, so no native handle outlives the session.
+  if (!AsyncTaskExecuter::Instance().IsWorkerThread()) {
+    AsyncTaskExecuter::Instance().WaitUntilIdle(std::chrono::milliseconds(1000));
+  }
+  if (Vexo::GraphicsDevice::IsRunning()) {
+    if (Vexo::GraphicsDevice* device = Vexo::GraphicsDevice::Get(); device != nullptr && !device->OnRenderThread()) {
+      device->Finish();
     }
   }
   const auto cost =

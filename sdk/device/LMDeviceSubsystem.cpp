@@ -196,7 +196,8 @@ EyeProjectMatrixData LMDeviceSubsystem::GetEyeProjectMatrix(bool& result, float 
   if (left) data.LEyeMatrix = ConversionUtility::GetProjectionMatrixFromFov(fov, znear, zfar).ToVexoMat4f();
   const bool right = GetEyeFov(NativeEye::RIGHT, fov);
   if (right) data.REyeMatrix = ConversionUtility::GetProjectionMatrixFromFov(fov, znear, zfar).ToVexoMat4f();
-  if (GetEyeFov(NativeEye::RGB, fov)) {
+  // Glasses without the camera have no field of view for it, and asking would log an error.
+  if (IsFeatureSupported(LM_FEATURE_RGB_CAMERA) && GetEyeFov(NativeEye::RGB, fov)) {
     data.RGBEyeMatrix = ConversionUtility::GetProjectionMatrixFromFov(fov, znear, zfar).ToVexoMat4f();
   }
   result = left && right;

@@ -33,8 +33,12 @@ void LMPhoneControllerStateParser::ParserControllerState(ControllerState& state)
         _current_down_btn = FirstHeldLogicalButton(_buttons);
       } else {
         // A button touched on the screen stays held while the finger stays on the screen, even
-        // when it slides off the button.
-        _buttons[static_cast<size_t>(_current_down_btn)] = _physical_button;
+        // when it slides off the button. Others pressed with it only go on being held while the
+        // screen holds them too (none is newly pressed meanwhile), and all go when it lifts.
+        const size_t latched = static_cast<size_t>(_current_down_btn);
+        for (size_t i = 0; i < 3; ++i) {
+          _buttons[i] = i == latched ? _physical_button : (_buttons[i] && S.buttons[i] && _physical_button);
+        }
         if (!_physical_button) _current_down_btn = -1;
       }
       for (size_t i = 0; i < 3; ++i) {

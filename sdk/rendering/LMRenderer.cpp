@@ -1,6 +1,7 @@
 #include "rendering/LMRenderer.h"
 
 #include <mutex>
+#include <vector>
 
 #include "core/LMDebugger.h"
 #include "core/LMSessionConfig.h"
@@ -96,14 +97,18 @@ void LMRenderer::Pause() {
   LMDebugger::Info("[LMRender] Pause");
   if (CurrentState() != RendererState::Running) return;
   m_FrameReady = false;
-  Issue(kEventPause);
+  // Without a render thread nothing pauses, so frames need not be held back.
+  m_PauseRequested = Issue(kEventPause);
 }
 
 void LMRenderer::Resume() {
   Invoke(
       [this] {
         LMDebugger::Info("[LMRender] Resume");
-        if (CurrentState() == RendererState::Paused) Issue(kEventResume);
+        if (CurrentState() == RendererState::Paused) {
+          Issue(kEventResume);  // frames issued after it reach a resumed compositor
+          m_PauseRequested = false;
+        }
       },
       0.3f);
 }
@@ -176,12 +181,15 @@ Vexo::Coroutine LMRenderer::StartUp() {
   // Held weakly: the display may be destroyed while it is waited for, and is then looked up again.
   Vexo::Ref<LMVirtualDisplayer> displayer = LMSessionManager::Instance().VirtualDisplayer();
   while (displayer == nullptr || !displayer->IsDisplayReady()) {
+    if (CurrentState() == RendererState::Destroyed) co_return;
     LMDebugger::Info("[LMRender] Wait virtual display ready...");
     co_yield nullptr;
     if (displayer == nullptr) displayer = LMSessionManager::Instance().VirtualDisplayer();
   }
   co_yield nullptr;
   co_yield nullptr;
+  // A session ended while this waited must not get a native rendering object after its teardown.
+  if (CurrentState() == RendererState::Destroyed) co_return;
   LMDebugger::Info("[LMRender] StartUp");
   SharedNativeRenderring()->Create(isLinearColorSpace());
   StartCoroutine(RenderLoop());
@@ -205,12 +213,22 @@ void LMRenderer::CreateRenderTextures() {
     auto* texture = new Vexo::RenderTexture(width, height, 24);
     texture->Create();
     m_EyeTextures.push_back(texture);
-    m_RTDict.emplace_back(texture, reinterpret_cast<uint64_t>(texture->GetNativeTexturePtr()));
   }
+  // Every texture's native name in one wait for the render thread (asked one by one, each would
+  // wait for it again): on the render thread the names are read at once, after the creations.
+  std::vector<uint64_t> names(m_EyeTextures.size(), 0);
+  if (Vexo::GraphicsDevice* device = Vexo::GraphicsDevice::Get()) {
+    device->PostAndWait("LMRender.EyeTextureNames", [this, &names] {
+      for (size_t i = 0; i < m_EyeTextures.size(); ++i) {
+        names[i] = reinterpret_cast<uint64_t>(m_EyeTextures[i]->GetNativeTexturePtr());
+      }
+    });
+  }
+  for (size_t i = 0; i < m_EyeTextures.size(); ++i) m_RTDict.emplace_back(m_EyeTextures[i], names[i]);
 }
 
 void LMRenderer::Update() {
-  if (CurrentState() != RendererState::Running) {
+  if (CurrentState() != RendererState::Running || m_PauseRequested) {
     m_FrameReady = false;
     return;
   }
@@ -253,7 +271,7 @@ uint64_t LMRenderer::DroppedFrameCount() const {
 }
 
 void LMRenderer::SubmitFrame() {
-  if (CurrentState() != RendererState::Running || !m_FrameReady) return;
+  if (CurrentState() != RendererState::Running || !m_FrameReady || m_PauseRequested) return;
   const std::shared_ptr<NativeRenderring> rendering = SharedNativeRenderring();
   if (!rendering->HasFreeFrameSlot()) {
     LMDebugger::Warning("[LMRender] Frame dropped: the render thread has not taken the earlier frames yet");

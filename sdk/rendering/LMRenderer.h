@@ -110,6 +110,9 @@ class LMRenderer : public Vexo::Behaviour {
   int m_CurrentEyeTextureIdx = 0;
   int m_NextEyeTextureIdx = 0;
   bool m_FrameReady = false;
+  // Set by Pause until the resume is issued (main thread): the state reads Running until the
+  // render thread has run the pause, and no frame may reach a paused compositor.
+  bool m_PauseRequested = false;
   std::atomic<RendererState> m_CurrentState{RendererState::UnInitialized};
   float m_FocusDistance = 1.4f;
   LMFrameFlags m_FrameChangedType = LMFrameFlags::LM_FRAME_CHANGED_NONE;

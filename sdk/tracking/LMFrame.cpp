@@ -7,6 +7,7 @@
 #include "device/LMDevice.h"
 #include "device/LMDeviceSubsystem.h"
 #include "device/NativeInterface.h"
+#include "lm_api.h"
 #include "rendering/LMRenderer.h"
 #include "tracking/ConversionUtility.h"
 #include "tracking/LMHMDPoseTracker.h"
@@ -51,7 +52,10 @@ EyePoseData LMFrame::EyePoseFromHead() {
   if (IsRunning()) {
     m_EyePosFromHead.LEyePose = GetDevicePoseFromHead(NativeDevice::LEFT_DISPLAY);
     m_EyePosFromHead.REyePose = GetDevicePoseFromHead(NativeDevice::RIGHT_DISPLAY);
-    m_EyePosFromHead.RGBEyePose = GetDevicePoseFromHead(NativeDevice::RGB_CAMERA);
+    // Only glasses with the camera know where it sits (asking the others logs an error).
+    if (LMDevice::Subsystem()->IsFeatureSupported(LM_FEATURE_RGB_CAMERA)) {
+      m_EyePosFromHead.RGBEyePose = GetDevicePoseFromHead(NativeDevice::RGB_CAMERA);
+    }
   }
   return m_EyePosFromHead;
 }

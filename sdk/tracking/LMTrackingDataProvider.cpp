@@ -18,6 +18,9 @@ LMTrackingDataProvider::LMTrackingDataProvider() {
 void LMTrackingDataProvider::FollowSessionInterface() {
   std::shared_ptr<NativeInterface> current = LMSessionManager::Instance().NativeAPI();
   if (current == nullptr || current == m_NativeInterface) return;
+  // What was made on the previous session's holder goes with it.
+  m_NativeHeadTracking->Destroy();
+  m_NativeTracking->Destroy();
   m_NativeInterface = std::move(current);
   m_NativeHeadTracking = &m_NativeInterface->HeadTracking();
   m_NativeTracking = &m_NativeInterface->Tracking();

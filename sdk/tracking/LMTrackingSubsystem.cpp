@@ -11,27 +11,37 @@ LMTrackingSubsystem::LMTrackingSubsystem(LMTrackingSubsystemDescriptor* descript
 LMTrackingSubsystem::~LMTrackingSubsystem() = default;
 
 void LMTrackingSubsystem::Start() {
+  std::lock_guard<std::recursive_mutex> lock(m_LifecycleLock);
   if (running()) return;
   m_Provider->Start();
   IntegratedSubsystem::Start();
 }
 
 void LMTrackingSubsystem::Pause() {
+  std::lock_guard<std::recursive_mutex> lock(m_LifecycleLock);
   if (!running()) return;
   m_Provider->Pause();
   IntegratedSubsystem::Pause();
 }
 
 void LMTrackingSubsystem::Resume() {
+  std::lock_guard<std::recursive_mutex> lock(m_LifecycleLock);
   if (running()) return;
   m_Provider->Resume();
   IntegratedSubsystem::Resume();
 }
 
 void LMTrackingSubsystem::Stop() {
+  std::lock_guard<std::recursive_mutex> lock(m_LifecycleLock);
   if (!running()) return;
   m_Provider->Stop();
   IntegratedSubsystem::Stop();
+}
+
+void LMTrackingSubsystem::Destroy() {
+  std::lock_guard<std::recursive_mutex> lock(m_LifecycleLock);
+  Stop();
+  m_Provider->Stop();  // each release does nothing without its handle
 }
 
 bool LMTrackingSubsystem::GetFramePresentHeadPose(Vexo::Pose& pose, LostTrackingReason& lostReason,
@@ -49,7 +59,10 @@ bool LMTrackingSubsystem::GetHeadPose(Vexo::Pose& pose, uint64_t timestamp) {
 
 uint64_t LMTrackingSubsystem::GetHMDTimeNanos() { return m_Provider->GetHMDTimeNanos(); }
 
-bool LMTrackingSubsystem::InitTrackingMode(TrackingMode mode) { return m_Provider->InitTrackingMode(mode); }
+bool LMTrackingSubsystem::InitTrackingMode(TrackingMode mode) {
+  std::lock_guard<std::recursive_mutex> lock(m_LifecycleLock);
+  return m_Provider->InitTrackingMode(mode);
+}
 
 bool LMTrackingSubsystem::SwitchTrackingMode(TrackingMode mode) { return m_Provider->SwitchTrackingMode(mode); }
 

@@ -2,6 +2,7 @@
 // The head tracking subsystem of the session: lifecycle gated by the running flag, every query
 // forwarded to its data provider. Made once per process by its descriptor ("Subsystem.Tracking").
 #include <memory>
+#include <mutex>
 
 #include "core/IntegratedSubsystem.h"
 #include "tracking/LMTrackingDataProvider.h"
@@ -20,8 +21,9 @@ class LMTrackingSubsystem : public IntegratedSubsystem<LMTrackingSubsystemDescri
   void Pause() override;
   void Resume() override;
   void Stop() override;
-  // The session's teardown name for Stop.
-  void Destroy() { Stop(); }
+  // The session's teardown: stops when running, and in every case releases the native objects
+  // (also those of a tracking created but never started, or paused).
+  void Destroy();
 
   bool GetFramePresentHeadPose(Vexo::Pose& pose, LostTrackingReason& lostReason, uint64_t& timestamp);
   bool GetFramePresentTimeByCount(int count, uint64_t& timestamp);
@@ -33,6 +35,8 @@ class LMTrackingSubsystem : public IntegratedSubsystem<LMTrackingSubsystemDescri
 
  private:
   std::unique_ptr<LMTrackingDataProvider> m_Provider;
+  // The lifecycle runs on the worker, and the session's teardown also on the main thread.
+  std::recursive_mutex m_LifecycleLock;
 };
 
 }  // namespace LMKernal

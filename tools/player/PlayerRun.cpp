@@ -18,6 +18,7 @@
 #include "android/AudioRecord.h"
 #include "android/PermissionManager.h"
 #include "android/Process.h"
+#include "core/AsyncTaskExecuter.h"
 #include "core/LMDebugger.h"
 #include "core/LMGlassesInitErrorTip.h"
 #include "core/LMSessionManager.h"
@@ -41,6 +42,20 @@ namespace {
 
 std::thread::id g_MainThread;
 bool OnMainThread() { return std::this_thread::get_id() == g_MainThread; }
+
+// Native handles of each kind still alive in the glasses library, and their sum.
+nlohmann::ordered_json LiveHandleCounts() {
+  static const std::pair<LMSimHandleKind, const char*> kinds[] = {
+      {LM_SIM_HANDLE_GLASSES_CONTROL, "glasses_control"}, {LM_SIM_HANDLE_TRACKING, "tracking"},
+      {LM_SIM_HANDLE_HEAD_TRACKING, "head_tracking"},     {LM_SIM_HANDLE_TRACKING_POSE, "tracking_pose"},
+      {LM_SIM_HANDLE_RENDERING, "rendering"},             {LM_SIM_HANDLE_FRAME, "frame"},
+      {LM_SIM_HANDLE_CONTROLLER, "controller"},           {LM_SIM_HANDLE_CONTROLLER_STATE, "controller_state"},
+      {LM_SIM_HANDLE_RGB_CAMERA, "rgb_camera"},           {LM_SIM_HANDLE_RGB_CAMERA_IMAGE, "rgb_camera_image"}};
+  nlohmann::ordered_json counts;
+  for (const auto& [kind, name] : kinds) counts[name] = LMSimGetLiveHandleCount(kind);
+  counts["total"] = LMSimGetLiveHandleCount(0);
+  return counts;
+}
 
 // The display as the render thread reads it, where the compositor's GL context is current.
 struct DisplayRead {
@@ -120,6 +135,11 @@ int PlayerRun::Execute() {
   m_Addons.Remove();
   RemoveHooks();
   Vexo::Player::Shutdown();
+  // The app has closed (its scene went, and the session with it): what the glasses library still
+  // holds once the worker and the render thread have done the teardown handed to them.
+  LMKernal::AsyncTaskExecuter::Instance().WaitUntilIdle();
+  if (auto* device = Vexo::GraphicsDevice::Get()) device->Finish();
+  summary["live_handles"] = LiveHandleCounts();
   return FinishOutputs(std::move(summary), kExitFramesDone);
 }
 
@@ -442,6 +462,7 @@ nlohmann::ordered_json PlayerRun::BuildSummary(const std::string& exitReason) {
                   {"summary", m_Options.summaryPath},
                   {"display_png", m_DisplayWritten ? nlohmann::json(m_Options.displayPng) : nlohmann::json(nullptr)},
                   {"files", report.files}};
+  s["live_handles"] = LiveHandleCounts();
   m_Addons.AddToSummary(s);
   return s;
 }

@@ -218,6 +218,8 @@ LM_EXPORT_C LMApiResult LMRenderingDoRenderEx(uint64_t rendering, uint64_t frame
             p.k1 = s.config.lens_k1;
             p.k2 = s.config.lens_k2;
             p.readback = s.config.display_readback;
+            p.draw_all = s.config.display_draw_all;
+            p.scale = s.config.display_scale;
             p.now_ns = s.clock.Now();
         }
         // GL work outside the state lock: it may take a while on a software rasteriser.

@@ -1,5 +1,9 @@
 // The simulation control interface (lm_sim.h).
 #include <cstring>
+#include <memory>
+#include <vector>
+#include <thread>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -106,6 +110,25 @@ LM_EXPORT_C LMSimClockMode LMSimGetClockMode(void) {
 }
 
 namespace {
+// On the manual clock the images due by a new time are out before the time call returns (as the
+// glasses events are), so a fixed-step run sees the same images in the same frames whatever the
+// machine's load. Bounded, and never from a capture thread (it would wait for itself).
+void WaitForCameraImages(Sim& s, uint64_t t) {
+    std::vector<std::shared_ptr<CameraDevice>> running;
+    {
+        std::lock_guard<std::mutex> lock(s.mu);
+        s.cameras.ForEach([&](uint64_t, const std::shared_ptr<CameraDevice>& d) {
+            if (d && d->Capturing()) running.push_back(d);
+        });
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2000);
+    for (const auto& d : running) {
+        if (d->OnCaptureThread()) continue;
+        while (!d->DeliveredUpTo(t) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+}
+
 LMApiResult SetTime(Sim& s, uint64_t t, bool relative) {
     {
         std::lock_guard<std::mutex> lock(s.wait_mu);
@@ -118,6 +141,7 @@ LMApiResult SetTime(Sim& s, uint64_t t, bool relative) {
     s.events->ClockSet();
     s.wait_cv.notify_all();
     s.events->WaitDelivered(2000);
+    WaitForCameraImages(s, t);
     return LM_SUCCESS;
 }
 }  // namespace
@@ -234,8 +258,11 @@ LM_EXPORT_C LMApiResult LMSimGetDisplaySize(int32_t* w, int32_t* h) {
     return Safe<LMApiResult>(LM_FAILURE, [&](Sim& s) -> LMApiResult {
         if (!w || !h) return LM_INVALID_ARGUMENT;
         std::lock_guard<std::mutex> lock(s.mu);
-        *w = 2 * s.config.eye_width;
-        *h = s.config.eye_height;
+        ComposeParams p;
+        p.eye_width = s.config.eye_width;
+        p.eye_height = s.config.eye_height;
+        p.scale = s.config.display_scale;
+        DisplaySize(p, *w, *h);
         return LM_SUCCESS;
     });
 }
@@ -258,6 +285,14 @@ LM_EXPORT_C void LMSimSetDisplayReadback(int32_t enabled) {
     Safe<int>(0, [&](Sim& s) {
         std::lock_guard<std::mutex> lock(s.mu);
         s.config.display_readback = enabled != 0;
+        return 0;
+    });
+}
+
+LM_EXPORT_C void LMSimSetDisplayDrawEveryFrame(int32_t enabled) {
+    Safe<int>(0, [&](Sim& s) {
+        std::lock_guard<std::mutex> lock(s.mu);
+        s.config.display_draw_all = enabled != 0;
         return 0;
     });
 }

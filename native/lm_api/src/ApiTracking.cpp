@@ -22,6 +22,14 @@ LMApiResult CheckMode(const Sim& s, LMTrackingMode mode) {
     }
 }
 
+// The head's position and heading now become the origin: what the glasses do when tracking
+// starts again (a mode switch, a resume) and on a recentre.
+void OriginAtHeadNow(Sim& s, TrackingObj& t) {
+    const Pose head = HeadPoseAt(s.config.head, s.clock.Now());
+    t.origin.p = head.p;
+    t.origin.q = YawQuat(YawOf(head.q));
+}
+
 template <typename F>
 LMApiResult WithTracking(Sim& s, uint64_t h, F&& f) {
     std::lock_guard<std::mutex> lock(s.mu);
@@ -66,6 +74,7 @@ LM_EXPORT_C LMApiResult LMTrackingSetTrackingMode(uint64_t h, LMTrackingMode mod
             t.mode = mode;
             t.switched = true;
             t.switch_ns = s.clock.Now();
+            if (t.state != TrackingObj::State::Created) OriginAtHeadNow(s, t);
             return LM_SUCCESS;
         });
     } LM_END;
@@ -98,7 +107,10 @@ LM_EXPORT_C LMApiResult LMTrackingResume(uint64_t h) {
         return WithTracking(s, h, [&](TrackingObj& t) -> LMApiResult {
             if (t.state == TrackingObj::State::Created) return LM_TRACKING_NOT_RUNNING;
             if (!s.connected.load()) return LM_GLASSES_DISCONNECT;
-            if (t.state == TrackingObj::State::Paused) t.state = TrackingObj::State::Running;
+            if (t.state == TrackingObj::State::Paused) {
+                t.state = TrackingObj::State::Running;
+                OriginAtHeadNow(s, t);
+            }
             return LM_SUCCESS;
         });
     } LM_END;
@@ -108,9 +120,7 @@ LM_EXPORT_C LMApiResult LMTrackingRecenter(uint64_t h) {
     LM_BODY(LMTrackingRecenter) {
         return WithTracking(s, h, [&](TrackingObj& t) -> LMApiResult {
             if (t.state != TrackingObj::State::Running) return LM_TRACKING_NOT_RUNNING;
-            const Pose head = HeadPoseAt(s.config.head, s.clock.Now());
-            t.origin.p = head.p;
-            t.origin.q = YawQuat(YawOf(head.q));
+            OriginAtHeadNow(s, t);
             ++s.recenter_count;
             return LM_SUCCESS;
         });

@@ -35,10 +35,11 @@ LMApiResult CameraDevice::Start(const CameraConfig& config, LMCameraImageFormat 
         m_Fps = config.fps;
     }
     m_Stop.store(false);
+    // The capture grid starts at the call, not when the thread gets to run.
+    const uint64_t t0 = m_Sim.clock.Now();
+    m_NextDue.store(t0);  // the first image is due before the thread has run at all
     m_Running.store(true);
     try {
-        // The capture grid starts at the call, not when the thread gets to run.
-        const uint64_t t0 = m_Sim.clock.Now();
         m_Thread = std::thread([this, t0] {
             try {
                 Run(t0);
@@ -105,6 +106,7 @@ void CameraDevice::Run(uint64_t t0) {
     uint64_t k = 0;
     while (true) {
         uint64_t due = t0 + k * period;
+        m_NextDue.store(due);
         s.WaitUntil(due, m_Stop);
         if (m_Stop.load()) break;
         const uint64_t now = s.clock.Now();

@@ -29,6 +29,8 @@ public:
     LMApiResult Stop();
 
     bool Capturing() const { return m_Running.load(); }
+    // Every image due up to this glasses time has been handed out (or dropped), or capture ended.
+    bool DeliveredUpTo(uint64_t t_ns) const { return !m_Running.load() || m_Stop.load() || m_NextDue.load() > t_ns; }
     bool OnCaptureThread() const;
     void ReleaseBuffer(const std::shared_ptr<CameraBuffer>& buffer);
     void Stats(LMSimCameraStats* out) const;
@@ -58,6 +60,8 @@ private:
 
     std::atomic<uint64_t> m_Delivered{0}, m_Dropped{0}, m_PatternNs{0}, m_LibraryNs{0}, m_CallbackNs{0};
     std::atomic<uint32_t> m_LastFrame{0};
+    // Due time of the image the capture thread waits for or works on.
+    std::atomic<uint64_t> m_NextDue{0};
 };
 
 }  // namespace lmsim

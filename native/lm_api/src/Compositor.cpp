@@ -6,6 +6,8 @@
 #include <GLES3/gl3.h>
 #include <png.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -163,7 +165,15 @@ bool Compositor::EnsureGLLocked(int32_t width, int32_t height) {
     return true;
 }
 
-void Compositor::DrawLocked(const FrameObj& frame, const ComposeParams& p) {
+void DisplaySize(const ComposeParams& p, int32_t& width, int32_t& height) {
+    const int32_t eye = std::max<int32_t>(1, int32_t(std::lround(p.eye_width * p.scale)));
+    width = 2 * eye;
+    height = std::max<int32_t>(1, int32_t(std::lround(p.eye_height * p.scale)));
+}
+
+void Compositor::DrawLocked(const uint64_t textures[2], const ComposeParams& p) {
+    int32_t width = 0, height = 0;
+    DisplaySize(p, width, height);
     SavedState saved;
     saved.Save();
     glBindFramebuffer(GL_FRAMEBUFFER, m_Fbo);
@@ -179,8 +189,8 @@ void Compositor::DrawLocked(const FrameObj& frame, const ComposeParams& p) {
     glUniform1i(m_LocTex, 0);
     glUniform2f(m_LocK, float(p.k1), float(p.k2));
     for (int eye = 0; eye < 2; ++eye) {
-        glViewport(eye * p.eye_width, 0, p.eye_width, p.eye_height);
-        glBindTexture(GL_TEXTURE_2D, GLuint(frame.textures[eye]));
+        glViewport(eye * (width / 2), 0, width / 2, height);
+        glBindTexture(GL_TEXTURE_2D, GLuint(textures[eye]));
         glDrawArrays(GL_TRIANGLES, 0, 3);
     }
     m_Drawn = true;
@@ -194,6 +204,21 @@ void Compositor::DrawLocked(const FrameObj& frame, const ComposeParams& p) {
     saved.Restore();
 }
 
+void Compositor::DrawPendingLocked() {
+    if (!m_Pending || eglGetCurrentContext() != m_PendingContext) return;
+    m_Pending = false;
+    // The eye textures may have gone since the frame was composed; then the display keeps what
+    // it showed before.
+    for (uint64_t t : m_PendingTextures)
+        if (!glIsTexture(GLuint(t))) return;
+    int32_t width = 0, height = 0;
+    DisplaySize(m_PendingParams, width, height);
+    if (!EnsureGLLocked(width, height)) return;
+    ComposeParams p = m_PendingParams;
+    p.readback = false;  // this draw is itself a read
+    DrawLocked(m_PendingTextures, p);
+}
+
 LMApiResult Compositor::Compose(uint64_t rendering_handle, const FrameObj& frame, const ComposeParams& p) {
     std::lock_guard<std::mutex> lock(m_Mu);
     const auto started = std::chrono::steady_clock::now();
@@ -204,8 +229,21 @@ LMApiResult Compositor::Compose(uint64_t rendering_handle, const FrameObj& frame
         for (int eye = 0; eye < 2; ++eye)
             if (frame.textures[eye] == 0 || frame.textures[eye] > 0xFFFFFFFFull || !glIsTexture(GLuint(frame.textures[eye])))
                 return LM_INVALID_ARGUMENT;
-        if (!EnsureGLLocked(2 * p.eye_width, p.eye_height)) return LM_FAILURE;
-        DrawLocked(frame, p);
+        if (p.readback || p.draw_all) {
+            int32_t width = 0, height = 0;
+            DisplaySize(p, width, height);
+            if (!EnsureGLLocked(width, height)) return LM_FAILURE;
+            DrawLocked(frame.textures, p);
+            m_Pending = false;
+        } else {
+            // Nobody looks at every frame: the pass is drawn for this one only if the display is
+            // read before the next frame comes.
+            m_Pending = true;
+            m_PendingContext = eglGetCurrentContext();
+            m_PendingTextures[0] = frame.textures[0];
+            m_PendingTextures[1] = frame.textures[1];
+            m_PendingParams = p;
+        }
         drawn = true;
     }
     LMSimFrameRecord r{};
@@ -261,16 +299,21 @@ LMApiResult Compositor::ReadLocked(std::vector<uint8_t>& out, int32_t& w, int32_
     return LM_SUCCESS;
 }
 
+LMApiResult Compositor::CurrentPixelsLocked(std::vector<uint8_t>& pixels, int32_t& w, int32_t& h) {
+    DrawPendingLocked();
+    if (ReadLocked(pixels, w, h) == LM_SUCCESS) return LM_SUCCESS;
+    if (m_Readback.empty()) return LM_FAILURE;
+    pixels = m_Readback;
+    w = m_ReadbackW;
+    h = m_ReadbackH;
+    return LM_SUCCESS;
+}
+
 LMApiResult Compositor::ReadPixels(uint8_t* out, size_t size, int32_t* width, int32_t* height) {
     std::lock_guard<std::mutex> lock(m_Mu);
     std::vector<uint8_t> pixels;
     int32_t w = 0, h = 0;
-    if (ReadLocked(pixels, w, h) != LM_SUCCESS) {
-        if (m_Readback.empty()) return LM_FAILURE;
-        pixels = m_Readback;
-        w = m_ReadbackW;
-        h = m_ReadbackH;
-    }
+    if (LMApiResult r = CurrentPixelsLocked(pixels, w, h)) return r;
     if (width) *width = w;
     if (height) *height = h;
     if (!out) return LM_SUCCESS;
@@ -280,11 +323,14 @@ LMApiResult Compositor::ReadPixels(uint8_t* out, size_t size, int32_t* width, in
 }
 
 LMApiResult Compositor::WritePng(const char* path) {
+    std::vector<uint8_t> pixels;
     int32_t w = 0, h = 0;
-    if (ReadPixels(nullptr, 0, &w, &h) != LM_SUCCESS) return LM_FAILURE;
-    std::vector<uint8_t> pixels(size_t(w) * h * 4);
-    if (ReadPixels(pixels.data(), pixels.size(), &w, &h) != LM_SUCCESS) return LM_FAILURE;
-    // Written beside the target and renamed, so a failed write leaves no half file.
+    {
+        std::lock_guard<std::mutex> lock(m_Mu);  // one read of the display
+        if (CurrentPixelsLocked(pixels, w, h) != LM_SUCCESS) return LM_FAILURE;
+    }
+    // Written beside the target and renamed, so a failed write leaves no half file. Fast, light
+    // compression: the display is written at the end of every run.
     const std::string tmp = std::string(path) + ".tmp";
     png_image image;
     std::memset(&image, 0, sizeof(image));
@@ -292,6 +338,7 @@ LMApiResult Compositor::WritePng(const char* path) {
     image.width = png_uint_32(w);
     image.height = png_uint_32(h);
     image.format = PNG_FORMAT_RGBA;
+    image.flags = PNG_IMAGE_FLAG_FAST;
     if (!png_image_write_to_file(&image, tmp.c_str(), 0, pixels.data(), w * 4, nullptr)) {
         LogLine("Error", std::string("cannot write display PNG ") + path + ": " + image.message);
         png_image_free(&image);
@@ -317,6 +364,7 @@ void Compositor::ReleaseGL() {
     m_Width = m_Height = 0;
     m_Context = nullptr;
     m_Drawn = false;
+    m_Pending = false;
 }
 
 void Compositor::Reset() {
@@ -326,6 +374,7 @@ void Compositor::Reset() {
     m_Last = {};
     m_Readback.clear();
     m_ReadbackW = m_ReadbackH = 0;
+    m_Pending = false;
 }
 
 }  // namespace lmsim

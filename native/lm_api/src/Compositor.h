@@ -1,8 +1,11 @@
-// The compositor: draws a frame's two eye textures through the lens
-// distortion into the display framebuffer (both displays side by side) on
-// the caller's GL ES 3 context, and records every composed frame. GL is only
-// touched by the thread that calls Compose/ReadPixels/ReleaseGL with a
-// context current; the caller's GL state is restored afterwards.
+// The compositor: records every composed frame and draws a frame's two eye
+// textures through the lens distortion into the display framebuffer (both
+// displays side by side, at the configured scale) on the caller's GL ES 3
+// context. The lens pass is drawn only for frames something reads: every frame
+// with the read-back copy or draw_every_frame on (a window), otherwise the last
+// frame, when the display is read. GL is only touched by the thread that calls
+// Compose/ReadPixels/ReleaseGL with a context current; the caller's GL state is
+// restored afterwards.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +21,13 @@ struct ComposeParams {
     int32_t eye_width = 0, eye_height = 0;
     double k1 = 0, k2 = 0;
     bool readback = false;
+    bool draw_all = false;
+    double scale = 1.0;
     uint64_t now_ns = 0;
 };
+
+// Size of the display framebuffer for these parameters.
+void DisplaySize(const ComposeParams& p, int32_t& width, int32_t& height);
 
 class Compositor {
 public:
@@ -38,8 +46,12 @@ public:
 
 private:
     bool EnsureGLLocked(int32_t width, int32_t height);
-    void DrawLocked(const FrameObj& frame, const ComposeParams& p);
+    void DrawLocked(const uint64_t textures[2], const ComposeParams& p);
+    // Draws the last composed frame when it was not drawn yet and its context is current.
+    void DrawPendingLocked();
     LMApiResult ReadLocked(std::vector<uint8_t>& out, int32_t& w, int32_t& h);
+    // The display now: read from the GL objects, else the read-back copy.
+    LMApiResult CurrentPixelsLocked(std::vector<uint8_t>& pixels, int32_t& w, int32_t& h);
 
     std::mutex m_Mu;
     uint64_t m_Count = 0;
@@ -51,6 +63,12 @@ private:
     int m_LocTex = -1, m_LocK = -1;
     int32_t m_Width = 0, m_Height = 0;
     bool m_Drawn = false;
+
+    // The last composed frame, when its lens pass was left for a read of the display.
+    bool m_Pending = false;
+    void* m_PendingContext = nullptr;
+    uint64_t m_PendingTextures[2] = {0, 0};
+    ComposeParams m_PendingParams;
 
     std::vector<uint8_t> m_Readback;  // last drawn display, when read-back is on
     int32_t m_ReadbackW = 0, m_ReadbackH = 0;

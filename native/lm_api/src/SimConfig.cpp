@@ -585,8 +585,11 @@ bool ParseSimConfig(const std::string& text, SimConfig& out, std::string& error)
         if (j.contains("faults")) ReadFaults(j["faults"], c);
         if (j.contains("compositor")) {
             RequireObject(j["compositor"], "compositor");
-            OnlyKeys(j["compositor"], "compositor", {"readback"});
-            if (j["compositor"].contains("readback")) c.display_readback = Bool(j["compositor"]["readback"], "compositor.readback");
+            const json& cj = j["compositor"];
+            OnlyKeys(cj, "compositor", {"readback", "draw_every_frame", "scale"});
+            if (cj.contains("readback")) c.display_readback = Bool(cj["readback"], "compositor.readback");
+            if (cj.contains("draw_every_frame")) c.display_draw_all = Bool(cj["draw_every_frame"], "compositor.draw_every_frame");
+            if (cj.contains("scale")) c.display_scale = Number(cj["scale"], "compositor.scale", 0.05, 1.0);
         }
         out = std::move(c);
         return true;
@@ -763,7 +766,7 @@ std::string SimConfigToJson(const SimConfig& c) {
         faults.push_back(fj);
     }
     j["faults"] = faults;
-    j["compositor"] = {{"readback", c.display_readback}};
+    j["compositor"] = {{"readback", c.display_readback}, {"draw_every_frame", c.display_draw_all}, {"scale", c.display_scale}};
     return j.dump(2);
 }
 

@@ -122,6 +122,8 @@ struct SimConfig {
     std::vector<GlassesEventConfig> events;
     std::vector<FaultConfig> faults;
     bool display_readback = false;
+    bool display_draw_all = false;  // lens pass for every frame, not only for frames that are read
+    double display_scale = 1.0;     // display framebuffer size relative to the displays
 
     SimConfig();
     bool HasFeature(LMFeature f) const { return f >= 0 && f < 32 && (features >> f) & 1u; }

@@ -112,6 +112,26 @@ TEST_F(LmApiCamera, YuvImagesArePlanarAndCarryTheFrameNumber) {
     }
 }
 
+TEST_F(LmApiCamera, OnTheManualClockTheImagesDueAreOutWhenTheTimeCallReturns) {
+    // No waiting on the caller's side: a fixed-step run sees the same images in the same frames
+    // however busy the machine is.
+    Open(R"({"clock": "manual", "camera": {"width": 320, "height": 240, "fps": 30}})", LM_IMAGE_FORMAT_RGB_888);
+    ASSERT_EQ(LMRGBCameraStartCapture(camera), LM_SUCCESS);
+    const uint64_t period = 33333333u;
+    struct Step {
+        uint64_t to;
+        size_t images;  // due by then, the one at 0 included
+    } steps[] = {{period / 2, 1}, {period, 2}, {period + 1, 2}, {4 * period, 5}, {7 * period - 1, 7}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.to);
+        ASSERT_EQ(LMSimSetTimeNanos(step.to), LM_SUCCESS);
+        EXPECT_EQ(sink.Count(), step.images);
+    }
+    ASSERT_EQ(LMRGBCameraStopCapture(camera), LM_SUCCESS);
+    const auto got = sink.Copy();
+    for (uint32_t k = 0; k < got.size(); ++k) EXPECT_EQ(got[k].frame, k);
+}
+
 TEST_F(LmApiCamera, BytesStayValidUntilDestroyAndThePoolNeverGrows) {
     sink.keep = true;
     Open(R"({"clock": "manual", "camera": {"width": 160, "height": 120, "fps": 100, "pool": 3}})", LM_IMAGE_FORMAT_RGB_888);

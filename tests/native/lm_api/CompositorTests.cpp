@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "LmApiTestSupport.h"
@@ -182,7 +183,8 @@ TEST_F(LmApiCompositor, DrawsBothEyesThroughTheLensIntoTheDisplay) {
     // Top of the display shows the top of the eye image.
     EXPECT_GT(at(32, 8)[1], 128);
 
-    const std::string path = ::testing::TempDir() + "lm_api_display.png";
+    const ScopedTempFile file("lm_api_display.png");
+    const std::string& path = file.path();
     ASSERT_EQ(LMSimWriteDisplayPng(path.c_str()), LM_SUCCESS);
     std::ifstream in(path, std::ios::binary);
     std::vector<unsigned char> head(24);
@@ -192,7 +194,6 @@ TEST_F(LmApiCompositor, DrawsBothEyesThroughTheLensIntoTheDisplay) {
     EXPECT_EQ(head[2], 'N');
     EXPECT_EQ(head[19], 2 * kEyeW);  // IHDR width, big-endian
     EXPECT_EQ(head[23], kEyeH);
-    std::remove(path.c_str());
     EXPECT_EQ(LMSimWriteDisplayPng("/nonexistent-dir/x.png"), LM_FAILURE);
 
     // Frames the pass cannot draw are refused, not recorded as drawn.
@@ -210,6 +211,76 @@ TEST_F(LmApiCompositor, DrawsBothEyesThroughTheLensIntoTheDisplay) {
     glDeleteTextures(1, &left);
     glDeleteTextures(1, &right);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(LmApiCompositor, LensPassIsDrawnOnlyForFramesThatAreRead) {
+    HeadlessGL gl;
+    if (!gl.Open()) GTEST_SKIP() << "no headless GL ES 3";
+    const GLuint left = MakeEyeTexture(0), right = MakeEyeTexture(255);
+    const uint64_t tex[2] = {left, right};
+    ASSERT_EQ(LMFrameSetColorTextures(frame, tex, 2), LM_SUCCESS);
+    // Blue of the centre of the left display after its eye texture was painted `blue` once the
+    // frame was composed: what the display shows tells when the lens pass ran.
+    auto centreBlueAfterRepaint = [&](uint8_t blue) {
+        EXPECT_EQ(LMRenderingDoRenderEx(rendering, frame), LM_SUCCESS);
+        std::vector<uint8_t> solid(kEyeW * kEyeH * 4, blue);
+        glBindTexture(GL_TEXTURE_2D, left);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kEyeW, kEyeH, GL_RGBA, GL_UNSIGNED_BYTE, solid.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+        int32_t w = 0, h = 0;
+        EXPECT_EQ(LMSimGetDisplaySize(&w, &h), LM_SUCCESS);
+        std::vector<uint8_t> px(size_t(w) * h * 4);
+        EXPECT_EQ(LMSimReadDisplayPixels(px.data(), int32_t(px.size())), LM_SUCCESS);
+        return px[(size_t(h / 2) * w + kEyeW / 2) * 4 + 2];
+    };
+    // By default the last frame is drawn when the display is read: it shows the repainted texture.
+    EXPECT_EQ(centreBlueAfterRepaint(200), 200);
+    LMSimFrameRecord r{};
+    ASSERT_EQ(LMSimGetLastFrameRecord(&r), LM_SUCCESS);
+    EXPECT_EQ(r.drawn, 1);
+    // Drawn for every frame (a window), it shows the texture as it was at composition: the
+    // repaint of the call before.
+    LMSimSetDisplayDrawEveryFrame(1);
+    EXPECT_EQ(centreBlueAfterRepaint(100), 200);
+    LMSimSetDisplayDrawEveryFrame(0);
+    // Likewise with the read-back copy, which copies every drawn frame.
+    LMSimSetDisplayReadback(1);
+    EXPECT_EQ(centreBlueAfterRepaint(50), 100);
+    LMSimSetDisplayReadback(0);
+    EXPECT_EQ(LMSimGetComposedFrameCount(), 3u);
+
+    LMSimReleaseGLResources();
+    glDeleteTextures(1, &left);
+    glDeleteTextures(1, &right);
+}
+
+TEST_F(LmApiCompositor, ScaleSetsTheDisplaySize) {
+    Configure(R"({"clock": "manual", "device": {"display": {"width": 64, "height": 32}}, "compositor": {"scale": 0.5}})");
+    int32_t w = 0, h = 0;
+    ASSERT_EQ(LMSimGetDisplaySize(&w, &h), LM_SUCCESS);
+    EXPECT_EQ(w, 64);
+    EXPECT_EQ(h, 16);
+    HeadlessGL gl;
+    if (!gl.Open()) GTEST_SKIP() << "no headless GL ES 3";
+    const GLuint left = MakeEyeTexture(0), right = MakeEyeTexture(255);
+    const uint64_t tex[2] = {left, right};
+    ASSERT_EQ(LMFrameSetColorTextures(frame, tex, 2), LM_SUCCESS);
+    ASSERT_EQ(LMRenderingDoRenderEx(rendering, frame), LM_SUCCESS);
+    std::vector<uint8_t> px(size_t(w) * h * 4);
+    ASSERT_EQ(LMSimReadDisplayPixels(px.data(), int32_t(px.size())), LM_SUCCESS);
+    // Each eye in its own half: the right display carries the right eye's mark.
+    EXPECT_EQ(px[(size_t(h / 2) * w + w / 4) * 4 + 2], 0);
+    EXPECT_EQ(px[(size_t(h / 2) * w + 3 * w / 4) * 4 + 2], 255);
+    for (const char* bad : {R"({"compositor": {"scale": 0}})", R"({"compositor": {"scale": 2}})",
+                            R"({"compositor": {"scale": "half"}})"}) {
+        EXPECT_EQ(LMSimConfigure(bad), LM_INVALID_ARGUMENT) << bad;
+        char message[256] = {};
+        LMSimGetLastError(message, sizeof(message));
+        EXPECT_NE(std::string(message).find("compositor.scale"), std::string::npos) << message;
+    }
+    LMSimReleaseGLResources();
+    glDeleteTextures(1, &left);
+    glDeleteTextures(1, &right);
 }
 
 }  // namespace

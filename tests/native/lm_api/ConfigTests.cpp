@@ -167,7 +167,8 @@ TEST_F(LmApiConfig, ReadmeExamplesAreValid) {
 }
 
 TEST_F(LmApiConfig, StartupConfigurationComesFromTheEnvironment) {
-    const std::string path = ::testing::TempDir() + "lm_api_env_config.json";
+    const ScopedTempFile file("lm_api_env_config.json");
+    const std::string& path = file.path();
     {
         std::ofstream out(path);
         out << R"({"clock": "manual", "device": {"type": "KelvraTwo"}})";
@@ -184,7 +185,6 @@ TEST_F(LmApiConfig, StartupConfigurationComesFromTheEnvironment) {
     LMGlassesControlDestroy(glasses);
     LMSimReset();  // environment gone: defaults again
     EXPECT_EQ(LMSimGetClockMode(), LM_SIM_CLOCK_REALTIME);
-    std::remove(path.c_str());
 }
 
 TEST_F(LmApiConfig, DeviceDescriptionFollowsTheConfiguration) {

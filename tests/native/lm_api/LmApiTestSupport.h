@@ -3,15 +3,32 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <thread>
 
 #include "lm_api.h"
 #include "lm_sim.h"
+
+// A file in the test's temporary folder, removed when the test ends, also when it fails.
+class ScopedTempFile {
+public:
+    // Named after the process too: test programs of other builds may run at the same time.
+    explicit ScopedTempFile(const std::string& name)
+        : m_Path(::testing::TempDir() + std::to_string(getpid()) + "-" + name) {}
+    ~ScopedTempFile() { std::remove(m_Path.c_str()); }
+    ScopedTempFile(const ScopedTempFile&) = delete;
+    ScopedTempFile& operator=(const ScopedTempFile&) = delete;
+    const std::string& path() const { return m_Path; }
+
+private:
+    std::string m_Path;
+};
 
 class LmApiTest : public ::testing::Test {
 protected:

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "LmApiTestSupport.h"
@@ -86,14 +87,14 @@ TEST_F(LmApiTracking, OrbitLooksAtTheCentre) {
 }
 
 TEST_F(LmApiTracking, RecordedTraceIsInterpolatedLikeKeyframes) {
-    const std::string path = ::testing::TempDir() + "lm_api_trace.csv";
+    const ScopedTempFile file("lm_api_trace.csv");
+    const std::string& path = file.path();
     {
         std::ofstream out(path);
         out << "t_s,px,py,pz,qx,qy,qz,qw\n0,0,0,0,0,0,0,1\n1,2,0,-4,0,0,0,1\n";
     }
     Start(R"({"clock": "manual", "tracking": {"initializing_s": 0}, "head": {"type": "trace", "file": ")" + path + R"("}})");
     ExpectPosition(PoseAt(uint64_t(0.5e9)), 1, 0, -2);
-    std::remove(path.c_str());
 }
 
 TEST_F(LmApiTracking, ModesDropPositionOrFixThePose) {
@@ -108,14 +109,78 @@ TEST_F(LmApiTracking, ModesDropPositionOrFixThePose) {
     EXPECT_EQ(LMSimGetTrackingMode(), LM_TRACKING_MODE_3DOF);
     LMApiMat4f m = PoseAt(0);
     ExpectPosition(m, 0, 0, 0);
-    EXPECT_NEAR(m.column2.X, truth.column2.X, 1e-6);  // orientation kept
-    EXPECT_NEAR(m.column1.Z, truth.column1.Z, 1e-6);
+    // Restarted at the head's heading: yaw gone, the pitch of the head kept.
+    double fx, fz;
+    Forward(m, fx, fz);
+    EXPECT_NEAR(std::atan2(-fx, -fz), 0.0, 1e-5);
+    EXPECT_NEAR(m.column2.Y, truth.column2.Y, 1e-6);
 
     ASSERT_EQ(LMTrackingSetTrackingMode(tracking, LM_TRACKING_MODE_0DOF), LM_SUCCESS);
     LMApiMat4f identity{};
     identity.column0.X = identity.column1.Y = identity.column2.Z = identity.column3.W = 1;
     ExpectMatNear(PoseAt(0), identity);
     EXPECT_EQ(LMTrackingSetTrackingMode(tracking, 7), LM_INVALID_ARGUMENT);
+}
+
+TEST_F(LmApiTracking, ModeSwitchAndResumeStartTrackingAgainAtTheHead) {
+    // The head walks along x at 1 m/s and turns left 30 degrees a second, from 1.6 m up.
+    Start(R"({"clock": "manual", "tracking": {"initializing_s": 0},
+              "head": {"type": "keyframes", "keys": [
+                 {"t_s": 0, "position": [0, 1.6, 0], "euler_deg": [0, 0, 0]},
+                 {"t_s": 3, "position": [3, 1.6, 0], "euler_deg": [0, 90, 0]},
+                 {"t_s": 6, "position": [6, 1.6, 0], "euler_deg": [0, 180, 0]},
+                 {"t_s": 9, "position": [9, 1.6, 0], "euler_deg": [0, 270, 0]}]}})");
+    auto yawOf = [](const LMApiMat4f& m) {
+        double fx, fz;
+        Forward(m, fx, fz);
+        return std::atan2(-fx, -fz) * 180 / M_PI;
+    };
+    // Before any restart the poses are the model's own.
+    ExpectPosition(PoseAt(Ms(1000)), 1, 1.6, 0);
+    EXPECT_NEAR(yawOf(PoseAt(Ms(1000))), 30, 1e-3);
+
+    struct Restart {
+        const char* what;
+        std::function<void()> act;
+    } restarts[] = {
+        {"6DoF to 3DoF", [&] { ASSERT_EQ(LMTrackingSetTrackingMode(tracking, LM_TRACKING_MODE_3DOF), LM_SUCCESS); }},
+        {"3DoF to 6DoF", [&] { ASSERT_EQ(LMTrackingSetTrackingMode(tracking, LM_TRACKING_MODE_6DOF), LM_SUCCESS); }},
+        {"pause and resume", [&] {
+             ASSERT_EQ(LMTrackingPause(tracking), LM_SUCCESS);
+             ASSERT_EQ(LMTrackingResume(tracking), LM_SUCCESS);
+         }},
+    };
+    uint64_t now = 0;
+    for (const Restart& r : restarts) {
+        SCOPED_TRACE(r.what);
+        now += Ms(2000);
+        ASSERT_EQ(LMSimSetTimeNanos(now), LM_SUCCESS);
+        r.act();
+        const bool sixDof = LMSimGetTrackingMode() == LM_TRACKING_MODE_6DOF;
+        // At the restart the head is at the origin, looking ahead; half a second later it has
+        // turned 15 degrees and moved 0.5 m along the model's x axis, seen from the heading it
+        // had at the restart.
+        const LMApiMat4f at = PoseAt(now);
+        ExpectPosition(at, 0, 0, 0);
+        EXPECT_NEAR(yawOf(at), 0, 1e-3);
+        const LMApiMat4f later = PoseAt(now + Ms(500));
+        EXPECT_NEAR(yawOf(later), 15, 1e-3);
+        const double heading = 30.0 * double(now) * 1e-9 * M_PI / 180;
+        if (sixDof) {
+            // World +x seen from a frame turned left by `heading`.
+            ExpectPosition(later, 0.5 * std::cos(heading), 0, 0.5 * std::sin(heading));
+        } else {
+            ExpectPosition(later, 0, 0, 0);
+        }
+        LMApiMat4f tracked;
+        ASSERT_EQ(LMSimGetHeadTruthPose(now + Ms(500), LM_SIM_POSE_TRACKED, &tracked), LM_SUCCESS);
+        ExpectMatNear(later, tracked);
+    }
+    // Switching to the mode in force restarts nothing.
+    const LMApiMat4f before = PoseAt(now + Ms(700));
+    ASSERT_EQ(LMSimSetTimeNanos(now + Ms(600)), LM_SUCCESS);
+    ASSERT_EQ(LMTrackingSetTrackingMode(tracking, LM_TRACKING_MODE_6DOF), LM_SUCCESS);
+    ExpectMatNear(PoseAt(now + Ms(700)), before);
 }
 
 TEST_F(LmApiTracking, ThreeDofModelRefusesSixDof) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -92,16 +93,39 @@ TEST_F(SdkCoreKernel, DispatcherRunsQueuedActionsOnTheMainThreadInOrder) {
     });
   });
   producer.join();
-  // An action that queues another: the new one runs in the same pass.
-  MainThreadDispather::QueueOnMainThread([&] {
-    order.push_back(3);
-    MainThreadDispather::QueueOnMainThread([&] { order.push_back(4); });
-  });
+  MainThreadDispather::QueueOnMainThread([&] { order.push_back(3); });
   EXPECT_TRUE(order.empty());
   Vexo::Player::Step();
-  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
   for (auto id : threads) EXPECT_EQ(id, std::this_thread::get_id());
   EXPECT_TRUE(MainThreadDispather::IsMainThread());
+}
+
+TEST_F(SdkCoreKernel, ActionsQueuedDuringADrainWaitForTheNextFrame) {
+  std::vector<std::string> ran;
+  MainThreadDispather::QueueOnMainThread([&] {
+    ran.push_back("first");
+    // One from this thread and one from another, both while the drain runs.
+    MainThreadDispather::QueueOnMainThread([&] { ran.push_back("nested"); });
+    std::thread([&] { MainThreadDispather::QueueOnMainThread([&] { ran.push_back("other thread"); }); }).join();
+  });
+  Vexo::Player::Step();
+  EXPECT_EQ(ran, (std::vector<std::string>{"first"}));
+  Vexo::Player::Step();
+  EXPECT_EQ(ran, (std::vector<std::string>{"first", "nested", "other thread"}));
+
+  // An action that queues itself again runs once a frame instead of holding the frame.
+  int runs = 0;
+  std::function<void()> again = [&] {
+    if (++runs < 1000) MainThreadDispather::QueueOnMainThread(again);
+  };
+  MainThreadDispather::QueueOnMainThread(again);
+  for (int i = 0; i < 3; ++i) Vexo::Player::Step();
+  EXPECT_EQ(runs, 3);
+  MainThreadDispather::Drain();
+  EXPECT_EQ(runs, 4);
+  runs = 1000;  // the one still queued ends the chain
+  MainThreadDispather::Drain();
 }
 
 TEST_F(SdkCoreKernel, PermissionAnswersArriveOnTheMainThreadAtTheNextFrame) {

@@ -67,10 +67,22 @@ TEST_F(SdkCoreSession, CreatesStartsAndRunsThenDestroysAndCreatesAgain) {
   EXPECT_EQ(LMSimGetLiveHandleCount(LM_SIM_HANDLE_TRACKING), 0);
   EXPECT_EQ(LMSimGetLiveHandleCount(LM_SIM_HANDLE_GLASSES_CONTROL), 0);
   EXPECT_FALSE(manager.TrackableFactory()->TrackableSubsystem()->running());
+  // A second destruction does nothing: what runs again since the first (the glasses device and
+  // the phone display, started by hand here) is left running.
+  LMDevice::Subsystem()->Start();
+  LMVirtualDisplayer* display = manager.VirtualDisplayer();
+  ASSERT_NE(display, nullptr);
+  display->Restart();
+  ASSERT_TRUE(LMDevice::Subsystem()->running());
+  ASSERT_TRUE(display->IsDisplayReady());
   log.Clear();
-  manager.DestroySession();  // a second destruction does nothing
+  manager.DestroySession();
   EXPECT_EQ(manager.SessionState(), SessionState::Destroyed);
+  EXPECT_TRUE(LMDevice::Subsystem()->running());
+  EXPECT_TRUE(display->IsDisplayReady());
+  EXPECT_EQ(LMSimGetLiveHandleCount(LM_SIM_HANDLE_GLASSES_CONTROL), 1);
   EXPECT_EQ(log.Count("[LMSessionManager]"), 0u);
+  LMDevice::Subsystem()->Stop();
 
   Vexo::Object::DestroyImmediate(session);
   MakeSessionObject(MakeConfig());
@@ -95,14 +107,63 @@ TEST_F(SdkCoreSession, SessionDestroyedBeforeItsWorkerTasksRanLeavesNoTrackingBe
   *release = true;
   ASSERT_TRUE(AsyncTaskExecuter::Instance().WaitUntilIdle());
   EXPECT_EQ(manager.SessionState(), SessionState::Destroyed);
-  EXPECT_FALSE(manager.TrackingSubSystem()->running());
   EXPECT_EQ(LMSimGetLiveHandleCount(LM_SIM_HANDLE_TRACKING), 0);
+  // Looking the subsystem up makes it, with its native tracking; the next session takes over.
+  EXPECT_FALSE(manager.TrackingSubSystem()->running());
 
   // The next session still comes up with its own tracking.
   MakeSessionObject(MakeConfig());
   ASSERT_TRUE(StepUntil(IsRunning));
   EXPECT_TRUE(manager.TrackingSubSystem()->running());
   EXPECT_EQ(LMSimGetLiveHandleCount(LM_SIM_HANDLE_TRACKING), 1);
+}
+
+TEST_F(SdkCoreSession, SessionMadeAgainWhileTheOldOnesTasksStillWaitComesUpOnItsOwn) {
+  // A scene reload while the first session's tracking creation and start are still queued.
+  auto release = std::make_shared<std::atomic<bool>>(false);
+  AsyncTaskExecuter::Instance().RunAction([release] {
+    while (!release->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  MakeVirtualDisplay();
+  Vexo::GameObject* first = MakeSessionObject(MakeConfig());
+  Vexo::Player::Step();
+  Vexo::Player::Step();  // the start step has queued the tracking start
+  Vexo::Object::DestroyImmediate(first);
+  MakeSessionObject(MakeConfig());
+  EXPECT_EQ(manager.SessionState(), SessionState::Initialized);
+  *release = true;
+  ASSERT_TRUE(AsyncTaskExecuter::Instance().WaitUntilIdle());
+  EXPECT_EQ(manager.SessionState(), SessionState::Initialized) << "the old start must not run the new session";
+  for (int i = 0; i < 60; ++i) StepFrame();
+  EXPECT_EQ(manager.SessionState(), SessionState::Running);
+  ASSERT_NE(manager.TrackingSubSystem(), nullptr);
+  EXPECT_TRUE(manager.TrackingSubSystem()->running());
+  EXPECT_EQ(LMSimGetLiveHandleCount(LM_SIM_HANDLE_TRACKING), 1);
+  EXPECT_EQ(LMSimGetLiveHandleCount(LM_SIM_HANDLE_HEAD_TRACKING), 1);
+  ASSERT_NE(manager.LMRenderer(), nullptr);
+  EXPECT_EQ(manager.LMRenderer()->CurrentState(), LMRenderer::RendererState::Running);
+  EXPECT_GT(LMSimGetComposedFrameCount(), 0u);
+}
+
+TEST_F(SdkCoreSession, SessionEndedAfterTrackingWasMadeButBeforeItStartedReleasesIt) {
+  MakeVirtualDisplay();
+  Vexo::GameObject* session = MakeSessionObject(MakeConfig());
+  ASSERT_TRUE(AsyncTaskExecuter::Instance().WaitUntilIdle());  // tracking created, not started
+  ASSERT_EQ(LMSimGetLiveHandleCount(LM_SIM_HANDLE_TRACKING), 1);
+  ASSERT_FALSE(manager.TrackingSubSystem()->running());
+  Vexo::Object::DestroyImmediate(session);
+  ASSERT_TRUE(AsyncTaskExecuter::Instance().WaitUntilIdle());
+  EXPECT_EQ(LMSimGetLiveHandleCount(LM_SIM_HANDLE_TRACKING), 0);
+
+  // Paused, then destroyed: the paused tracking is released too.
+  MakeSessionObject(MakeConfig());
+  ASSERT_TRUE(StepUntil(IsRunningAndRendering));
+  Vexo::Player::SetPaused(true);
+  ASSERT_EQ(manager.SessionState(), SessionState::Paused);
+  Vexo::Player::Reset();
+  ASSERT_TRUE(AsyncTaskExecuter::Instance().WaitUntilIdle());
+  EXPECT_EQ(LMSimGetLiveHandleCount(LM_SIM_HANDLE_TRACKING), 0);
+  EXPECT_EQ(LMSimGetLiveHandleCount(LM_SIM_HANDLE_HEAD_TRACKING), 0);
 }
 
 TEST_F(SdkCoreSession, SecondSessionComponentDestroysItselfAndLeavesTheSessionAlone) {
@@ -118,6 +179,8 @@ TEST_F(SdkCoreSession, SecondSessionComponentDestroysItselfAndLeavesTheSessionAl
   EXPECT_TRUE(second->GetComponent<LMSessionBehaviour>()->isDirty);
   EXPECT_TRUE(log.Contains("Trying to instantiate a second instance of singleton class LMSessionBehaviour. "
                            "Additional Instance was destroyed"));
+  EXPECT_TRUE(log.Contains(Vexo::LogType::Error, "[Error][LMSessionManager] Multiple SessionBehaviour components cannot "
+                                                 "exist in the scene. Destroying the newest."));
   StepFrame();
   EXPECT_EQ(second.Get(), nullptr) << "and destroyed by the end of the frame";
   EXPECT_TRUE(IsRunning());

@@ -146,6 +146,33 @@ TEST_F(InputPhoneParser, ScreenButtonStaysLatchedWhileTheFingerSlides) {
   }
 }
 
+TEST_F(InputPhoneParser, ButtonsPressedTogetherEachReleaseOnTheNextFrame) {
+  struct Step {
+    std::array<bool, 3> screen;
+    Vexo::Vector2 raw;
+    int state, down, up;
+  };
+  const int T = Bits(B::TRIGGER), A = Bits(B::APP), H = Bits(B::HOME);
+  const std::vector<Step> steps = {
+      {{false, true, true}, {0.3f, 0.3f}, A | H, A | H, 0},  // APP and HOME at once
+      {{false, true, false}, {0.3f, 0.3f}, A, 0, H},         // HOME let go on the screen
+      {{true, true, true}, {0.3f, 0.3f}, A, 0, 0},           // nothing new while APP is held
+      {{false, false, false}, {0, 0}, 0, 0, A},              // lift
+      {{false, false, false}, {0, 0}, 0, 0, 0},
+      {{true, false, true}, {0.2f, 0.1f}, T | H, T | H, 0},  // TRIGGER and HOME at once
+      {{true, false, true}, {0, 0}, 0, 0, T | H},            // lift: both go in the same frame
+      {{false, false, false}, {0, 0}, 0, 0, 0},
+  };
+  for (size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(i);
+    Screen(steps[i].screen, {0.5f, 0.5f});
+    Frame(steps[i].raw);
+    EXPECT_EQ(Bits(s.buttonsState), steps[i].state);
+    EXPECT_EQ(Bits(s.buttonsDown), steps[i].down);
+    EXPECT_EQ(Bits(s.buttonsUp), steps[i].up);
+  }
+}
+
 TEST_F(InputPhoneParser, TouchPositionSurvivesTheTriggerReleaseFrameOnly) {
   Screen({true, false, false}, {0.25f, -0.5f});
   Frame({0.2f, 0.2f});

@@ -2,7 +2,15 @@
 // ring, pause and resume, focus distance, hijack textures, and the pose of each composed frame.
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <fstream>
+#include <iterator>
+#include <chrono>
+#include <string>
+#include <thread>
 #include <cmath>
 #include <vector>
 
@@ -11,6 +19,7 @@
 #include "rendering/NativeRenderring.h"
 #include "tracking/LMTrackingModeChangedListener.h"
 #include "vexo/Debug.h"
+#include "vexo/graphics/GL.h"
 #include "vexo/graphics/Camera.h"
 #include "vexo/graphics/RenderTexture.h"
 
@@ -117,6 +126,20 @@ TEST_F(RenderingEyeRenderer, WaitsForTheVirtualDisplay) {
   EXPECT_EQ(LMSimGetComposedFrameCount(), 0u);
 }
 
+TEST_F(RenderingEyeRenderer, ASessionEndedDuringStartUpGetsNoNativeRendering) {
+  // The app ends (a quit request at start, say) between the renderer's Initialize and its
+  // start-up: nothing native is made after the teardown.
+  Vexo::LogCapture log;
+  BuildScene();
+  ASSERT_TRUE(StepUntil([&] { return log.Contains("[LMRender] Initialize"); }, 60));
+  ASSERT_FALSE(log.Contains("[LMRender] StartUp"));
+  LMSessionManager::Instance().DestroySession();
+  for (int i = 0; i < 10; ++i) StepAndSettle();
+  EXPECT_FALSE(log.Contains("[LMRender] StartUp"));
+  EXPECT_EQ(LMSimGetLiveHandleCount(LM_SIM_HANDLE_RENDERING), 0);
+  EXPECT_EQ(LMSimGetComposedFrameCount(), 0u);
+}
+
 TEST_F(RenderingEyeRenderer, ADisplayGoneWhileWaitedForIsLookedUpAgain) {
   BuildScene();
   displayer->SetEnabled(false);  // there, but its display never starts
@@ -216,6 +239,129 @@ TEST_F(RenderingEyeRenderer, PauseStopsFramesAndResumeActsAfterThreeTenths) {
   EXPECT_TRUE(log.Contains("[LMRender] RunOnRenderThread : eventID=3"));
   StepAndSettle();
   EXPECT_GT(LMSimGetComposedFrameCount(), composed);
+}
+
+namespace {
+// Holds the render thread inside a plug-in event until released.
+std::atomic<bool> g_HoldRenderThread{false};
+void HoldRenderThread(int) {
+  while (g_HoldRenderThread.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+}  // namespace
+
+TEST_F(RenderingEyeRenderer, PausingTheAppSubmitsNoFrameAndRaisesNoKernelError) {
+  BuildScene();
+  ASSERT_TRUE(RunUntilTracking());
+  std::vector<std::string> errors;
+  Delegate<const LMKernalError&> onError([&](const LMKernalError& e) { errors.push_back(e.what()); });
+  LMSessionManager::OnKernalError.Add(onError);
+  Vexo::LogCapture log;
+  // The render thread has not run the pause yet when the next frame ends.
+  g_HoldRenderThread = true;
+  Vexo::GL::IssuePluginEvent(&HoldRenderThread, 0);
+  Vexo::Player::SetPaused(true);
+  EXPECT_EQ(LMSessionManager::Instance().SessionState(), SessionState::Paused);
+  const uint64_t composed = LMSimGetComposedFrameCount();
+  Step();
+  g_HoldRenderThread = false;
+  Settle();
+  for (int i = 0; i < 3; ++i) StepAndSettle();  // errors reach the session a frame later
+  LMSessionManager::OnKernalError.Remove(onError);
+  EXPECT_EQ(Renderer()->CurrentState(), LMRenderer::RendererState::Paused);
+  EXPECT_EQ(LMSimGetComposedFrameCount(), composed) << "a frame reached the paused compositor";
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_FALSE(log.Contains("Kernal error"));
+  EXPECT_FALSE(log.Contains("DoRenderEXP"));
+
+  // And frames flow again once resumed.
+  Vexo::Player::SetPaused(false);
+  ASSERT_TRUE(StepUntil([&] { return LMSimGetComposedFrameCount() > composed; }, 60));
+  EXPECT_EQ(Renderer()->CurrentState(), LMRenderer::RendererState::Running);
+}
+
+namespace {
+
+// Counts how often the main thread waits for the render thread while the eye textures are made:
+// from the moment their size is logged the render thread stops at a gate; whenever the main
+// thread is found asleep behind it, that is one wait, and the gate lets one batch through and
+// closes again behind what is queued by then. Once start-up is logged finished, it opens for good.
+struct RenderThreadWaitCounter {
+  std::atomic<bool> atGate{false};
+  std::atomic<bool> open{false};
+  std::atomic<bool> finished{false};
+  std::atomic<bool> stop{false};
+  std::atomic<int> waits{0};
+  pid_t mainTid = static_cast<pid_t>(syscall(SYS_gettid));
+
+  static RenderThreadWaitCounter*& Current() {
+    static RenderThreadWaitCounter* current = nullptr;
+    return current;
+  }
+  static void Gate(int) {
+    RenderThreadWaitCounter* c = Current();
+    c->atGate = true;
+    while (!c->open.exchange(false) && !c->stop.load()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    c->atGate = false;
+    // Closes again behind everything queued so far, unless start-up is over.
+    if (!c->finished.load() && !c->stop.load()) Vexo::GL::IssuePluginEvent(&Gate, 0);
+  }
+  bool MainAsleep() const {
+    std::ifstream stat("/proc/self/task/" + std::to_string(mainTid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'S';
+  }
+  // Helper thread: lets the render thread on whenever the main thread has to wait for it.
+  void Run() {
+    int asleep = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!stop.load() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (!atGate.load()) continue;
+      if (finished.load()) {
+        open = true;
+        asleep = 0;
+        continue;
+      }
+      asleep = MainAsleep() ? asleep + 1 : 0;
+      if (asleep >= 10) {  // 10 ms asleep behind the gate: waiting for the render thread
+        ++waits;
+        asleep = 0;
+        open = true;
+        while (atGate.load() && open.load() && !stop.load()) std::this_thread::yield();
+      }
+    }
+    stop = true;
+  }
+};
+
+}  // namespace
+
+TEST_F(RenderingEyeRenderer, EyeTexturesAreMadeWithOneWaitForTheRenderThread) {
+  RenderThreadWaitCounter counter;
+  RenderThreadWaitCounter::Current() = &counter;
+  const int sink = Vexo::Debug::AddSink([&](Vexo::LogType, std::string_view line) {
+    if (line.find("[CreateRenderTextures] Resolution :") != std::string_view::npos) {
+      Vexo::GL::IssuePluginEvent(&RenderThreadWaitCounter::Gate, 0);
+    }
+    if (line.find("[LMRender] StartUp Finish") != std::string_view::npos) counter.finished = true;
+  });
+  std::thread helper([&] { counter.Run(); });
+  BuildScene();
+  const bool up = StepUntil([&] { return counter.finished.load(); }, 60);
+  counter.stop = true;
+  helper.join();
+  Vexo::Debug::RemoveSink(sink);
+  Settle();
+  RenderThreadWaitCounter::Current() = nullptr;
+  ASSERT_TRUE(up);
+  EXPECT_EQ(counter.waits.load(), 1);
+  // And every texture has its name for the frames.
+  ASSERT_TRUE(RunUntilTracking());
+  ASSERT_EQ(Renderer()->eyeTextures().size(), 8u);
+  const LMSimFrameRecord record = LastFrame();
+  EXPECT_NE(record.textures[0], 0u);
+  EXPECT_NE(record.textures[1], 0u);
 }
 
 TEST_F(RenderingEyeRenderer, ResumeOfARunningRendererIssuesNothing) {

@@ -5,7 +5,10 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 #include <thread>
 
 #include <fmt/format.h>
@@ -472,4 +475,176 @@ TEST_F(TrackingLostEvents, FrameStoresNoPoseWhileTrackingInitializesButKeepsOneU
   EXPECT_GT(LMFrame::CurrentPoseTimeStamp(), during);
   EXPECT_LT(Vexo::Vector3::Distance(LMFrame::HeadPose().position, TruthPose(LMFrame::CurrentPoseTimeStamp()).position),
             1e-4f);
+}
+
+namespace {
+
+// The view across the events after which the glasses' tracking starts again at its origin.
+class TrackingWorldContinuity : public TrackingHeadPoseTracker {
+ protected:
+  void SwitchTo(TrackingType mode) {
+    bool started = false;
+    switch (mode) {
+      case TrackingType::Tracking6Dof: started = tracker->ChangeTo6Dof(nullptr, false); break;
+      case TrackingType::Tracking3Dof: started = tracker->ChangeTo3Dof(nullptr, false); break;
+      case TrackingType::Tracking0Dof: started = tracker->ChangeTo0Dof(nullptr, false); break;
+      case TrackingType::Tracking0DofStable: started = tracker->ChangeTo0DofStable(nullptr, false); break;
+    }
+    ASSERT_TRUE(started) << ToString(mode);
+    Settle();
+    ASSERT_EQ(tracker->TrackingMode(), mode);
+  }
+  // Paused for a few frames; back once frames reach the display again (the renderer resumes
+  // 0.3 s after the session, and the frame pose is fetched again from then on).
+  void PauseAndResume() {
+    Vexo::Player::SetPaused(true);
+    for (int i = 0; i < 5; ++i) StepAndSettle();
+    Vexo::Player::SetPaused(false);
+    ASSERT_TRUE(RunUntilTracking(60));
+  }
+};
+
+}  // namespace
+
+TEST_F(TrackingWorldContinuity, StillHeadStaysPutAcrossModeChangesPauseAndRecentre) {
+  // The head stands at (0.5, 1.6, -1.0), turned 50 degrees, looking 30 down: each step must
+  // leave the rendered head there (in 0DoF only the heading is kept), frame after frame.
+  const Vexo::Quaternion headingOnly = Vexo::Quaternion::Euler(0, kHeadRot.eulerAngles().y, 0);
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    Vexo::Quaternion rotation;
+  };
+  const Step steps[] = {
+      {"6DoF to 3DoF", [&] { SwitchTo(TrackingType::Tracking3Dof); }, kHeadRot},
+      {"3DoF to 6DoF", [&] { SwitchTo(TrackingType::Tracking6Dof); }, kHeadRot},
+      {"6DoF to 0DoF", [&] { SwitchTo(TrackingType::Tracking0Dof); }, headingOnly},
+      {"0DoF to 6DoF", [&] { SwitchTo(TrackingType::Tracking6Dof); }, kHeadRot},
+      {"pause and resume", [&] { PauseAndResume(); }, kHeadRot},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    for (int i = 0; i < 10; ++i) {
+      StepAndSettle();
+      SCOPED_TRACE(i);
+      EXPECT_LT(Vexo::Vector3::Distance(TrackerPose().position, kHeadPos), 1e-3f) << TrackerPose().position.ToString(3);
+      EXPECT_LT(AngleBetween(TrackerPose().rotation, step.rotation), 0.05f) << TrackerPose().rotation.eulerAngles().ToString(2);
+    }
+  }
+
+  // A recentre makes the head the origin of the view: the rendered head is the simulator's
+  // recentred pose placed through the world matrix.
+  LMSessionManager::Instance().Recenter();
+  Settle();
+  ASSERT_EQ(LMSimGetTrackingRecenterCount(), 1);
+  for (int i = 0; i < 5; ++i) {
+    StepAndSettle();
+    const Vexo::Pose truth = TruthPose(LMFrame::CurrentPoseTimeStamp());
+    EXPECT_LT(truth.position.magnitude(), 1e-4f);
+    EXPECT_NEAR(Signed(truth.rotation.eulerAngles().y), 0.0f, 0.05f);
+    const Vexo::Matrix4x4 expected =
+        tracker->CachedWorldMatrix() * ConversionUtility::GetTMatrix(truth.position, truth.rotation);
+    EXPECT_LT(Vexo::Vector3::Distance(TrackerPose().position, ConversionUtility::GetPositionFromTMatrix(expected)),
+              1e-3f);
+    EXPECT_LT(AngleBetween(TrackerPose().rotation, ConversionUtility::GetRotationFromTMatrix(expected)), 0.05f);
+  }
+}
+
+namespace {
+
+// A head that walks and turns: native (right-handed) keyframes, 0.56 m/s and 15 degrees/s.
+class TrackingWalkingHead : public TrackingWorldContinuity {
+ protected:
+  std::string SimExtra() const override {
+    return R"("head": {"type": "keyframes", "keys": [
+                {"t_s": 0, "position": [0, 1.6, 0], "euler_deg": [0, 0, 0]},
+                {"t_s": 4, "position": [2, 1.6, -1], "euler_deg": [0, 60, 0]},
+                {"t_s": 8, "position": [4, 1.6, -2], "euler_deg": [0, 120, 0]}]})";
+  }
+
+  struct Sample {
+    Vexo::Pose rendered;
+    Vexo::Pose truth;  // the motion model's own pose at the frame's pose time
+    TrackingType mode;
+    bool tracking;  // the frame's pose was fetched (not paused, not switching)
+    bool afterGap;  // frames that reached no display came before this one
+  };
+
+  void Record(int frames, bool afterGap = false) {
+    for (int i = 0; i < frames; ++i) {
+      StepAndSettle();
+      const uint64_t stamp = LMFrame::CurrentPoseTimeStamp();
+      LMApiMat4f m{};
+      Vexo::Pose truth = Vexo::Pose::identity();
+      if (stamp != 0 && LMSimGetHeadTruthPose(stamp, LM_SIM_POSE_MODEL, &m) == LM_SUCCESS) {
+        ConversionUtility::ApiPoseToVexoPose(FromApi(m), truth);
+      }
+      const bool tracking = stamp != 0 && LMSessionManager::Instance().SessionState() == SessionState::Running;
+      samples.push_back({TrackerPose(), truth, tracker->TrackingMode(), tracking, afterGap && i == 0});
+    }
+  }
+
+  std::vector<Sample> samples;
+};
+
+}  // namespace
+
+TEST_F(TrackingWalkingHead, ViewMovesWithTheHeadAndNeverJumpsAcrossModeChangesAndAResume) {
+  Record(20);
+  SwitchTo(TrackingType::Tracking3Dof);
+  Record(30);
+  SwitchTo(TrackingType::Tracking6Dof);
+  Record(30);
+  PauseAndResume();
+  Record(30, /*afterGap=*/true);
+  ASSERT_EQ(samples.size(), 110u);
+  // Per frame the head moves about 9 mm and turns 0.25 degrees. From one shown frame to the next
+  // the view never moves or turns more than the true head did, give or take what a restart adds
+  // (the head's motion between the pose cached and the moment tracking restarted: a frame or two).
+  int compared = 0;
+  for (size_t i = 1; i < samples.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Sample& a = samples[i - 1];
+    const Sample& b = samples[i];
+    const float moved = Vexo::Vector3::Distance(a.rendered.position, b.rendered.position);
+    const float turned = AngleBetween(a.rendered.rotation, b.rendered.rotation);
+    const float truthMoved = Vexo::Vector3::Distance(a.truth.position, b.truth.position);
+    const float truthTurned = AngleBetween(a.truth.rotation, b.truth.rotation);
+    EXPECT_LT(moved, truthMoved + 0.03f);
+    EXPECT_LT(turned, truthTurned + 1.0f);
+    if (!a.tracking || !b.tracking || a.mode != b.mode || b.afterGap) continue;
+    // Within a mode the view follows the true head: the same turn, and in 6DoF the same distance.
+    ++compared;
+    EXPECT_NEAR(turned, truthTurned, 0.01f);
+    if (b.mode == TrackingType::Tracking6Dof) {
+      EXPECT_NEAR(moved, truthMoved, 1e-3f);
+    } else {
+      EXPECT_LT(moved, 1e-4f);
+    }
+  }
+  EXPECT_GT(compared, 100);
+}
+
+namespace {
+class TrackingGlassesWithoutCamera : public SessionScene {};
+}  // namespace
+
+TEST_F(TrackingGlassesWithoutCamera, StartWritesNoErrorLine) {
+  // A supported device without an RGB camera: nothing asks for the camera it does not have.
+  ASSERT_EQ(LMSimConfigure(R"({"clock": "manual", "device": {"type": "KelvraTwo", "features": ["TRACKING_3DOF",
+            "CONTROLLER"], "display": {"width": 64, "height": 48}}, "tracking": {"initializing_s": 0.1}})"),
+            LM_SUCCESS);
+  Vexo::LogCapture log;
+  BuildScene();
+  ASSERT_TRUE(RunUntilTracking());
+  ASSERT_TRUE(StepUntil([&] { return log.Contains("[LMHMDPoseTracker] Initialized success."); }, 60));
+  for (int i = 0; i < 10; ++i) StepAndSettle();
+  EXPECT_EQ(tracker->TrackingMode(), TrackingType::Tracking3Dof);
+  for (const Vexo::LogCapture::Line& line : log.Lines()) {
+    // The only error lines are the session's state while it is not running yet.
+    if (line.type == Vexo::LogType::Error) {
+      EXPECT_EQ(line.text.find('['), std::string::npos) << line.text;
+    }
+  }
 }

@@ -136,6 +136,32 @@ bool HasProblem(const nlohmann::json& summary, const std::string& text) {
 const char* kFixed = "--fixed-dt 0.0166667 ";
 const std::string kSession = LMSDK_SOURCE_DIR "/tools/player/configs/session.json";
 
+// The app, however it ended, leaves no object of the glasses library behind.
+void ExpectNoLiveHandles(const PlayerResult& r, const std::string& what) {
+  ASSERT_TRUE(r.summary.contains("live_handles")) << what;
+  for (const auto& [kind, count] : r.summary["live_handles"].items()) EXPECT_EQ(count, 0) << what << ": " << kind;
+}
+
+// Share of the pixels in the left and right half of a display image that are not black.
+bool LitShares(const fs::path& p, double& left, double& right) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, p.c_str())) return false;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return false;
+  const size_t w = image.width, h = image.height;
+  size_t lit[2] = {0, 0};
+  for (size_t y = 0; y < h; ++y)
+    for (size_t x = 0; x < w; ++x) {
+      const unsigned char* px = &rgb[(y * w + x) * 3];
+      if (px[0] > 24 || px[1] > 24 || px[2] > 24) ++lit[x < w / 2 ? 0 : 1];
+    }
+  left = double(lit[0]) / double(w / 2 * h);
+  right = double(lit[1]) / double(w / 2 * h);
+  return true;
+}
+
 }  // namespace
 
 TEST(PlayerEndToEnd, SessionSceneRunsComposesThePosesRenderedAndLogsTheScriptedClick) {
@@ -170,6 +196,21 @@ TEST(PlayerEndToEnd, SessionSceneRunsComposesThePosesRenderedAndLogsTheScriptedC
   ExpectInOrder(r.log, {"[ControllerButtonEventLogger] Down TRIGGER Right", "[ControllerButtonEventLogger] Up TRIGGER Right",
                         "[ControllerButtonEventLogger] Click TRIGGER Right"});
   EXPECT_TRUE(TempFiles(r.out).empty());
+  ExpectNoLiveHandles(r, "after the run");
+}
+
+TEST(PlayerEndToEnd, DefaultRunShowsTheScenesObjectsInBothEyesThroughout) {
+  // `./dev run` as it is, stopped at points along its 240 frames (the head circles all the while).
+  for (int frames : {60, 240}) {
+    SCOPED_TRACE(frames);
+    PlayerResult r = RunPlayer("view" + std::to_string(frames),
+                               {std::string(kFixed) + "--frames " + std::to_string(frames) + " --sim " + kSession});
+    ASSERT_EQ(r.status, 0) << Terminal(r);
+    double left = 0, right = 0;
+    ASSERT_TRUE(LitShares(r.out / "display.png", left, right));
+    EXPECT_GT(left, 0.08) << "left eye";
+    EXPECT_GT(right, 0.08) << "right eye";
+  }
 }
 
 TEST(PlayerEndToEnd, FrameTimesHoldOneLinePerFrameWithWallSdkAndCompositorTimes) {
@@ -230,6 +271,7 @@ TEST(PlayerEndToEnd, FatalErrorsShowTheirTipAndQuitOnConfirmation) {
     EXPECT_LT(r.summary["frames"].get<int>(), 600) << c.name;
     ExpectInOrder(r.log, {"[LMSessionManager] Kernal error:", "[LMDevice] Start To Quit Application.",
                           "[LMDevice] ForceKill: release=True"});
+    ExpectNoLiveHandles(r, c.name);
   }
 }
 
@@ -269,6 +311,9 @@ TEST(PlayerEndToEnd, EndingEventsWinOverTheFrameCountAndTheFirstNamesTheExit) {
     EXPECT_EQ(Count(r.stdoutText, "summary " + (r.out / "summary.json").string()), 1u) << Terminal(r);
     EXPECT_NE(r.log.find("[LMDevice] ForceKill: release=True"), std::string::npos);
     EXPECT_EQ(Count(r.log, "[lmsdk-player] The app killed its process"), 1u);
+    // Ended once the scene was up (not in its first frame, when the input facade may still start
+    // its controller after the release): nothing of the glasses library is left.
+    if (std::string(c.events).find("\"at_s\": 0,") == std::string::npos) ExpectNoLiveHandles(r, c.name);
   }
 }
 

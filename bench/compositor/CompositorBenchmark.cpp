@@ -1,0 +1,411 @@
+// Frame rate of the default run (`./dev run`: the Session scene on the glasses of
+// tools/player/configs/session.json, fixed-step time), with the whole process pinned to two cores:
+//   DefaultRun              the run as it is: the compositor records every frame and draws its lens
+//                           pass only for frames something reads
+//   DefaultRunLensEveryFrame baseline, same run: the lens pass drawn for every frame, as before
+//   BareEyePasses           baseline: a bare EGL/GLES program on one thread drawing the same two eye
+//                           passes (the scene's objects seen by the eye cameras of the run, same
+//                           size, shader and depth buffer) and nothing else
+//   Ratios                  default / lens-every-frame (target at least 2) and bare / default
+//                           (target at most 1.2)
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES3/gl3.h>
+#include <benchmark/benchmark.h>
+#include <sched.h>
+
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ExampleScenes.h"
+#include "core/AsyncTaskExecuter.h"
+#include "core/LMDebugger.h"
+#include "core/LMSessionManager.h"
+#include "lm_sim.h"
+#include "rendering/LMRenderer.h"
+#include "tracking/LMHMDPoseTracker.h"
+#include "vexo/Application.h"
+#include "vexo/Debug.h"
+#include "vexo/GameObject.h"
+#include "vexo/Player.h"
+#include "vexo/PlayerLoop.h"
+#include "vexo/SceneManager.h"
+#include "vexo/Time.h"
+#include "vexo/graphics/Camera.h"
+#include "vexo/graphics/Graphics.h"
+#include "vexo/graphics/GraphicsDevice.h"
+#include "vexo/graphics/Material.h"
+#include "vexo/graphics/MeshRenderer.h"
+#include "vexo/graphics/RenderTexture.h"
+
+namespace {
+
+// Every thread made from here on (render thread, SDK worker, the rasteriser's) inherits it.
+const int kPinnedCores = [] {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0) return 0;
+  cpu_set_t two;
+  CPU_ZERO(&two);
+  int taken = 0;
+  for (int cpu = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu) {
+    if (CPU_ISSET(cpu, &allowed)) {
+      CPU_SET(cpu, &two);
+      ++taken;
+    }
+  }
+  return sched_setaffinity(0, sizeof(two), &two) == 0 ? taken : 0;
+}();
+
+constexpr int kFrames = 180;
+
+// One eye pass as the run drew it: the camera's matrices, for the bare program to draw again.
+struct EyeView {
+  float view[16];
+  float proj[16];
+};
+std::vector<EyeView> g_Views[2];
+double g_Fps[3] = {0, 0, 0};  // default, lens every frame, bare
+
+// The default run, started once and kept running across the engine benchmarks.
+struct DefaultRun {
+  bool ok = false;
+  DefaultRun() {
+    Examples::RegisterScenes();
+    Vexo::Debug::SetStderrEnabled(false);
+    Vexo::Application::SetPlatform(Vexo::RuntimePlatform::Android);
+    Vexo::Application::SetDebugBuild(false);
+    if (LMSimConfigureFromFile(LMSDK_SOURCE_DIR "/tools/player/configs/session.json") != LM_SUCCESS) return;
+    LMKernal::LMDebugger::SetLogLevel(LMKernal::LogLevel::Info);
+    Vexo::Time::SetFixedStep(1.0f / 60.0f);
+    LMSimSetClockMode(LM_SIM_CLOCK_MANUAL);
+    Vexo::PlayerLoop::AddSystem(Vexo::PlayerLoopPhase::FrameStart, INT_MIN, [] {
+      const uint64_t now = uint64_t(Vexo::Time::unscaledTimeAsDouble() * 1e9);
+      if (now > LMSimGetTimeNanos()) LMSimSetTimeNanos(now);
+    }, "bench.glassesClock");
+    Vexo::SceneManager::LoadScene("Session");
+    for (int i = 0; i < 600 && !Rendering(); ++i) Vexo::Player::Step();
+    for (int i = 0; i < 60; ++i) Vexo::Player::Step();  // past start-up, into the steady state
+    ok = Rendering();
+  }
+  static bool Rendering() {
+    auto& m = LMKernal::LMSessionManager::Instance();
+    return m.SessionState() == LMKernal::SessionState::Running && m.LMRenderer() != nullptr &&
+           m.LMRenderer()->CurrentState() == LMKernal::LMRenderer::RendererState::Running &&
+           LMSimGetComposedFrameCount() > 0;
+  }
+};
+
+DefaultRun& Run() {
+  static DefaultRun run;
+  return run;
+}
+
+void RecordEyeViews() {
+  LMKernal::LMHMDPoseTracker* tracker = LMKernal::LMSessionManager::Instance().LMHMDPoseTracker();
+  if (tracker == nullptr) return;
+  Vexo::Camera* eyes[2] = {tracker->leftCamera.Get(), tracker->rightCamera.Get()};
+  for (int e = 0; e < 2; ++e) {
+    if (eyes[e] == nullptr) continue;
+    EyeView v;
+    eyes[e]->worldToCameraMatrix().CopyTo(v.view);
+    eyes[e]->projectionMatrix().CopyTo(v.proj);
+    g_Views[e].push_back(v);
+  }
+}
+
+double RunFrames(benchmark::State& state, bool lensEveryFrame) {
+  if (kPinnedCores != 2) {
+    state.SkipWithError("could not pin the process to two cores");
+    return 0;
+  }
+  if (!Run().ok) {
+    state.SkipWithError("the default run did not come up");
+    return 0;
+  }
+  LMSimSetDisplayDrawEveryFrame(lensEveryFrame ? 1 : 0);
+  Vexo::Player::Step();  // the setting takes effect from this frame on
+  const uint64_t composedBefore = LMSimGetComposedFrameCount();
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    Vexo::Player::Step();
+    if (!lensEveryFrame && g_Views[0].size() < size_t(kFrames)) RecordEyeViews();
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  LMSimSetDisplayDrawEveryFrame(0);
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["composed"] = double(LMSimGetComposedFrameCount() - composedBefore);
+  state.counters["cores"] = kPinnedCores;
+  return double(state.iterations()) / seconds;
+}
+
+void BM_DefaultRun(benchmark::State& state) { g_Fps[0] = RunFrames(state, false); }
+
+void BM_DefaultRunLensEveryFrame(benchmark::State& state) { g_Fps[1] = RunFrames(state, true); }
+
+// --- the bare program ---------------------------------------------------------------------
+
+// The engine's simple-lit shader, the one the scene's objects are drawn with.
+const char* kVs = R"(#version 300 es
+layout(location = 0) in vec3 vexo_Vertex;
+layout(location = 1) in vec3 vexo_Normal;
+uniform mat4 mvp;
+uniform mat4 worldToObject;
+out vec3 worldNormal;
+void main() {
+  worldNormal = (vec4(vexo_Normal, 0.0) * worldToObject).xyz;
+  gl_Position = mvp * vec4(vexo_Vertex, 1.0);
+}
+)";
+const char* kFs = R"(#version 300 es
+precision highp float;
+uniform vec4 color;
+uniform vec3 lightDir;
+uniform vec3 lightColor;
+uniform vec3 ambient;
+in vec3 worldNormal;
+out vec4 fragColor;
+void main() {
+  vec3 n = normalize(worldNormal);
+  vec3 light = ambient + lightColor * max(dot(n, lightDir), 0.0);
+  fragColor = vec4(color.rgb * light, color.a);
+}
+)";
+
+struct BareMesh {
+  GLuint vao = 0, vbo[2] = {0, 0}, ibo = 0;
+  GLsizei count = 0;
+};
+struct BareObject {
+  const BareMesh* mesh;
+  float model[16];
+  float worldToObject[16];
+  float color[4];
+};
+
+struct Bare {
+  EGLDisplay display = EGL_NO_DISPLAY;
+  EGLContext context = EGL_NO_CONTEXT;
+  GLuint program = 0, fbo[2] = {0, 0}, colour[2] = {0, 0}, depth[2] = {0, 0};
+  GLint mvp = -1, w2o = -1, color = -1, lightDir = -1, lightColor = -1, ambient = -1;
+  std::vector<BareMesh> meshes;
+  std::vector<BareObject> objects;
+  int width = 0, height = 0;
+  float clear[4] = {0, 0, 0, 1};
+  float light[3][3] = {};
+
+  bool Init() {
+    auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (!getDisplay) return false;
+    display = getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) return false;
+    const EGLint configAttr[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_NONE};
+    EGLConfig config;
+    EGLint n = 0;
+    if (!eglBindAPI(EGL_OPENGL_ES_API) || !eglChooseConfig(display, configAttr, &config, 1, &n) || n < 1) return false;
+    const EGLint ctxAttr[] = {EGL_CONTEXT_CLIENT_VERSION, 3, EGL_NONE};
+    context = eglCreateContext(display, config, EGL_NO_CONTEXT, ctxAttr);
+    if (context == EGL_NO_CONTEXT || !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) return false;
+
+    auto compile = [](GLenum type, const char* src) {
+      GLuint s = glCreateShader(type);
+      glShaderSource(s, 1, &src, nullptr);
+      glCompileShader(s);
+      return s;
+    };
+    program = glCreateProgram();
+    glAttachShader(program, compile(GL_VERTEX_SHADER, kVs));
+    glAttachShader(program, compile(GL_FRAGMENT_SHADER, kFs));
+    glLinkProgram(program);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked) return false;
+    mvp = glGetUniformLocation(program, "mvp");
+    w2o = glGetUniformLocation(program, "worldToObject");
+    color = glGetUniformLocation(program, "color");
+    lightDir = glGetUniformLocation(program, "lightDir");
+    lightColor = glGetUniformLocation(program, "lightColor");
+    ambient = glGetUniformLocation(program, "ambient");
+
+    // The eye targets the renderer draws into: the display size, RGBA8 with a 24-bit depth buffer.
+    LMKernal::LMRenderer* renderer = LMKernal::LMSessionManager::Instance().LMRenderer();
+    if (renderer == nullptr || renderer->eyeTextures().empty()) return false;
+    width = renderer->eyeTextures()[0]->width();
+    height = renderer->eyeTextures()[0]->height();
+    for (int e = 0; e < 2; ++e) {
+      glGenTextures(1, &colour[e]);
+      glBindTexture(GL_TEXTURE_2D, colour[e]);
+      glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
+      glGenRenderbuffers(1, &depth[e]);
+      glBindRenderbuffer(GL_RENDERBUFFER, depth[e]);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+      glGenFramebuffers(1, &fbo[e]);
+      glBindFramebuffer(GL_FRAMEBUFFER, fbo[e]);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour[e], 0);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth[e]);
+      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+    }
+    LMKernal::LMHMDPoseTracker* tracker = LMKernal::LMSessionManager::Instance().LMHMDPoseTracker();
+    if (tracker != nullptr && tracker->leftCamera.Get() != nullptr) {
+      const Vexo::Color bg = tracker->leftCamera->backgroundColor();
+      clear[0] = bg.r, clear[1] = bg.g, clear[2] = bg.b, clear[3] = bg.a;
+    }
+    const Vexo::Vector3 toLight = Vexo::Graphics::mainLightDirection() * -1.0f;
+    const Vexo::Color lc = Vexo::Graphics::mainLightColor(), amb = Vexo::Graphics::ambientLight();
+    const float l[3][3] = {{toLight.x, toLight.y, toLight.z}, {lc.r, lc.g, lc.b}, {amb.r, amb.g, amb.b}};
+    std::memcpy(light, l, sizeof(light));
+
+    // The scene's objects, with the same meshes, transforms and colours.
+    const std::vector<Vexo::MeshRenderer*> renderers = Vexo::Object::FindObjectsOfType<Vexo::MeshRenderer>();
+    std::vector<const Vexo::Mesh*> sources;
+    meshes.reserve(renderers.size());
+    for (Vexo::MeshRenderer* r : renderers) {
+      const Vexo::Mesh* mesh = r->mesh();
+      if (mesh == nullptr || !r->isActiveAndEnabled()) continue;
+      size_t index = 0;
+      while (index < sources.size() && sources[index] != mesh) ++index;
+      if (index == sources.size()) {
+        sources.push_back(mesh);
+        BareMesh m;
+        glGenVertexArrays(1, &m.vao);
+        glBindVertexArray(m.vao);
+        glGenBuffers(2, m.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo[0]);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh->vertices().size() * sizeof(Vexo::Vector3)),
+                     mesh->vertices().data(), GL_STATIC_DRAW);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glEnableVertexAttribArray(0);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo[1]);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh->normals().size() * sizeof(Vexo::Vector3)),
+                     mesh->normals().data(), GL_STATIC_DRAW);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glEnableVertexAttribArray(1);
+        glGenBuffers(1, &m.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh->triangles().size() * sizeof(uint32_t)),
+                     mesh->triangles().data(), GL_STATIC_DRAW);
+        m.count = GLsizei(mesh->triangles().size());
+        meshes.push_back(m);
+      }
+      BareObject o;
+      o.mesh = &meshes[index];
+      const Vexo::Matrix4x4& model = r->transform()->localToWorldMatrix();
+      model.CopyTo(o.model);
+      model.inverse().CopyTo(o.worldToObject);
+      const Vexo::Color c = r->material() ? r->material()->color() : Vexo::Color::white();
+      o.color[0] = c.r, o.color[1] = c.g, o.color[2] = c.b, o.color[3] = c.a;
+      objects.push_back(o);
+    }
+    glBindVertexArray(0);
+    return !objects.empty();
+  }
+
+  static void Mul(const float* a, const float* b, float* out) {
+    for (int c = 0; c < 4; ++c)
+      for (int r = 0; r < 4; ++r) {
+        float s = 0;
+        for (int k = 0; k < 4; ++k) s += a[k * 4 + r] * b[c * 4 + k];
+        out[c * 4 + r] = s;
+      }
+  }
+
+  void DrawFrame(size_t frame) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glUseProgram(program);
+    glUniform3fv(lightDir, 1, light[0]);
+    glUniform3fv(lightColor, 1, light[1]);
+    glUniform3fv(ambient, 1, light[2]);
+    for (int e = 0; e < 2; ++e) {
+      const EyeView& v = g_Views[e][frame % g_Views[e].size()];
+      float vp[16];
+      Mul(v.proj, v.view, vp);
+      glBindFramebuffer(GL_FRAMEBUFFER, fbo[e]);
+      glViewport(0, 0, width, height);
+      glClearColor(clear[0], clear[1], clear[2], clear[3]);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      for (const BareObject& o : objects) {
+        float m[16];
+        Mul(vp, o.model, m);
+        glUniformMatrix4fv(mvp, 1, GL_FALSE, m);
+        glUniformMatrix4fv(w2o, 1, GL_FALSE, o.worldToObject);
+        glUniform4fv(color, 1, o.color);
+        glBindVertexArray(o.mesh->vao);
+        glDrawElements(GL_TRIANGLES, o.mesh->count, GL_UNSIGNED_INT, nullptr);
+      }
+    }
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+};
+
+void BM_BareEyePasses(benchmark::State& state) {
+  if (kPinnedCores != 2 || !Run().ok || g_Views[0].empty() || g_Views[1].empty()) {
+    state.SkipWithError("needs the default run's eye views");
+    return;
+  }
+  static Bare bare;
+  static const bool ready = bare.Init();
+  if (!ready) {
+    state.SkipWithError("bare GLES program failed to start");
+    return;
+  }
+  eglMakeCurrent(bare.display, EGL_NO_SURFACE, EGL_NO_SURFACE, bare.context);
+  // One frame in flight, as the engine keeps it: frame n waits for frame n-1 to finish.
+  GLsync previous = nullptr;
+  size_t frame = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    bare.DrawFrame(frame++);
+    GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    if (previous) {
+      glClientWaitSync(previous, GL_SYNC_FLUSH_COMMANDS_BIT, UINT64_MAX);
+      glDeleteSync(previous);
+    }
+    previous = fence;
+  }
+  if (previous) {
+    glClientWaitSync(previous, GL_SYNC_FLUSH_COMMANDS_BIT, UINT64_MAX);
+    glDeleteSync(previous);
+  }
+  g_Fps[2] = double(state.iterations()) / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  eglMakeCurrent(bare.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["objects"] = double(bare.objects.size());
+  state.counters["cores"] = kPinnedCores;
+}
+
+void BM_Ratios(benchmark::State& state) {
+  for (auto _ : state) {
+  }
+  if (g_Fps[0] <= 0 || g_Fps[1] <= 0 || g_Fps[2] <= 0) {
+    state.SkipWithError("a run above did not finish");
+    return;
+  }
+  state.counters["default_fps"] = g_Fps[0];
+  state.counters["lens_every_frame_fps"] = g_Fps[1];
+  state.counters["bare_fps"] = g_Fps[2];
+  // Targets: at least 2, at most 1.2.
+  state.counters["default_vs_lens_every_frame"] = g_Fps[0] / g_Fps[1];
+  state.counters["bare_vs_default"] = g_Fps[2] / g_Fps[0];
+  std::printf("default run %.1f fps; lens pass every frame %.1f fps (x%.2f, target >= 2); bare eye passes %.1f fps "
+              "(x%.2f of the default run, target <= 1.2)\n",
+              g_Fps[0], g_Fps[1], g_Fps[0] / g_Fps[1], g_Fps[2], g_Fps[2] / g_Fps[0]);
+}
+
+}  // namespace
+
+BENCHMARK(BM_DefaultRun)->Iterations(kFrames)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DefaultRunLensEveryFrame)->Iterations(kFrames)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareEyePasses)->Iterations(kFrames)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ratios)->Iterations(1);
+
+BENCHMARK_MAIN();
