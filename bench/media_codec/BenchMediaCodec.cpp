@@ -73,7 +73,7 @@ struct Scene {
 Scene& TheScene() {
   static Scene s;
   if (s.target) return s;
-  NativePlugins::Load("libmedia_codec.so");
+  NativePlugins::LoadLinked(reinterpret_cast<const void*>(&HWEncoderCreate));
   Android::PermissionManager::RequestPermission(Android::PermissionManager::RECORD_AUDIO, nullptr);
   Android::PermissionManager::Pump();
   Android::AudioRecord::SetMicrophoneSignal(Android::MicrophoneSignal::Tone(1000.0f, 0.2f));

@@ -6,7 +6,8 @@
  *
  * The library reaches the engine's render thread, log and platform interfaces through the engine's
  * plug-in interface (vexo_plugin.h): the engine calls its VexoPluginLoad when it loads the library
- * (Vexo::NativePlugins::Load("libmedia_codec.so")). Without it, video and capture are refused.
+ * (Vexo::NativePlugins::LoadLinked(&HWEncoderCreate) for a program that links it). Without it,
+ * video and capture are refused.
  *
  * Threads: HWEncoderStart and HWEncoderStartOnlyAudioRecorder are meant for the render thread,
  * everything else for the engine's main thread; each call is safe from any thread. The audio

@@ -5,6 +5,7 @@
 
 #include "core/LMDebugger.h"
 #include "core/NativeErrorListener.h"
+#include "media_codec.h"
 #include "vexo/graphics/NativePlugins.h"
 
 namespace LMKernal {
@@ -33,7 +34,7 @@ std::shared_ptr<NativeEncoder> NativeEncoder::GetInstance() {
   if (!gInstance) {
     // The library reaches the render thread through the engine's plug-in interface; loading it
     // twice hands the interface over once.
-    if (!g_Api.load()) Vexo::NativePlugins::Load(std::string(LMNativeEncodeLibrary) + ".so");
+    if (!g_Api.load()) Vexo::NativePlugins::LoadLinked(reinterpret_cast<const void*>(&HWEncoderCreate));
     std::shared_ptr<NativeEncoder> instance(new NativeEncoder());
     const int32_t result = Native().Create(&instance->m_EncodeHandle);
     Check(result, "HWEncoderCreate");

@@ -79,6 +79,15 @@ const VexoPluginInterface* NativePlugins::Interface() {
   return &kInterface;
 }
 
+bool NativePlugins::LoadLinked(const void* symbol) {
+  Dl_info info{};
+  if (!symbol || !dladdr(symbol, &info) || !info.dli_fname || !*info.dli_fname) {
+    Debug::LogError("[NativePlugins] no loaded library holds the given symbol");
+    return false;
+  }
+  return Load(info.dli_fname);
+}
+
 bool NativePlugins::Load(const std::string& library) {
   void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_NOLOAD);
   if (!handle) handle = dlopen(library.c_str(), RTLD_NOW);

@@ -14,6 +14,10 @@ class NativePlugins {
   // VexoPluginLoad. Returns false, logged, when it cannot be opened or exports no VexoPluginLoad.
   // Loading the same library twice calls VexoPluginLoad once.
   static bool Load(const std::string& library);
+  // Loads the library that is already mapped into the process and holds `symbol` (a function the
+  // program links), found by its path: a bare name would miss a library linked by its versioned
+  // soname, and under sanitizer interceptors dlopen would not search the program's run path.
+  static bool LoadLinked(const void* symbol);
   // Calls VexoPluginUnload of every loaded plug-in, newest first (also done at exit).
   static void UnloadAll();
 };

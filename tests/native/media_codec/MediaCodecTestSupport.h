@@ -190,7 +190,7 @@ class MediaCodecTest : public ::testing::Test {
   void SetUp() override {
     Vexo::Player::Reset();
     Android::AndroidSimulation::Reset();
-    ASSERT_TRUE(Vexo::NativePlugins::Load("libmedia_codec.so"));
+    ASSERT_TRUE(Vexo::NativePlugins::LoadLinked(reinterpret_cast<const void*>(&HWEncoderCreate)));
     GrantMicrophone(true);
   }
   void TearDown() override {

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   const std::string path = argv[1];
   const double seconds = std::atof(argv[2]);
   const bool mic = argc > 3 && std::string(argv[3]) == "mic";
-  if (!Vexo::NativePlugins::Load("libmedia_codec.so")) return 1;
+  if (!Vexo::NativePlugins::LoadLinked(reinterpret_cast<const void*>(&HWEncoderCreate))) return 1;
   Android::PermissionManager::RequestPermission(Android::PermissionManager::RECORD_AUDIO, nullptr);
   Android::PermissionManager::Pump();
   Android::AudioRecord::SetMicrophoneSignal(Android::MicrophoneSignal::Tone(1000.0f, 0.3f));
