@@ -61,8 +61,8 @@ size_t Count(const std::string& text, const std::string& what) {
   return n;
 }
 
-struct RunSpec {
-  RunSpec(std::string a, std::string sim = "") : args(std::move(a)), simJson(std::move(sim)) {}
+struct PlayerRequest {
+  PlayerRequest(std::string a, std::string sim = "") : args(std::move(a)), simJson(std::move(sim)) {}
   std::string args;
   std::string simJson;  // written to sim.json beside the outputs and passed with --sim
   std::string prefix;   // shell text before the command (environment, limits)
@@ -72,20 +72,20 @@ struct RunSpec {
 
 // Runs lmsdk-player in a fresh output folder. LMSDK_PLAYER may name another player binary (to
 // see which of these tests an older player fails).
-PlayerResult RunPlayer(const std::string& name, const RunSpec& spec) {
+PlayerResult RunPlayer(const std::string& name, const PlayerRequest& request) {
   fs::path player = fs::read_symlink("/proc/self/exe").parent_path() / "lmsdk-player";
   if (const char* other = std::getenv("LMSDK_PLAYER")) player = other;
   PlayerResult r;
   r.out = TestRoot() / name;
   fs::remove_all(r.out);
   fs::create_directories(r.out);
-  if (spec.prepare) spec.prepare(r.out);
+  if (request.prepare) request.prepare(r.out);
   const fs::path logs = TestRoot() / (name + "-terminal");
   fs::create_directories(logs);
-  std::string cmd = spec.prefix + " " + player.string() + " --out " + (spec.outArg.empty() ? r.out.string() : spec.outArg) +
-                    " " + spec.args;
-  if (!spec.simJson.empty()) {
-    std::ofstream(logs / "sim.json") << spec.simJson;
+  std::string cmd = request.prefix + " " + player.string() + " --out " + (request.outArg.empty() ? r.out.string() : request.outArg) +
+                    " " + request.args;
+  if (!request.simJson.empty()) {
+    std::ofstream(logs / "sim.json") << request.simJson;
     cmd += " --sim " + (logs / "sim.json").string();
   }
   cmd += " > " + (logs / "stdout.txt").string() + " 2> " + (logs / "stderr.txt").string();
@@ -333,9 +333,9 @@ TEST(PlayerEndToEnd, OutputsThatCannotBeWrittenGiveFourAndLeaveNoTemporaryFile) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    RunSpec spec{std::string(kFixed) + "--frames 40 --sim " + kSession};
-    spec.prepare = [&](const fs::path& out) { fs::create_directories(out / c.blocked / "inside"); };
-    PlayerResult r = RunPlayer(c.name, spec);
+    PlayerRequest request{std::string(kFixed) + "--frames 40 --sim " + kSession};
+    request.prepare = [&](const fs::path& out) { fs::create_directories(out / c.blocked / "inside"); };
+    PlayerResult r = RunPlayer(c.name, request);
     const fs::path& out = r.out;
     EXPECT_EQ(r.status, 4) << Terminal(r);
     EXPECT_NE(r.stderrText.find(c.message), std::string::npos) << Terminal(r);
@@ -366,10 +366,10 @@ TEST(PlayerEndToEnd, AFullDiskGivesFourAndSaysWhichOutputWasCut) {
         if (on) (void)!std::system(("umount " + at.string()).c_str());
       }
     } unmount{mounted, mount};
-    RunSpec spec{std::string(kFixed) + "--frames 40 --sim " + kSession};
-    spec.outArg = (mount / "out").string();
-    if (!mounted) spec.prefix = "trap \"\" XFSZ; ulimit -f " + std::to_string(kib) + ";";
-    PlayerResult r = RunPlayer(std::string("disk-run-") + std::to_string(kib), spec);
+    PlayerRequest request{std::string(kFixed) + "--frames 40 --sim " + kSession};
+    request.outArg = (mount / "out").string();
+    if (!mounted) request.prefix = "trap \"\" XFSZ; ulimit -f " + std::to_string(kib) + ";";
+    PlayerResult r = RunPlayer(std::string("disk-run-") + std::to_string(kib), request);
     EXPECT_EQ(r.status, 4) << (mounted ? "tmpfs: " : "file-size limit: ") << Terminal(r);
     EXPECT_NE(r.stderrText.find("could not be written"), std::string::npos) << Terminal(r);
     EXPECT_TRUE(TempFiles(mount).empty()) << TempFiles(mount)[0];
@@ -430,9 +430,9 @@ TEST(PlayerEndToEnd, RefusedConfigurationsExitTwoWithOneMessageAndLeaveNothing) 
   std::string envMessage, simMessage;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    RunSpec spec{std::string(kFixed) + "--frames 5 " + c.args};
-    spec.prefix = c.prefix;
-    PlayerResult r = RunPlayer(c.name, spec);
+    PlayerRequest request{std::string(kFixed) + "--frames 5 " + c.args};
+    request.prefix = c.prefix;
+    PlayerResult r = RunPlayer(c.name, request);
     EXPECT_EQ(r.status, 2) << Terminal(r);
     EXPECT_EQ(Count(r.stdoutText + r.stderrText, c.message), 1u) << Terminal(r);
     EXPECT_NE(r.stderrText.find("lmsdk-player: simulator configuration"), std::string::npos) << Terminal(r);
