@@ -42,8 +42,8 @@ bool StartScene(int width, int height) {
   LMKernal::LMKernalUpdater::AllowRecreate();
   LMKernal::LMFrame::ResetForTests();
   LMSimReset();
-  const std::string config = R"({"device": {"display": {"width": )" + std::to_string(width) +
-                             R"(, "height": )" + std::to_string(height) + "}}}";
+  const std::string config = R"({"device": {"display": {"width": )" + std::to_string(width) + R"(, "height": )" +
+                             std::to_string(height) + "}}}";
   if (LMSimConfigure(config.c_str()) != LM_SUCCESS) return false;
   LMSimSetClockMode(LM_SIM_CLOCK_MANUAL);
   Vexo::Time::SetFixedStep(float(kDt));

@@ -85,10 +85,13 @@ struct DefaultRun {
     LMKernal::LMDebugger::SetLogLevel(LMKernal::LogLevel::Info);
     Vexo::Time::SetFixedStep(1.0f / 60.0f);
     LMSimSetClockMode(LM_SIM_CLOCK_MANUAL);
-    Vexo::PlayerLoop::AddSystem(Vexo::PlayerLoopPhase::FrameStart, INT_MIN, [] {
-      const uint64_t now = uint64_t(Vexo::Time::unscaledTimeAsDouble() * 1e9);
-      if (now > LMSimGetTimeNanos()) LMSimSetTimeNanos(now);
-    }, "bench.glassesClock");
+    Vexo::PlayerLoop::AddSystem(
+        Vexo::PlayerLoopPhase::FrameStart, INT_MIN,
+        [] {
+          const uint64_t now = uint64_t(Vexo::Time::unscaledTimeAsDouble() * 1e9);
+          if (now > LMSimGetTimeNanos()) LMSimSetTimeNanos(now);
+        },
+        "bench.glassesClock");
     Vexo::SceneManager::LoadScene("Session");
     for (int i = 0; i < 600 && !Rendering(); ++i) Vexo::Player::Step();
     for (int i = 0; i < 60; ++i) Vexo::Player::Step();  // past start-up, into the steady state
@@ -376,7 +379,8 @@ void BM_BareEyePasses(benchmark::State& state) {
     glClientWaitSync(previous, GL_SYNC_FLUSH_COMMANDS_BIT, UINT64_MAX);
     glDeleteSync(previous);
   }
-  g_Fps[2] = double(state.iterations()) / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  g_Fps[2] =
+      double(state.iterations()) / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   eglMakeCurrent(bare.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["objects"] = double(bare.objects.size());
@@ -396,9 +400,10 @@ void BM_Ratios(benchmark::State& state) {
   // Targets: at least 2, at most 1.2.
   state.counters["default_vs_lens_every_frame"] = g_Fps[0] / g_Fps[1];
   state.counters["bare_vs_default"] = g_Fps[2] / g_Fps[0];
-  std::printf("default run %.1f fps; lens pass every frame %.1f fps (x%.2f, target >= 2); bare eye passes %.1f fps "
-              "(x%.2f of the default run, target <= 1.2)\n",
-              g_Fps[0], g_Fps[1], g_Fps[0] / g_Fps[1], g_Fps[2], g_Fps[2] / g_Fps[0]);
+  std::printf(
+      "default run %.1f fps; lens pass every frame %.1f fps (x%.2f, target >= 2); bare eye passes %.1f fps "
+      "(x%.2f of the default run, target <= 1.2)\n",
+      g_Fps[0], g_Fps[1], g_Fps[0] / g_Fps[1], g_Fps[2], g_Fps[2] / g_Fps[0]);
 }
 
 }  // namespace

@@ -17,137 +17,137 @@
 #include "lm_sim.h"
 #include "AllocationCounter.h"
 
-
 namespace {
 
 int64_t NowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 // Acquire a tracking pose, read pose and reason, release it: what the SDK does for each head pose.
 void BM_TrackingPoseAcquireReadRelease(benchmark::State& state) {
-    LMSimReset();
-    LMSimConfigure(R"({"clock": "manual", "tracking": {"initializing_s": 0},
+  LMSimReset();
+  LMSimConfigure(R"({"clock": "manual", "tracking": {"initializing_s": 0},
         "head": {"type": "keyframes", "keys": [{"t_s": 0, "position": [0, 1.6, 0]},
                                                {"t_s": 10, "position": [1, 1.6, 0], "euler_deg": [0, 90, 0]}]}})");
-    uint64_t tracking = 0, head = 0;
-    LMTrackingCreate(&tracking);
-    LMTrackingStart(tracking);
-    LMHeadTrackingCreate(tracking, &head);
-    uint64_t t = 1000000;
-    // Warm up so the pose slots exist.
-    for (int i = 0; i < 100; ++i) {
-        uint64_t pose = 0;
-        LMHeadTrackingAcquireTrackingPose(tracking, head, t, &pose);
-        LMTrackingPoseDestroy(tracking, pose);
-    }
-    const uint64_t allocsBefore = BenchSupport::AllocationCount();
-    uint64_t ops = 0;
-    for (auto _ : state) {
-        uint64_t pose = 0;
-        LMApiMat4f m;
-        LMLostTrackingReason reason;
-        if (LMHeadTrackingAcquireTrackingPose(tracking, head, t, &pose) != LM_SUCCESS) state.SkipWithError("acquire failed");
-        LMTrackingPoseGetPose(tracking, pose, &m);
-        LMTrackingPoseGetTrackingReason(tracking, pose, &reason);
-        LMTrackingPoseDestroy(tracking, pose);
-        benchmark::DoNotOptimize(m);
-        t += 16666666;
-        if (t > 9000000000ull) t = 1000000;
-        ++ops;
-    }
-    state.counters["allocs_per_query"] = double(BenchSupport::AllocationCount() - allocsBefore) / double(ops ? ops : 1);
-    state.counters["target_ns"] = 300;
-    LMHeadTrackingDestroy(tracking, head);
-    LMTrackingDestroy(tracking);
+  uint64_t tracking = 0, head = 0;
+  LMTrackingCreate(&tracking);
+  LMTrackingStart(tracking);
+  LMHeadTrackingCreate(tracking, &head);
+  uint64_t t = 1000000;
+  // Warm up so the pose slots exist.
+  for (int i = 0; i < 100; ++i) {
+    uint64_t pose = 0;
+    LMHeadTrackingAcquireTrackingPose(tracking, head, t, &pose);
+    LMTrackingPoseDestroy(tracking, pose);
+  }
+  const uint64_t allocsBefore = BenchSupport::AllocationCount();
+  uint64_t ops = 0;
+  for (auto _ : state) {
+    uint64_t pose = 0;
+    LMApiMat4f m;
+    LMLostTrackingReason reason;
+    if (LMHeadTrackingAcquireTrackingPose(tracking, head, t, &pose) != LM_SUCCESS)
+      state.SkipWithError("acquire failed");
+    LMTrackingPoseGetPose(tracking, pose, &m);
+    LMTrackingPoseGetTrackingReason(tracking, pose, &reason);
+    LMTrackingPoseDestroy(tracking, pose);
+    benchmark::DoNotOptimize(m);
+    t += 16666666;
+    if (t > 9000000000ull) t = 1000000;
+    ++ops;
+  }
+  state.counters["allocs_per_query"] = double(BenchSupport::AllocationCount() - allocsBefore) / double(ops ? ops : 1);
+  state.counters["target_ns"] = 300;
+  LMHeadTrackingDestroy(tracking, head);
+  LMTrackingDestroy(tracking);
 }
 BENCHMARK(BM_TrackingPoseAcquireReadRelease)->Repetitions(5)->ReportAggregatesOnly(true);
 
 struct ImageSink {
-    std::mutex mu;
-    std::condition_variable cv;
-    uint64_t images = 0;
-    std::atomic<int64_t> api_ns{0};  // library calls made from the callback
-    std::atomic<uint64_t> checksum{0};
+  std::mutex mu;
+  std::condition_variable cv;
+  uint64_t images = 0;
+  std::atomic<int64_t> api_ns{0};  // library calls made from the callback
+  std::atomic<uint64_t> checksum{0};
 };
 ImageSink g_Sink;
 
 void OnImage(uint64_t camera, uint64_t image, uint64_t) {
-    const int64_t a = NowNs();
-    const void* data = nullptr;
-    uint32_t size = 0;
-    LMRGBCameraImageGetRawData(camera, image, &data, &size);
-    const uint8_t first = size ? *static_cast<const uint8_t*>(data) : 0;
-    LMRGBCameraImageDestroy(camera, image);
-    g_Sink.api_ns.fetch_add(NowNs() - a);
-    g_Sink.checksum.fetch_add(first);
-    {
-        std::lock_guard<std::mutex> lock(g_Sink.mu);
-        ++g_Sink.images;
-    }
-    g_Sink.cv.notify_all();
+  const int64_t a = NowNs();
+  const void* data = nullptr;
+  uint32_t size = 0;
+  LMRGBCameraImageGetRawData(camera, image, &data, &size);
+  const uint8_t first = size ? *static_cast<const uint8_t*>(data) : 0;
+  LMRGBCameraImageDestroy(camera, image);
+  g_Sink.api_ns.fetch_add(NowNs() - a);
+  g_Sink.checksum.fetch_add(first);
+  {
+    std::lock_guard<std::mutex> lock(g_Sink.mu);
+    ++g_Sink.images;
+  }
+  g_Sink.cv.notify_all();
 }
 
 // Delivery of a 1920x1080 RGB_888 image to the callback. The library's own cost per image (pool,
 // handle, locking, dispatch and the image calls the consumer makes; the pattern drawing excluded) is
 // set against one memcpy of the image measured in the same run.
 void BM_CameraDeliver1080pRgb(benchmark::State& state) {
-    LMSimReset();
-    LMSimConfigure(R"({"clock": "realtime", "camera": {"width": 1920, "height": 1080, "fps": 120, "pool": 4}})");
-    uint64_t camera = 0;
-    LMRGBCameraCreate(&camera);
-    LMRGBCameraSetImageFormat(camera, LM_IMAGE_FORMAT_RGB_888);
-    LMRGBCameraSetCaptureCallback(camera, OnImage, 0);
-    {
-        std::lock_guard<std::mutex> lock(g_Sink.mu);
-        g_Sink.images = 0;
-    }
-    LMRGBCameraStartCapture(camera);
-    auto waitImages = [](uint64_t n) {
-        std::unique_lock<std::mutex> lock(g_Sink.mu);
-        g_Sink.cv.wait_for(lock, std::chrono::seconds(5), [&] { return g_Sink.images >= n; });
-        return g_Sink.images;
-    };
-    waitImages(5);  // steady state
-    LMSimCameraStats before{};
-    LMSimGetCameraStats(&before);
-    const int64_t apiBefore = g_Sink.api_ns.load();
-    const uint64_t allocsBefore = BenchSupport::AllocationCount();
-    uint64_t seen = waitImages(0);
-    for (auto _ : state) seen = waitImages(seen + 1);
-    const uint64_t allocs = BenchSupport::AllocationCount() - allocsBefore;
-    LMSimCameraStats after{};
-    LMSimGetCameraStats(&after);
-    const int64_t apiNs = g_Sink.api_ns.load() - apiBefore;
-    LMRGBCameraStopCapture(camera);
-    LMRGBCameraDestroy(camera);
+  LMSimReset();
+  LMSimConfigure(R"({"clock": "realtime", "camera": {"width": 1920, "height": 1080, "fps": 120, "pool": 4}})");
+  uint64_t camera = 0;
+  LMRGBCameraCreate(&camera);
+  LMRGBCameraSetImageFormat(camera, LM_IMAGE_FORMAT_RGB_888);
+  LMRGBCameraSetCaptureCallback(camera, OnImage, 0);
+  {
+    std::lock_guard<std::mutex> lock(g_Sink.mu);
+    g_Sink.images = 0;
+  }
+  LMRGBCameraStartCapture(camera);
+  auto waitImages = [](uint64_t n) {
+    std::unique_lock<std::mutex> lock(g_Sink.mu);
+    g_Sink.cv.wait_for(lock, std::chrono::seconds(5), [&] { return g_Sink.images >= n; });
+    return g_Sink.images;
+  };
+  waitImages(5);  // steady state
+  LMSimCameraStats before{};
+  LMSimGetCameraStats(&before);
+  const int64_t apiBefore = g_Sink.api_ns.load();
+  const uint64_t allocsBefore = BenchSupport::AllocationCount();
+  uint64_t seen = waitImages(0);
+  for (auto _ : state) seen = waitImages(seen + 1);
+  const uint64_t allocs = BenchSupport::AllocationCount() - allocsBefore;
+  LMSimCameraStats after{};
+  LMSimGetCameraStats(&after);
+  const int64_t apiNs = g_Sink.api_ns.load() - apiBefore;
+  LMRGBCameraStopCapture(camera);
+  LMRGBCameraDestroy(camera);
 
-    const double images = double(after.delivered - before.delivered);
-    const double libraryNs = (double(after.library_nanos - before.library_nanos) + double(apiNs)) / images;
-    const double patternNs = double(after.pattern_nanos - before.pattern_nanos) / images;
+  const double images = double(after.delivered - before.delivered);
+  const double libraryNs = (double(after.library_nanos - before.library_nanos) + double(apiNs)) / images;
+  const double patternNs = double(after.pattern_nanos - before.pattern_nanos) / images;
 
-    // Baseline: one memcpy of the same image, same run.
-    const size_t bytes = size_t(1920) * 1080 * 3;
-    std::vector<uint8_t> src(bytes, 1), dst(bytes, 0);
-    for (int i = 0; i < 3; ++i) std::memcpy(dst.data(), src.data(), bytes);
-    const int reps = 20;
-    const int64_t m0 = NowNs();
-    for (int i = 0; i < reps; ++i) {
-        src[size_t(i)] = uint8_t(i);
-        std::memcpy(dst.data(), src.data(), bytes);
-        benchmark::DoNotOptimize(dst.data());
-    }
-    const double memcpyNs = double(NowNs() - m0) / reps;
+  // Baseline: one memcpy of the same image, same run.
+  const size_t bytes = size_t(1920) * 1080 * 3;
+  std::vector<uint8_t> src(bytes, 1), dst(bytes, 0);
+  for (int i = 0; i < 3; ++i) std::memcpy(dst.data(), src.data(), bytes);
+  const int reps = 20;
+  const int64_t m0 = NowNs();
+  for (int i = 0; i < reps; ++i) {
+    src[size_t(i)] = uint8_t(i);
+    std::memcpy(dst.data(), src.data(), bytes);
+    benchmark::DoNotOptimize(dst.data());
+  }
+  const double memcpyNs = double(NowNs() - m0) / reps;
 
-    state.counters["images"] = images;
-    state.counters["library_ns_per_image"] = libraryNs;
-    state.counters["pattern_ns_per_image"] = patternNs;
-    state.counters["memcpy_ns_baseline"] = memcpyNs;
-    state.counters["library_vs_memcpy"] = libraryNs / memcpyNs;
-    state.counters["target_ratio"] = 1.2;
-    // Steady-state allocations of the whole process per delivered image (library and callback).
-    state.counters["allocs_per_image"] = double(allocs) / images;
+  state.counters["images"] = images;
+  state.counters["library_ns_per_image"] = libraryNs;
+  state.counters["pattern_ns_per_image"] = patternNs;
+  state.counters["memcpy_ns_baseline"] = memcpyNs;
+  state.counters["library_vs_memcpy"] = libraryNs / memcpyNs;
+  state.counters["target_ratio"] = 1.2;
+  // Steady-state allocations of the whole process per delivered image (library and callback).
+  state.counters["allocs_per_image"] = double(allocs) / images;
 }
 BENCHMARK(BM_CameraDeliver1080pRgb)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
 

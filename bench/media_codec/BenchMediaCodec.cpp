@@ -144,7 +144,9 @@ std::pair<long, long> FramesAndDropped(const LogCapture& log) {
 struct Stamps {
   std::atomic<int64_t> begin{0}, end{0};
 };
-int64_t NowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
+int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
 void StampBegin(int, void* d) { static_cast<Stamps*>(d)->begin = NowNs(); }
 void StampEnd(int, void* d) { static_cast<Stamps*>(d)->end = NowNs(); }
 
@@ -211,7 +213,7 @@ void BM_CopyForEncoder1280x720(benchmark::State& state) {
   double c = Median(copy), base = Median(baseline);
   state.counters["copy_ms"] = c * 1e3;
   state.counters["glReadPixels_ms"] = base * 1e3;
-  state.counters["ratio"] = base > 0 ? c / base : 0;  // target <= 1.5
+  state.counters["ratio"] = base > 0 ? c / base : 0;          // target <= 1.5
   state.counters["UpdateSurface_us"] = Median(update) * 1e6;  // target <= 20
   state.counters["UpdateSurface_max_us"] = *std::max_element(update.begin(), update.end()) * 1e6;
   state.counters["UpdateSurface_allocs"] = double(allocations);  // in all calls after the first; target 0
@@ -279,10 +281,14 @@ void BM_Throughput720pVsFfmpeg(benchmark::State& state) {
   const int frames = 240;
   std::vector<std::vector<uint8_t>> cache = CaptureFrames(scene, kFps);
   // The command line on 2 cores, the same frames piped in, a 16 kHz tone for its sound.
-  const std::string cmd = "taskset -c 0,1 ffmpeg -v error -y -f rawvideo -pix_fmt rgba -s 1280x720 -r 30 -i - "
-                          "-f lavfi -i sine=frequency=1000:sample_rate=16000 -map 0:v -map 1:a -shortest "
-                          "-c:v libx264 " + std::string(kX264) + " -b:v 10240000 -maxrate 10240000 -bufsize 10240000 "
-                          "-c:a aac -ac 1 -b:a 96000 -movflags frag_keyframe+empty_moov+default_base_moof '" + theirs + "'";
+  const std::string cmd =
+      "taskset -c 0,1 ffmpeg -v error -y -f rawvideo -pix_fmt rgba -s 1280x720 -r 30 -i - "
+      "-f lavfi -i sine=frequency=1000:sample_rate=16000 -map 0:v -map 1:a -shortest "
+      "-c:v libx264 " +
+      std::string(kX264) +
+      " -b:v 10240000 -maxrate 10240000 -bufsize 10240000 "
+      "-c:a aac -ac 1 -b:a 96000 -movflags frag_keyframe+empty_moov+default_base_moof '" +
+      theirs + "'";
   for (auto _ : state) {
     // Rounds of each, alternating, so both see the same machine; the medians are compared.
     std::vector<double> oursFps, ffmpegFps;

@@ -100,7 +100,7 @@ void BM_CaptureHandOver1280x720Rgb(benchmark::State& state) {
   const double o = Median(ours), b = Median(base);
   state.counters["handover_ms"] = o * 1e3;
   state.counters["memcpy_ms"] = b * 1e3;
-  state.counters["ratio"] = b > 0 ? o / b : 0;  // target <= 1.1
+  state.counters["ratio"] = b > 0 ? o / b : 0;                                        // target <= 1.1
   state.counters["allocs_per_image"] = images ? double(allocs) / double(images) : 0;  // target 0
   proxy->Release();
 }

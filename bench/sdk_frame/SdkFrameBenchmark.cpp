@@ -39,7 +39,6 @@
 #include "SampleStats.h"
 #include "SessionScene.h"
 
-
 using namespace LMKernal;
 
 namespace {
@@ -83,9 +82,7 @@ struct RunningSession {
     return BenchSupport::SessionRunning();
   }
 
-  static void Advance() {
-    LMSimSetTimeNanos(static_cast<uint64_t>(std::llround(Vexo::Time::timeAsDouble() * 1e9)));
-  }
+  static void Advance() { LMSimSetTimeNanos(static_cast<uint64_t>(std::llround(Vexo::Time::timeAsDouble() * 1e9))); }
   static void Drain() {
     if (auto* device = Vexo::GraphicsDevice::Get()) device->Finish();
   }

@@ -21,7 +21,6 @@
 #include "vexo/Player.h"
 #include "vexo/Time.h"
 
-
 namespace {
 
 using namespace LMKernal;
@@ -92,7 +91,8 @@ void BM_LMInputFrameStep(benchmark::State& state) {
     LMSimAdvanceTimeNanos(static_cast<uint64_t>(std::llround(kFrame * 1e9)));
   };
   for (int i = 0; i < 60; ++i) frame();  // initialisation, state handles, parsers, first pushes
-  if (LMInput::GetAvailableControllersCount() != 2 || !LMInput::GetButton(ControllerHandEnum::Right, ControllerButton::TRIGGER)) {
+  if (LMInput::GetAvailableControllersCount() != 2 ||
+      !LMInput::GetButton(ControllerHandEnum::Right, ControllerButton::TRIGGER)) {
     state.SkipWithError("two controllers with the click held were expected");
     return;
   }
@@ -120,7 +120,8 @@ void BM_LMInputFrameStep(benchmark::State& state) {
 
   for (int slot = 0; slot < 2; ++slot) {
     ControllerState& s = LMInput::States()[static_cast<size_t>(slot)];
-    for (ButtonEventType e : {ButtonEventType::Down, ButtonEventType::Pressing, ButtonEventType::Up, ButtonEventType::Click}) {
+    for (ButtonEventType e :
+         {ButtonEventType::Down, ButtonEventType::Pressing, ButtonEventType::Up, ButtonEventType::Click}) {
       for (ControllerButton b : kAllControllerButtons) {
         for (const ButtonAction& a : actions) s.RemoveButtonListener(e, b, a);
       }

@@ -70,7 +70,8 @@ Scene BuildScene() {
   GameObject::Create("EventSystem")->AddComponent<Vexo::EventSystem>();
   for (int i = 0; i < kColliders; ++i) {
     GameObject* go = GameObject::Create("Box");
-    go->transform()->SetPosition(Vector3(-3.0f + 0.6f * float(i % 10), -3.0f + 0.6f * float(i / 10), 4.0f + 0.1f * float(i % 7)));
+    go->transform()->SetPosition(
+        Vector3(-3.0f + 0.6f * float(i % 10), -3.0f + 0.6f * float(i / 10), 4.0f + 0.1f * float(i % 7)));
     go->transform()->SetLocalScale(Vector3(0.3f, 0.3f, 0.3f));
     go->AddComponent<Vexo::BoxCollider>();
   }

@@ -114,8 +114,8 @@ int32_t Surface(uint64_t, uint64_t, uint64_t) { return 0; }
 int32_t Audio(uint64_t, const void*, int32_t, int32_t, int32_t, int32_t, int32_t) { return 0; }
 int32_t Volume(uint64_t, int32_t, float) { return 0; }
 int32_t AudioOnly(uint64_t, NativeEncoder::NativeAudioCallback) { return 0; }
-constexpr NativeEncoder::Api kApi{&Create, &Config, &Projection, &Handle, &Surface, &Audio,
-                                  &Volume, &AudioOnly, &Handle, &Handle, &Handle};
+constexpr NativeEncoder::Api kApi{&Create, &Config,    &Projection, &Handle, &Surface, &Audio,
+                                  &Volume, &AudioOnly, &Handle,     &Handle, &Handle};
 }  // namespace NullCodec
 
 void RecordFrames(benchmark::State& state, bool realCodec) {
@@ -209,7 +209,8 @@ const std::vector<uint8_t>& Rgb() {
   static const std::vector<uint8_t> pixels = [] {
     std::vector<uint8_t> p(size_t(W) * H * 3);
     const auto& rgba = Rgba();
-    for (size_t i = 0; i < size_t(W) * H; ++i) p[i * 3] = rgba[i * 4], p[i * 3 + 1] = rgba[i * 4 + 1], p[i * 3 + 2] = rgba[i * 4 + 2];
+    for (size_t i = 0; i < size_t(W) * H; ++i)
+      p[i * 3] = rgba[i * 4], p[i * 3 + 1] = rgba[i * 4 + 1], p[i * 3 + 2] = rgba[i * 4 + 2];
     return p;
   }();
   return pixels;

@@ -35,7 +35,8 @@ inline bool SessionRunning() {
   using namespace LMKernal;
   LMRenderer* r = LMSessionManager::Instance().LMRenderer();
   return LMFrame::SessionStatus() == SessionState::Running && r &&
-         r->CurrentState() == LMRenderer::RendererState::Running && LMFrame::LostTrackingReason() == LostTrackingReason::NONE;
+         r->CurrentState() == LMRenderer::RendererState::Running &&
+         LMFrame::LostTrackingReason() == LostTrackingReason::NONE;
 }
 
 }  // namespace BenchSupport

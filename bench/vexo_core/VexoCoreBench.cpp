@@ -16,7 +16,6 @@
 #include "vexo/PlayerLoop.h"
 #include "vexo/Time.h"
 
-
 namespace {
 
 using namespace Vexo;
@@ -106,7 +105,8 @@ void BM_SteadyStateAllocations(benchmark::State& state) {
     }
   }
   int ticks = 0;
-  int system = PlayerLoop::AddSystem(PlayerLoopPhase::Render, 0, [&ticks] { ++ticks; }, "bench");
+  int system = PlayerLoop::AddSystem(
+      PlayerLoopPhase::Render, 0, [&ticks] { ++ticks; }, "bench");
   for (int i = 0; i < 30; ++i) Player::Step();
 
   long long before = (long long)BenchSupport::AllocationCount();

@@ -94,8 +94,8 @@ bool Init(int width, int height, int cubes) {
   // Unit cube, 24 vertices (position, uv), 36 indices.
   std::vector<float> v;
   std::vector<uint32_t> idx;
-  const float faces[6][6] = {{1, 0, 0, 0, 1, 0}, {-1, 0, 0, 0, 1, 0}, {0, 1, 0, 0, 0, 1},
-                             {0, -1, 0, 0, 0, -1}, {0, 0, 1, 0, 1, 0}, {0, 0, -1, 0, 1, 0}};
+  const float faces[6][6] = {{1, 0, 0, 0, 1, 0},   {-1, 0, 0, 0, 1, 0}, {0, 1, 0, 0, 0, 1},
+                             {0, -1, 0, 0, 0, -1}, {0, 0, 1, 0, 1, 0},  {0, 0, -1, 0, 1, 0}};
   for (auto& f : faces) {
     float n[3] = {f[0], f[1], f[2]}, u[3] = {f[3], f[4], f[5]};
     float r[3] = {u[1] * -n[2] - u[2] * -n[1], u[2] * -n[0] - u[0] * -n[2], u[0] * -n[1] - u[1] * -n[0]};

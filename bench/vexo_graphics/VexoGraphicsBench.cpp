@@ -26,7 +26,6 @@
 using namespace Vexo;
 using Clock = std::chrono::steady_clock;
 
-
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 720, kCubes = 42;  // 42 cubes x 12 triangles = 504

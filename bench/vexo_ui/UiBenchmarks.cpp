@@ -19,7 +19,6 @@
 #include "vexo/ui/RectTransform.h"
 #include "vexo/ui/RectTransformUtility.h"
 
-
 namespace {
 
 using namespace Vexo;

@@ -36,8 +36,7 @@ bool g_SessionRan = false;
 class SessionWatch : public Vexo::Behaviour {
  protected:
   void Update() override {
-    if (LMKernal::LMSessionManager::Instance().SessionState() == LMKernal::SessionState::Running)
-      g_SessionRan = true;
+    if (LMKernal::LMSessionManager::Instance().SessionState() == LMKernal::SessionState::Running) g_SessionRan = true;
   }
 };
 

@@ -99,8 +99,8 @@ void StartGameScene() {
 
 // A template: a primitive that moves along `heading` at `speed` and goes after `life` seconds;
 // its body sits at `offset` from where the copy is made.
-App::Template Mover(const std::string& name, PrimitiveType type, Color color, float scale, Vector3 heading,
-                    float speed, float life, Vector3 offset = Vector3::zero()) {
+App::Template Mover(const std::string& name, PrimitiveType type, Color color, float scale, Vector3 heading, float speed,
+                    float life, Vector3 offset = Vector3::zero()) {
   return std::make_shared<Vexo::Prefab>(name, [=](Vexo::GameObject& root) {
     root.AddComponent<App::AutoDestroy>()->delay = life;
     Vexo::GameObject* body = Vexo::GameObject::Create(name + "Body");
@@ -142,8 +142,8 @@ void GameScenes::BuildOrbs() {
         Mover(names[i], PrimitiveType::Sphere, colours[i], 0.4f, {0, -1, 0}, 1.5f, 3.0f, {0, -3.4f, 6}));
   for (float x : {-1.5f, 0.0f, 1.5f})
     Props::Primitive(PrimitiveType::Cube, Color(0.35f, 0.35f, 0.4f, 1), {x, -1.2f, 6}, {1.2f, 0.06f, 0.8f}, "Lane");
-  Vexo::GameObject* sign = Props::Primitive(PrimitiveType::Cube, Color(0.95f, 0.8f, 0.2f, 1), {0, -1.45f, 5.6f},
-                                            {3.6f, 0.1f, 0.1f}, "Sign");
+  Vexo::GameObject* sign =
+      Props::Primitive(PrimitiveType::Cube, Color(0.95f, 0.8f, 0.2f, 1), {0, -1.45f, 5.6f}, {3.6f, 0.1f, 0.1f}, "Sign");
   auto* rotator = sign->AddComponent<App::LocalRotator>();
   rotator->Curve = Vexo::AnimationCurve::EaseInOut(0, -1, 1, 1);
   rotator->LoopLength = 2;
@@ -166,9 +166,9 @@ void GameScenes::BuildShooter() {
   // Five targets across the view; a click on one counts a hit and sends it spinning.
   for (int i = 0; i < 5; ++i) {
     const std::string name = "Target" + std::to_string(i + 1);
-    Vexo::GameObject* target = Props::Primitive(PrimitiveType::Cube, Color(0.9f, 0.3f, 0.3f, 1),
-                                                {-1.6f + 0.8f * float(i), i % 2 ? 0.35f : 0.0f, 6}, {0.5f, 0.5f, 0.1f},
-                                                name);
+    Vexo::GameObject* target =
+        Props::Primitive(PrimitiveType::Cube, Color(0.9f, 0.3f, 0.3f, 1),
+                         {-1.6f + 0.8f * float(i), i % 2 ? 0.35f : 0.0f, 6}, {0.5f, 0.5f, 0.1f}, name);
     target->AddComponent<Vexo::BoxCollider>();
     auto* rotator = target->AddComponent<App::LocalRotator>();
     rotator->Curve = Vexo::AnimationCurve::Linear(0, 0, 1, 0);  // still until hit

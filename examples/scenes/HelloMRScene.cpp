@@ -22,8 +22,8 @@ void HelloMRScene::Build() {
   Vexo::GameObject* swing = Props::Primitive(Vexo::PrimitiveType::Cube, Vexo::Color(0.3f, 0.85f, 0.35f, 1),
                                              {0, 0.05f, 1.7f}, {0.3f, 0.05f, 0.15f}, "SwingingBar");
   auto* rotator = swing->AddComponent<App::LocalRotator>();
-  rotator->Curve = Vexo::AnimationCurve({Vexo::Keyframe(0, 0), Vexo::Keyframe(0.25f, 1), Vexo::Keyframe(0.75f, -1),
-                                         Vexo::Keyframe(1, 0)});
+  rotator->Curve = Vexo::AnimationCurve(
+      {Vexo::Keyframe(0, 0), Vexo::Keyframe(0.25f, 1), Vexo::Keyframe(0.75f, -1), Vexo::Keyframe(1, 0)});
   rotator->LoopLength = 3;
   rotator->MaxAngle = 35;
   rotator->Axis = {0, 0, 1};
@@ -34,7 +34,6 @@ void HelloMRScene::Build() {
   Vexo::Canvas* panel = ShellUI::MakePanel("HomePanelCanvas", homeObject->transform(), {320, 110});
   Vexo::Button* home = ShellUI::MakeButton("OpenHomeMenu", panel->gameObject(), "Home menu", {300, 90}, {});
   home->onClick().AddListener([] { LMHomeMenu::Show(); });
-
 }
 
 }  // namespace Examples

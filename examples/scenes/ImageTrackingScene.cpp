@@ -42,7 +42,8 @@ class ImageTrackingStatus : public Vexo::Behaviour {
     if (LMKernal::LMTrackableManager* trackables = session.TrackableFactory())
       trackables->GetTrackables(images, LMKernal::LMTrackableQueryFilter::All);
     auto native = session.NativeAPI();
-    const bool on = native && native->Configration().AppliedImageTrackingMode() == LMKernal::TrackableImageFindingMode::ENABLE;
+    const bool on =
+        native && native->Configration().AppliedImageTrackingMode() == LMKernal::TrackableImageFindingMode::ENABLE;
     std::string text = images.empty() ? "No tracked images found" : fmt::format("{} images tracked", images.size());
     text += on ? "\nImage tracking is on; hold a marker in view" : "\nImage tracking is off on these glasses";
     if (Vexo::Text* t = label.Get()) t->SetText(text);
@@ -67,10 +68,10 @@ void ImageTrackingScene::Build() {
   Vexo::Canvas* panel = ShellUI::MakePanel("ImageTrackingPanel", statusObject->transform(), {760, 220},
                                            Vexo::Color(0.1f, 0.25f, 0.3f, 0.9f));
   auto* status = statusObject->AddComponent<ImageTrackingStatus>();
-  status->label = ShellUI::MakeLabel("ImageTrackingText", panel->gameObject(), "Looking for images...", {720, 180},
-                                     {}, 40);
-  Props::Primitive(Vexo::PrimitiveType::Quad, Vexo::Color(0.95f, 0.85f, 0.3f, 1), {0, -0.3f, 1.6f},
-                   {0.3f, 0.2f, 1}, "MarkerFrame");
+  status->label =
+      ShellUI::MakeLabel("ImageTrackingText", panel->gameObject(), "Looking for images...", {720, 180}, {}, 40);
+  Props::Primitive(Vexo::PrimitiveType::Quad, Vexo::Color(0.95f, 0.85f, 0.3f, 1), {0, -0.3f, 1.6f}, {0.3f, 0.2f, 1},
+                   "MarkerFrame");
 }
 
 }  // namespace Examples

@@ -73,10 +73,12 @@ class ControllerInfoPanel : public Vexo::Behaviour {
       entry["battery"] = s.batteryLevel;
       slots.push_back(entry);
       const int base = 1 + slot * InputControllerInfoScene::kLinesPerSlot;
-      Set(base, fmt::format("Slot {}: {}", slot, Short(LMKernal::ToString(s.connectionState), "CONTROLLER_CONNECTION_STATE_")));
+      Set(base, fmt::format("Slot {}: {}", slot,
+                            Short(LMKernal::ToString(s.connectionState), "CONTROLLER_CONNECTION_STATE_")));
       Set(base + 1, fmt::format("  Type: {}", Short(LMKernal::ToString(s.controllerType), "CONTROLLER_TYPE_")));
       Set(base + 2, fmt::format("  Buttons held: {}", held));
-      Set(base + 3, fmt::format("  Touch: {} ({:.2f}, {:.2f})", s.isTouching ? "yes" : "no", s.touchPos.x, s.touchPos.y));
+      Set(base + 3,
+          fmt::format("  Touch: {} ({:.2f}, {:.2f})", s.isTouching ? "yes" : "no", s.touchPos.x, s.touchPos.y));
       Set(base + 4, fmt::format("  Battery: {}%", s.batteryLevel));
     }
     report["slots"] = slots;

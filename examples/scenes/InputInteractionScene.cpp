@@ -164,25 +164,26 @@ void InputInteractionScene::Build() {
       LMKernal::CanvasRaycastTarget::CreateCanvas("InteractionCanvas", CanvasCentre(), Vexo::Vector2(1.0f, 0.5f))
           ->transform();
   // A backdrop that takes no hits, so the laser ends on the canvas only where there is something.
-  MakeImage(canvas, "Backdrop", Vexo::Vector2(1.0f, 0.5f), Vexo::Vector3(0, 0, 0.002f), Vexo::Color(0.1f, 0.1f, 0.15f, 0.6f))
+  MakeImage(canvas, "Backdrop", Vexo::Vector2(1.0f, 0.5f), Vexo::Vector3(0, 0, 0.002f),
+            Vexo::Color(0.1f, 0.1f, 0.15f, 0.6f))
       ->GetComponent<Vexo::Image>()
       ->SetRaycastTarget(false);
 
-  LMKernal::LMButton* click = LMKernal::LMButton::Create(canvas, "ClickButton", Vexo::Vector2(0.2f, 0.1f),
-                                                         Vexo::Vector2(0.0f, 0.0f), "Click");
+  LMKernal::LMButton* click =
+      LMKernal::LMButton::Create(canvas, "ClickButton", Vexo::Vector2(0.2f, 0.1f), Vexo::Vector2(0.0f, 0.0f), "Click");
   click->gameObject()->AddComponent<InteractionEventLogger>();
 
   Vexo::GameObject* drag = MakeImage(canvas, "DragTarget", Vexo::Vector2(0.22f, 0.22f), kDragTargetOffset,
                                      Vexo::Color(0.85f, 0.55f, 0.15f, 1.0f));
   drag->AddComponent<InteractionEventLogger>();
   drag->AddComponent<InteractionDragLogger>();
-  LMKernal::LMButton* handle = LMKernal::LMButton::Create(drag->transform(), "DragHandle", Vexo::Vector2(0.14f, 0.07f),
-                                                          Vexo::Vector2(0.0f, 0.0f), "Drag",
-                                                          nullptr, Vexo::Color(0.55f, 0.3f, 0.1f, 1.0f));
+  LMKernal::LMButton* handle =
+      LMKernal::LMButton::Create(drag->transform(), "DragHandle", Vexo::Vector2(0.14f, 0.07f),
+                                 Vexo::Vector2(0.0f, 0.0f), "Drag", nullptr, Vexo::Color(0.55f, 0.3f, 0.1f, 1.0f));
   handle->gameObject()->AddComponent<InteractionEventLogger>();
 
-  Vexo::GameObject* cube = Vexo::MeshRenderer::CreatePrimitive(Vexo::PrimitiveType::Cube, Vexo::Color(0.3f, 0.8f, 0.4f, 1),
-                                                               "Cube");
+  Vexo::GameObject* cube =
+      Vexo::MeshRenderer::CreatePrimitive(Vexo::PrimitiveType::Cube, Vexo::Color(0.3f, 0.8f, 0.4f, 1), "Cube");
   cube->transform()->SetPosition(CanvasCentre() + kCubeOffset);
   cube->transform()->SetLocalScale(Vexo::Vector3(0.25f, 0.25f, 0.25f));
   cube->AddComponent<Vexo::BoxCollider>();

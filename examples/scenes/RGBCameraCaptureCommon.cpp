@@ -33,27 +33,40 @@ void ParamError(const std::string& key, const std::string& value) {
 Settings ReadSettings() {
   Settings s;
   if (std::string v = SceneParam("blend"); !v.empty()) {
-    if (auto m = LMKernal::BlendModeFromString(v)) s.blend = *m;
-    else ParamError("blend", v);
+    if (auto m = LMKernal::BlendModeFromString(v))
+      s.blend = *m;
+    else
+      ParamError("blend", v);
   }
   if (std::string v = SceneParam("audio"); !v.empty()) {
-    if (auto a = LMKernal::AudioStateFromString(v)) s.audio = *a;
-    else ParamError("audio", v);
+    if (auto a = LMKernal::AudioStateFromString(v))
+      s.audio = *a;
+    else
+      ParamError("audio", v);
   }
   if (std::string v = SceneParam("format"); !v.empty()) {
-    if (v == "PNG") s.format = LMKernal::CapturePixelFormat::PNG;
-    else if (v == "JPG") s.format = LMKernal::CapturePixelFormat::JPEG;
-    else if (v == "BGRA32") s.format = LMKernal::CapturePixelFormat::BGRA32;
-    else if (v == "NV12") s.format = LMKernal::CapturePixelFormat::NV12;
-    else ParamError("format", v);
+    if (v == "PNG")
+      s.format = LMKernal::CapturePixelFormat::PNG;
+    else if (v == "JPG")
+      s.format = LMKernal::CapturePixelFormat::JPEG;
+    else if (v == "BGRA32")
+      s.format = LMKernal::CapturePixelFormat::BGRA32;
+    else if (v == "NV12")
+      s.format = LMKernal::CapturePixelFormat::NV12;
+    else
+      ParamError("format", v);
   }
   if (std::string v = SceneParam("auto_adapt"); !v.empty()) {
-    if (v == "true" || v == "false") s.autoAdapt = v == "true";
-    else ParamError("auto_adapt", v);
+    if (v == "true" || v == "false")
+      s.autoAdapt = v == "true";
+    else
+      ParamError("auto_adapt", v);
   }
   if (std::string v = SceneParam("camera_format"); !v.empty()) {
-    if (v == "RGB_888" || v == "YUV_420_888") s.yuvCamera = v == "YUV_420_888";
-    else ParamError("camera_format", v);
+    if (v == "RGB_888" || v == "YUV_420_888")
+      s.yuvCamera = v == "YUV_420_888";
+    else
+      ParamError("camera_format", v);
   }
   s.url = SceneParam("url");
   auto& report = SceneReport().values;
@@ -77,8 +90,9 @@ void BuildStage() {
     Vexo::Vector3 position;
     float size;
     const char* name;
-  } props[] = {{Vexo::PrimitiveType::Cube, Vexo::Color(0.9f, 0.2f, 0.2f, 1), {0, -0.25f, 1.5f}, 0.25f, "RedCube"},
-               {Vexo::PrimitiveType::Sphere, Vexo::Color(0.2f, 0.4f, 0.9f, 1), {0.45f, -0.3f, 1.8f}, 0.25f, "BlueSphere"}};
+  } props[] = {
+      {Vexo::PrimitiveType::Cube, Vexo::Color(0.9f, 0.2f, 0.2f, 1), {0, -0.25f, 1.5f}, 0.25f, "RedCube"},
+      {Vexo::PrimitiveType::Sphere, Vexo::Color(0.2f, 0.4f, 0.9f, 1), {0.45f, -0.3f, 1.8f}, 0.25f, "BlueSphere"}};
   for (const Prop& p : props) {
     Vexo::GameObject* go = Vexo::MeshRenderer::CreatePrimitive(p.type, p.color, p.name);
     go->transform()->SetPosition(p.position);
@@ -94,8 +108,10 @@ void BuildStage() {
 }
 
 CameraView::CameraView(bool yuv) {
-  if (yuv) m_View = std::make_unique<LMKernal::LMRGBCamTextureYUV>();
-  else m_View = std::make_unique<LMKernal::LMRGBCamTexture>();
+  if (yuv)
+    m_View = std::make_unique<LMKernal::LMRGBCamTextureYUV>();
+  else
+    m_View = std::make_unique<LMKernal::LMRGBCamTexture>();
   m_View->Play();
 }
 

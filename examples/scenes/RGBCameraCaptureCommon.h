@@ -22,8 +22,8 @@ struct Settings {
   bool yuvCamera = false;
 };
 
-// Reads blend, audio, format, auto_adapt, camera_format (RGB_888|YUV_420_888) and url; a value it does not know is reported as
-// "param_error" and the default kept.
+// Reads blend, audio, format, auto_adapt, camera_format (RGB_888|YUV_420_888) and url; a value it does not know is
+// reported as "param_error" and the default kept.
 Settings ReadSettings();
 
 // The session rig, the input facade, a few objects placed below the camera image's frame-number

@@ -32,7 +32,8 @@ class CaptureDriver : public Vexo::Behaviour {
     m_View = std::make_unique<CaptureCommon::CameraView>(m_Settings.yuvCamera);
     LMPhotoCapture::CreateAsync(false, [this](std::shared_ptr<LMPhotoCapture> c) { m_Capture = std::move(c); });
     // The quad that shows the last photo taken to memory, up and to the left.
-    Vexo::GameObject* quad = Vexo::MeshRenderer::CreatePrimitive(Vexo::PrimitiveType::Quad, Vexo::Color::white(), "PhotoQuad");
+    Vexo::GameObject* quad =
+        Vexo::MeshRenderer::CreatePrimitive(Vexo::PrimitiveType::Quad, Vexo::Color::white(), "PhotoQuad");
     quad->transform()->SetPosition({-0.5f, 0.05f, 1.6f});
     quad->transform()->SetLocalScale({0.32f, 0.18f, 1});
     m_Photo = new Vexo::Texture2D(2, 2, Vexo::TextureFormat::RGBA32, false);
@@ -50,10 +51,13 @@ class CaptureDriver : public Vexo::Behaviour {
       m_Mode = Mode::Starting;
       CameraParameters p(CamMode::PhotoMode, m_Settings.blend);
       p.pixelFormat = m_Settings.format;
-      m_Capture->StartPhotoModeAsync(p, [this](PhotoCaptureResult r) {
-        ReportResult("StartPhotoMode", LMKernal::ToString(r.resultType));
-        m_Mode = r.success() ? Mode::Ready : Mode::Failed;
-      }, m_Settings.autoAdapt);
+      m_Capture->StartPhotoModeAsync(
+          p,
+          [this](PhotoCaptureResult r) {
+            ReportResult("StartPhotoMode", LMKernal::ToString(r.resultType));
+            m_Mode = r.success() ? Mode::Ready : Mode::Failed;
+          },
+          m_Settings.autoAdapt);
     }
     if (LMInput::GetButtonDown(ControllerButton::TRIGGER)) TakeToFile();
     if (LMInput::GetButtonDown(ControllerButton::APP)) TakeToMemory();
@@ -74,11 +78,13 @@ class CaptureDriver : public Vexo::Behaviour {
       return;
     }
     const bool png = m_Settings.format == CapturePixelFormat::PNG;
-    const std::string file = (std::filesystem::path(CaptureCommon::OutputDir("photos")) /
-                              ("IMG_" + CaptureCommon::Timestamp() + "_" + std::to_string(++m_Count) +
-                               (png ? ".png" : ".jpg"))).string();
-    m_Capture->TakePhotoAsync(file, png ? PhotoCaptureFileOutputFormat::PNG : PhotoCaptureFileOutputFormat::JPG,
-                              [file](PhotoCaptureResult r) { ReportResult("TakePhotoToFile", LMKernal::ToString(r.resultType), file); });
+    const std::string file =
+        (std::filesystem::path(CaptureCommon::OutputDir("photos")) /
+         ("IMG_" + CaptureCommon::Timestamp() + "_" + std::to_string(++m_Count) + (png ? ".png" : ".jpg")))
+            .string();
+    m_Capture->TakePhotoAsync(
+        file, png ? PhotoCaptureFileOutputFormat::PNG : PhotoCaptureFileOutputFormat::JPG,
+        [file](PhotoCaptureResult r) { ReportResult("TakePhotoToFile", LMKernal::ToString(r.resultType), file); });
   }
 
   void TakeToMemory() {

@@ -34,22 +34,24 @@ class RecordDriver : public Vexo::Behaviour {
       m_Mode = Mode::Starting;
       CameraParameters p(CamMode::VideoMode, m_Settings.blend);
       p.audioState = m_Settings.audio;
-      m_Capture->StartVideoModeAsync(p, [this](VideoCaptureResult r) {
-        ReportResult("StartVideoMode", LMKernal::ToString(r.resultType));
-        m_Mode = r.success() ? Mode::Ready : Mode::Failed;
-      }, m_Settings.autoAdapt);
+      m_Capture->StartVideoModeAsync(
+          p,
+          [this](VideoCaptureResult r) {
+            ReportResult("StartVideoMode", LMKernal::ToString(r.resultType));
+            m_Mode = r.success() ? Mode::Ready : Mode::Failed;
+          },
+          m_Settings.autoAdapt);
     }
     if (!LMInput::GetButtonDown(ControllerButton::TRIGGER)) return;
     if (m_Capture->IsRecording()) {
       StopRecording();
     } else if (m_Mode == Mode::Ready) {
-      m_Output = m_Settings.url.empty()
-                     ? (std::filesystem::path(CaptureCommon::OutputDir("videos")) /
-                        ("VID_" + CaptureCommon::Timestamp() + ".mp4")).string()
-                     : m_Settings.url;
-      m_Capture->StartRecordingAsync(m_Output, [this](VideoCaptureResult r) {
-        ReportResult("StartRecording", LMKernal::ToString(r.resultType));
-      });
+      m_Output = m_Settings.url.empty() ? (std::filesystem::path(CaptureCommon::OutputDir("videos")) /
+                                           ("VID_" + CaptureCommon::Timestamp() + ".mp4"))
+                                              .string()
+                                        : m_Settings.url;
+      m_Capture->StartRecordingAsync(
+          m_Output, [this](VideoCaptureResult r) { ReportResult("StartRecording", LMKernal::ToString(r.resultType)); });
     } else {
       ReportResult("StartRecording", "NotInVideoMode");
     }
@@ -67,9 +69,8 @@ class RecordDriver : public Vexo::Behaviour {
  private:
   void StopRecording() {
     const std::string file = m_Settings.url.empty() ? m_Output : "";
-    m_Capture->StopRecordingAsync([file](VideoCaptureResult r) {
-      ReportResult("StopRecording", LMKernal::ToString(r.resultType), file);
-    });
+    m_Capture->StopRecordingAsync(
+        [file](VideoCaptureResult r) { ReportResult("StopRecording", LMKernal::ToString(r.resultType), file); });
   }
 
   enum class Mode { Idle, Starting, Ready, Failed };

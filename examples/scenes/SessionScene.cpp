@@ -77,14 +77,14 @@ void SessionScene::Build() {
   // its circle two or three props are in view of both eyes. At start-up, before tracking,
   // the head looks from the origin straight at the ring's near side.
   const Vexo::Vector3 centre(0, 0, 2);
-  const Vexo::Color colours[] = {{0.9f, 0.2f, 0.2f, 1}, {0.2f, 0.8f, 0.3f, 1}, {0.2f, 0.4f, 0.9f, 1},
-                                 {0.9f, 0.8f, 0.2f, 1}};
+  const Vexo::Color colours[] = {
+      {0.9f, 0.2f, 0.2f, 1}, {0.2f, 0.8f, 0.3f, 1}, {0.2f, 0.4f, 0.9f, 1}, {0.9f, 0.8f, 0.2f, 1}};
   constexpr int kProps = 16;
   constexpr float kRadius = 1.2f;
   for (int i = 0; i < kProps; ++i) {
     const float a = 2.0f * 3.14159265f * static_cast<float>(i) / kProps;
-    const Vexo::Vector3 at = centre + Vexo::Vector3(kRadius * std::sin(a), (i % 2 == 0) ? 0.05f : -0.05f,
-                                                    kRadius * std::cos(a));
+    const Vexo::Vector3 at =
+        centre + Vexo::Vector3(kRadius * std::sin(a), (i % 2 == 0) ? 0.05f : -0.05f, kRadius * std::cos(a));
     const bool cube = i % 2 == 0;
     const std::string name = std::string(cube ? "Cube" : "Sphere") + std::to_string(i);
     AddProp(cube ? Vexo::PrimitiveType::Cube : Vexo::PrimitiveType::Sphere, colours[i % 4], at,

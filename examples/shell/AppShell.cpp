@@ -25,7 +25,8 @@ namespace {
 UserDefineButton* KeyButton(Vexo::GameObject* parent, const std::string& key, const std::string& label,
                             Vexo::Vector2 size, Vexo::Vector2 position) {
   // Slate, not the blue of the scenes' own buttons, so the shell stays apart from their content.
-  Vexo::Button* b = ShellUI::MakeButton("Btn-" + key, parent, label, size, position, Vexo::Color(0.3f, 0.34f, 0.42f, 1));
+  Vexo::Button* b =
+      ShellUI::MakeButton("Btn-" + key, parent, label, size, position, Vexo::Color(0.3f, 0.34f, 0.42f, 1));
   auto* keyed = b->gameObject()->AddComponent<UserDefineButton>();
   keyed->key = key;
   return keyed;
@@ -81,16 +82,16 @@ void AppShell::Build(const std::string& title, const std::string& hint) {
   Vexo::GameObject* menuObject = Vexo::GameObject::Create("DemoScenesMenu");
   menuObject->transform()->SetPosition({-0.62f, -0.05f, 1.7f});
   menuObject->transform()->SetRotation(Vexo::Quaternion::Euler(0, -25, 0));
-  Vexo::Canvas* menuPanel = ShellUI::MakePanel("DemoScenesMenuPanel", menuObject->transform(), {340, 480},
-                                               Vexo::Color(0, 0, 0, 0));
+  Vexo::Canvas* menuPanel =
+      ShellUI::MakePanel("DemoScenesMenuPanel", menuObject->transform(), {340, 480}, Vexo::Color(0, 0, 0, 0));
   auto* menu = menuObject->AddComponent<DemoScenesMenu>();
   FillMenu(*menu, menuPanel->gameObject());
 
   Vexo::GameObject* debugObject = Vexo::GameObject::Create("HiddenDebugPanel");
   debugObject->transform()->SetPosition({0.62f, -0.05f, 1.7f});
   debugObject->transform()->SetRotation(Vexo::Quaternion::Euler(0, 25, 0));
-  Vexo::Canvas* debugPanel = ShellUI::MakePanel("HiddenDebugPanelCanvas", debugObject->transform(), {340, 480},
-                                                Vexo::Color(0, 0, 0, 0));
+  Vexo::Canvas* debugPanel =
+      ShellUI::MakePanel("HiddenDebugPanelCanvas", debugObject->transform(), {340, 480}, Vexo::Color(0, 0, 0, 0));
   auto* debug = debugObject->AddComponent<HiddenDebugPanel>();
   FillMenu(*debug, debugPanel->gameObject());
 

@@ -9,8 +9,8 @@
 namespace Examples {
 
 const std::vector<std::string>& ExamplesHub::SceneNames() {
-  static const std::vector<std::string> names = {"HelloMR",  "ImageTracking",     "Input-ControllerInfo",
-                                                 "Input-Interaction", "RGBCamera", "RGBCamera-Capture",
+  static const std::vector<std::string> names = {"HelloMR",           "ImageTracking", "Input-ControllerInfo",
+                                                 "Input-Interaction", "RGBCamera",     "RGBCamera-Capture",
                                                  "RGBCamera-Record"};
   return names;
 }

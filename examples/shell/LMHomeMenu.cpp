@@ -22,16 +22,15 @@ void LMHomeMenu::BuildTemplate(Vexo::GameObject& root) {
   panel->transform()->SetLocalPosition({0, 0, 1.2f});
   Vexo::GameObject* p = panel->gameObject();
   ShellUI::MakeLabel("Title", p, "Quit the application?", {560, 80}, {0, 80}, 48);
-  menu->confirmBtn = ShellUI::MakeButton("ConfirmBtn", p, "Quit", {240, 100}, {-140, -70},
-                                         Vexo::Color(1.0f, 0.55f, 0.0f, 1));
+  menu->confirmBtn =
+      ShellUI::MakeButton("ConfirmBtn", p, "Quit", {240, 100}, {-140, -70}, Vexo::Color(1.0f, 0.55f, 0.0f, 1));
   menu->cancelBtn = ShellUI::MakeButton("CancelBtn", p, "Cancel", {240, 100}, {140, -70});
 }
 
 void LMHomeMenu::Show() {
   if (!m_Instance.Get()) {
-    const Vexo::Prefab* blueprint = Vexo::Resources::Exists(TEMPLATE_PATH)
-                                        ? Vexo::Resources::Load<Vexo::Prefab>(TEMPLATE_PATH)
-                                        : nullptr;
+    const Vexo::Prefab* blueprint =
+        Vexo::Resources::Exists(TEMPLATE_PATH) ? Vexo::Resources::Load<Vexo::Prefab>(TEMPLATE_PATH) : nullptr;
     Vexo::GameObject* go = blueprint ? Vexo::Object::Instantiate(blueprint) : nullptr;
     LMHomeMenu* menu = go ? go->GetComponent<LMHomeMenu>() : nullptr;
     if (!menu) {
@@ -74,14 +73,12 @@ void LMHomeMenu::FollowCameraCenter() {
 void LMHomeMenu::Start() {
   if (Vexo::Button* b = confirmBtn.Get()) b->onClick().AddListener([this] { OnConfirm(); });
   if (Vexo::Button* b = cancelBtn.Get()) b->onClick().AddListener([this] { OnCancel(); });
-  if (m_IsShowing && m_Instance.Get() == this &&
-      LMKernal::LMInput::RaycastMode() == LMKernal::RaycastModeEnum::Laser)
+  if (m_IsShowing && m_Instance.Get() == this && LMKernal::LMInput::RaycastMode() == LMKernal::RaycastModeEnum::Laser)
     FollowCameraCenter();
 }
 
 void LMHomeMenu::Update() {
-  if (m_IsShowing && m_Instance.Get() == this &&
-      LMKernal::LMInput::RaycastMode() == LMKernal::RaycastModeEnum::Laser)
+  if (m_IsShowing && m_Instance.Get() == this && LMKernal::LMInput::RaycastMode() == LMKernal::RaycastModeEnum::Laser)
     FollowCameraCenter();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// What the two scene menus share (their fields and their handling of the buttons): the UserDefineButton children under a button panel that is
-// hidden when they first run. The key "InvisibleBtn" shows or hides the panel; any other key names
-// a scene, loaded when it is in the build and not the active one.
+// What the two scene menus share (their fields and their handling of the buttons): the UserDefineButton children under
+// a button panel that is hidden when they first run. The key "InvisibleBtn" shows or hides the panel; any other key
+// names a scene, loaded when it is in the build and not the active one.
 #include <string>
 #include <vector>
 

@@ -52,8 +52,8 @@ Vexo::Text* MakeLabel(const std::string& name, Vexo::GameObject* parent, const s
   return label;
 }
 
-Vexo::Button* MakeButton(const std::string& name, Vexo::GameObject* parent, const std::string& label, Vexo::Vector2 size,
-                         Vexo::Vector2 position, Vexo::Color color) {
+Vexo::Button* MakeButton(const std::string& name, Vexo::GameObject* parent, const std::string& label,
+                         Vexo::Vector2 size, Vexo::Vector2 position, Vexo::Color color) {
   Vexo::GameObject* go = Child(name, parent, size, position);
   go->AddComponent<Vexo::Image>()->SetColor(color);
   Vexo::Button* button = go->AddComponent<LMKernal::LMButton>();

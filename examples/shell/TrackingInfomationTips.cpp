@@ -13,17 +13,20 @@ namespace Examples {
 
 const char* ToString(TrackingTipsType type) {
   switch (type) {
-    case TrackingTipsType::UnInitialized: return "UnInitialized";
-    case TrackingTipsType::LostTracking: return "LostTracking";
-    case TrackingTipsType::None: return "None";
+    case TrackingTipsType::UnInitialized:
+      return "UnInitialized";
+    case TrackingTipsType::LostTracking:
+      return "LostTracking";
+    case TrackingTipsType::None:
+      return "None";
   }
   return "Unknown";
 }
 
 TrackingInfomationTips* TrackingInfomationTips::Create(Vexo::GameObject* owner) {
   auto* tips = owner->AddComponent<TrackingInfomationTips>();
-  Vexo::Canvas* panel = ShellUI::MakePanel("TrackingTip", owner->transform(), {520, 120},
-                                           Vexo::Color(0.45f, 0.1f, 0.05f, 0.85f));
+  Vexo::Canvas* panel =
+      ShellUI::MakePanel("TrackingTip", owner->transform(), {520, 120}, Vexo::Color(0.45f, 0.1f, 0.05f, 0.85f));
   panel->transform()->SetLocalPosition({0, -0.12f, 1.0f});
   panel->SetSortingOrder(90);
   tips->m_TipObject = panel->gameObject();
@@ -44,7 +47,8 @@ void TrackingInfomationTips::LateUpdate() {
   const LMKernal::LostTrackingReason reason = session.LostTrackingReason();
   TrackingTipsType type = TrackingTipsType::None;
   if (session.SessionState() != LMKernal::SessionState::Running ||
-      reason == LMKernal::LostTrackingReason::INITIALIZING || reason == LMKernal::LostTrackingReason::PRE_INITIALIZING) {
+      reason == LMKernal::LostTrackingReason::INITIALIZING ||
+      reason == LMKernal::LostTrackingReason::PRE_INITIALIZING) {
     type = TrackingTipsType::UnInitialized;
   } else if (reason != LMKernal::LostTrackingReason::NONE || !LMKernal::LMFrame::isHeadPoseReady()) {
     type = TrackingTipsType::LostTracking;

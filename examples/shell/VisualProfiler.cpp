@@ -21,8 +21,8 @@ void VisualProfiler::SetOpen(bool open) {
     Vexo::GameObject* go = Vexo::GameObject::Create("VisualProfiler");
     Vexo::Object::DontDestroyOnLoad(go);
     p = go->AddComponent<VisualProfiler>();
-    Vexo::Canvas* panel = ShellUI::MakePanel("VisualProfilerPanel", go->transform(), {420, 230},
-                                             Vexo::Color(0, 0, 0, 0.7f));
+    Vexo::Canvas* panel =
+        ShellUI::MakePanel("VisualProfilerPanel", go->transform(), {420, 230}, Vexo::Color(0, 0, 0, 0.7f));
     panel->transform()->SetLocalPosition({-0.38f, 0.2f, 1.2f});
     panel->SetSortingOrder(100);
     p->m_Label = ShellUI::MakeLabel("VisualProfilerText", panel->gameObject(), "", {400, 210}, {}, 30,
@@ -54,11 +54,10 @@ void VisualProfiler::Update() {
 void VisualProfiler::Refresh() {
   const float ms = m_Frames > 0 ? 1000.0f * m_Accumulated / float(m_Frames) : 0.0f;
   const auto& session = LMKernal::LMSessionManager::Instance();
-  std::string text = fmt::format("frame {:.1f} ms  {:.0f} fps\nsession {}\ntracking {}{}\ncontrollers {}",
-                                 ms, ms > 0 ? 1000.0f / ms : 0.0f, LMKernal::ToString(session.SessionState()),
-                                 LMKernal::ToString(session.LostTrackingReason()),
-                                 LMKernal::LMFrame::isHeadPoseReady() ? " (pose ready)" : "",
-                                 LMKernal::LMInput::GetAvailableControllersCount());
+  std::string text = fmt::format(
+      "frame {:.1f} ms  {:.0f} fps\nsession {}\ntracking {}{}\ncontrollers {}", ms, ms > 0 ? 1000.0f / ms : 0.0f,
+      LMKernal::ToString(session.SessionState()), LMKernal::ToString(session.LostTrackingReason()),
+      LMKernal::LMFrame::isHeadPoseReady() ? " (pose ready)" : "", LMKernal::LMInput::GetAvailableControllersCount());
   if (Vexo::Text* label = m_Label.Get()) label->SetText(std::move(text));
   m_Accumulated = 0;
   m_Frames = 0;

@@ -22,8 +22,7 @@ int EncoderConfig(const uint8_t* data, size_t size) {
   const int32_t result = HWEncoderSetConfigration(handle, doc.c_str());
   LMFUZZ_CHECK(result == 0 || result == 2, "a configuration is taken or refused as bad");
   // After a refusal (or not), a valid configuration is still taken.
-  LMFUZZ_CHECK(HWEncoderSetConfigration(handle, kValid) == 0,
-               "the handle takes a valid configuration afterwards");
+  LMFUZZ_CHECK(HWEncoderSetConfigration(handle, kValid) == 0, "the handle takes a valid configuration afterwards");
   LMFUZZ_CHECK(HWEncoderDestroy(handle) == 0, "the handle is destroyed");
   return 0;
 }

@@ -22,10 +22,10 @@ int EncoderConfig(const uint8_t* data, size_t size);
 }  // namespace LMFuzz
 
 // Reports a broken property and aborts: libFuzzer records the input as a crash.
-#define LMFUZZ_CHECK(cond, what)                                                       \
-  do {                                                                                 \
-    if (!(cond)) {                                                                     \
+#define LMFUZZ_CHECK(cond, what)                                                          \
+  do {                                                                                    \
+    if (!(cond)) {                                                                        \
       std::fprintf(stderr, "fuzz check failed at %s:%d: %s\n", __FILE__, __LINE__, what); \
-      std::abort();                                                                    \
-    }                                                                                  \
+      std::abort();                                                                       \
+    }                                                                                     \
   } while (0)

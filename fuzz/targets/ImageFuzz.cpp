@@ -11,20 +11,19 @@ namespace LMFuzz {
 
 int Image(const uint8_t* data, size_t size) {
   // Both decoded layouts (RGBA and RGB), kept for the process: the GL context starts once.
-  static Vexo::Texture2D* textures[2] = {
-      [] {
-        Vexo::Debug::SetStderrEnabled(false);
-        return new Vexo::Texture2D(4, 4, Vexo::TextureFormat::RGBA32, false);
-      }(),
-      new Vexo::Texture2D(4, 4, Vexo::TextureFormat::RGB24, false)};
+  static Vexo::Texture2D* textures[2] = {[] {
+                                           Vexo::Debug::SetStderrEnabled(false);
+                                           return new Vexo::Texture2D(4, 4, Vexo::TextureFormat::RGBA32, false);
+                                         }(),
+                                         new Vexo::Texture2D(4, 4, Vexo::TextureFormat::RGB24, false)};
   Vexo::Texture2D* tex = textures[size % 2];
   tex->Reinitialize(4, 4);
   const std::vector<uint8_t> before(tex->GetRawTextureData().begin(), tex->GetRawTextureData().end());
   if (!tex->LoadImage(std::span<const uint8_t>(data, size))) {
     LMFUZZ_CHECK(tex->width() == 4 && tex->height() == 4, "a refused image keeps the texture's size");
-    LMFUZZ_CHECK(std::equal(before.begin(), before.end(), tex->GetRawTextureData().begin(),
-                            tex->GetRawTextureData().end()),
-                 "a refused image keeps the texture's pixels");
+    LMFUZZ_CHECK(
+        std::equal(before.begin(), before.end(), tex->GetRawTextureData().begin(), tex->GetRawTextureData().end()),
+        "a refused image keeps the texture's pixels");
     return 0;
   }
   LMFUZZ_CHECK(tex->width() > 0 && tex->height() > 0, "a decoded image has pixels");

@@ -68,8 +68,8 @@ int SimConfig(const uint8_t* data, size_t size) {
   LMFUZZ_CHECK(LMSimConfigure(accepted.c_str()) == LM_SUCCESS, "the configuration read back is accepted");
   LMFUZZ_CHECK(SameConfig(nlohmann::json::parse(ConfigJson()), nlohmann::json::parse(accepted)),
                "the configuration read back describes the same configuration");
-  for (uint64_t t : {uint64_t(0), uint64_t(16'666'667), uint64_t(1'000'000'000), uint64_t(3'600'000'000'000),
-                     ~uint64_t(0)}) {
+  for (uint64_t t :
+       {uint64_t(0), uint64_t(16'666'667), uint64_t(1'000'000'000), uint64_t(3'600'000'000'000), ~uint64_t(0)}) {
     LMApiMat4f pose;
     LMFUZZ_CHECK(LMSimGetHeadTruthPose(t, LM_SIM_POSE_MODEL, &pose) == LM_SUCCESS, "a pose at any time");
     float f[16];

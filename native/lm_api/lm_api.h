@@ -66,23 +66,37 @@ enum {
 /* Plain records (wire format: fixed field order, no padding)                */
 /* ------------------------------------------------------------------------ */
 
-typedef struct LMApiVector2f { float X, Y; } LMApiVector2f;
-typedef struct LMApiVector3f { float X, Y, Z; } LMApiVector3f;
-typedef struct LMApiVector4f { float X, Y, Z, W; } LMApiVector4f;
-typedef struct LMApiMat3f { LMApiVector3f column0, column1, column2; } LMApiMat3f;
-typedef struct LMApiMat4f { LMApiVector4f column0, column1, column2, column3; } LMApiMat4f;
+typedef struct LMApiVector2f {
+    float X, Y;
+} LMApiVector2f;
+typedef struct LMApiVector3f {
+    float X, Y, Z;
+} LMApiVector3f;
+typedef struct LMApiVector4f {
+    float X, Y, Z, W;
+} LMApiVector4f;
+typedef struct LMApiMat3f {
+    LMApiVector3f column0, column1, column2;
+} LMApiMat3f;
+typedef struct LMApiMat4f {
+    LMApiVector4f column0, column1, column2, column3;
+} LMApiMat4f;
 /* Tangents of the half-angles of the frustum sides; left and bottom carry
  * their own sign (negative for a centred view). */
-typedef struct LMApiFov4f { float left_tan, right_tan, top_tan, bottom_tan; } LMApiFov4f;
-typedef struct LMApiResolution { int32_t width, height; } LMApiResolution;
+typedef struct LMApiFov4f {
+    float left_tan, right_tan, top_tan, bottom_tan;
+} LMApiFov4f;
+typedef struct LMApiResolution {
+    int32_t width, height;
+} LMApiResolution;
 
 typedef int32_t LMCameraModel;
 enum { LM_CAMERA_MODEL_RADIAL = 1, LM_CAMERA_MODEL_FISHEYE = 2 };
 
 typedef struct LMApiDistortionParams {
     LMCameraModel cameraModel;
-    float distortParams1, distortParams2, distortParams3, distortParams4,
-          distortParams5, distortParams6, distortParams7;
+    float distortParams1, distortParams2, distortParams3, distortParams4, distortParams5, distortParams6,
+        distortParams7;
 } LMApiDistortionParams;
 
 #if defined(__cplusplus)
@@ -228,11 +242,7 @@ enum { LM_GLASSES_PUT_ON = 0, LM_GLASSES_PUT_OFF = 1 };
 /* Reasons of the disconnect callback. A request from the glasses to quit the
  * application arrives through the same callback as LM_NOTIFY_TO_QUIT_APP. */
 typedef int32_t LMGlassesDisconnectReason;
-enum {
-    LM_GLASSES_DEVICE_DISCONNECT = 1,
-    LM_NOTIFY_TO_QUIT_APP = 2,
-    LM_NOTIFY_GOTO_SLEEP = 3
-};
+enum { LM_GLASSES_DEVICE_DISCONNECT = 1, LM_NOTIFY_TO_QUIT_APP = 2, LM_NOTIFY_GOTO_SLEEP = 3 };
 
 typedef int32_t LMGlassesKeyType;
 enum {
@@ -254,21 +264,18 @@ enum { LM_TEMPERATURE_NORMAL = 0, LM_TEMPERATURE_WARM = 1, LM_TEMPERATURE_HOT = 
 
 /* One captured image. The image handle stays valid, with its bytes, until it
  * is passed to LMRGBCameraImageDestroy (or its camera is destroyed). */
-typedef void (*LMRGBCameraCaptureCallback)(uint64_t rgb_camera_handle,
-                                           uint64_t rgb_camera_image_handle,
+typedef void (*LMRGBCameraCaptureCallback)(uint64_t rgb_camera_handle, uint64_t rgb_camera_image_handle,
                                            uint64_t user_data);
 
-typedef void (*LMGlassesWearingStateCallback)(uint64_t glasses_control_handle,
-                                              LMGlassesEventType state, uint64_t user_data);
+typedef void (*LMGlassesWearingStateCallback)(uint64_t glasses_control_handle, LMGlassesEventType state,
+                                              uint64_t user_data);
 typedef void (*LMGlassesKeyEventCallback)(uint64_t glasses_control_handle, LMGlassesKeyType key,
                                           LMGlassesKeyState state, uint64_t user_data);
-typedef void (*LMGlassesBrightnessCallback)(uint64_t glasses_control_handle, int32_t brightness,
+typedef void (*LMGlassesBrightnessCallback)(uint64_t glasses_control_handle, int32_t brightness, uint64_t user_data);
+typedef void (*LMGlassesTemperatureCallback)(uint64_t glasses_control_handle, LMGlassesTemperatureLevel level,
+                                             float celsius, uint64_t user_data);
+typedef void (*LMGlassesDisconnectCallback)(uint64_t glasses_control_handle, LMGlassesDisconnectReason reason,
                                             uint64_t user_data);
-typedef void (*LMGlassesTemperatureCallback)(uint64_t glasses_control_handle,
-                                             LMGlassesTemperatureLevel level, float celsius,
-                                             uint64_t user_data);
-typedef void (*LMGlassesDisconnectCallback)(uint64_t glasses_control_handle,
-                                            LMGlassesDisconnectReason reason, uint64_t user_data);
 
 /* ------------------------------------------------------------------------ */
 /* Process set-up                                                            */
@@ -289,37 +296,28 @@ LM_API_EXPORT LMApiResult LMGlassesControlResume(uint64_t glasses_control_handle
 LM_API_EXPORT LMApiResult LMGlassesControlStop(uint64_t glasses_control_handle);
 LM_API_EXPORT LMApiResult LMGlassesControlDestroy(uint64_t glasses_control_handle);
 
-LM_API_EXPORT LMApiResult LMGlassesControlGetDeviceType(uint64_t glasses_control_handle,
-                                                        LMDeviceType* out_type);
+LM_API_EXPORT LMApiResult LMGlassesControlGetDeviceType(uint64_t glasses_control_handle, LMDeviceType* out_type);
 /* Writes 1 when the feature is supported, else 0. */
-LM_API_EXPORT LMApiResult LMGlassesControlIsFeatureSupported(uint64_t glasses_control_handle,
-                                                             LMFeature feature,
+LM_API_EXPORT LMApiResult LMGlassesControlIsFeatureSupported(uint64_t glasses_control_handle, LMFeature feature,
                                                              int32_t* out_supported);
 /* Pose of a display or camera relative to the head (native space). */
-LM_API_EXPORT LMApiResult LMGlassesControlGetDevicePoseFromHead(uint64_t glasses_control_handle,
-                                                                LMNativeDevice device,
+LM_API_EXPORT LMApiResult LMGlassesControlGetDevicePoseFromHead(uint64_t glasses_control_handle, LMNativeDevice device,
                                                                 LMApiMat4f* out_pose);
-LM_API_EXPORT LMApiResult LMGlassesControlGetEyeFov(uint64_t glasses_control_handle,
-                                                    LMNativeEye eye, LMApiFov4f* out_fov);
-LM_API_EXPORT LMApiResult LMGlassesControlGetDeviceResolution(uint64_t glasses_control_handle,
-                                                              LMNativeDevice device,
+LM_API_EXPORT LMApiResult LMGlassesControlGetEyeFov(uint64_t glasses_control_handle, LMNativeEye eye,
+                                                    LMApiFov4f* out_fov);
+LM_API_EXPORT LMApiResult LMGlassesControlGetDeviceResolution(uint64_t glasses_control_handle, LMNativeDevice device,
                                                               LMApiResolution* out_resolution);
 /* Pinhole matrix in pixels: column0 = (fx, 0, 0), column1 = (0, fy, 0),
  * column2 = (cx, cy, 1). */
 LM_API_EXPORT LMApiResult LMGlassesControlGetDeviceIntrinsicMatrix(uint64_t glasses_control_handle,
-                                                                   LMNativeDevice device,
-                                                                   LMApiMat3f* out_matrix);
-LM_API_EXPORT LMApiResult LMGlassesControlGetDeviceDistortion(uint64_t glasses_control_handle,
-                                                              LMNativeDevice device,
+                                                                   LMNativeDevice device, LMApiMat3f* out_matrix);
+LM_API_EXPORT LMApiResult LMGlassesControlGetDeviceDistortion(uint64_t glasses_control_handle, LMNativeDevice device,
                                                               LMApiDistortionParams* out_params);
-LM_API_EXPORT LMApiResult LMGlassesControlGetDisplayRefreshRate(uint64_t glasses_control_handle,
-                                                                float* out_hz);
+LM_API_EXPORT LMApiResult LMGlassesControlGetDisplayRefreshRate(uint64_t glasses_control_handle, float* out_hz);
 LM_API_EXPORT LMApiResult LMGlassesControlGetWearingState(uint64_t glasses_control_handle,
                                                           LMGlassesEventType* out_state);
-LM_API_EXPORT LMApiResult LMGlassesControlGetBrightness(uint64_t glasses_control_handle,
-                                                        int32_t* out_brightness);
-LM_API_EXPORT LMApiResult LMGlassesControlSetBrightness(uint64_t glasses_control_handle,
-                                                        int32_t brightness);
+LM_API_EXPORT LMApiResult LMGlassesControlGetBrightness(uint64_t glasses_control_handle, int32_t* out_brightness);
+LM_API_EXPORT LMApiResult LMGlassesControlSetBrightness(uint64_t glasses_control_handle, int32_t brightness);
 
 /* Callback registration; a null callback unregisters. Events are delivered
  * on the library's event thread while the handle lives. */
@@ -327,8 +325,7 @@ LM_API_EXPORT LMApiResult LMGlassesControlSetWearingStateCallback(uint64_t glass
                                                                   LMGlassesWearingStateCallback callback,
                                                                   uint64_t user_data);
 LM_API_EXPORT LMApiResult LMGlassesControlSetKeyEventCallback(uint64_t glasses_control_handle,
-                                                              LMGlassesKeyEventCallback callback,
-                                                              uint64_t user_data);
+                                                              LMGlassesKeyEventCallback callback, uint64_t user_data);
 LM_API_EXPORT LMApiResult LMGlassesControlSetBrightnessCallback(uint64_t glasses_control_handle,
                                                                 LMGlassesBrightnessCallback callback,
                                                                 uint64_t user_data);
@@ -355,21 +352,17 @@ LM_API_EXPORT LMApiResult LMTrackingSetTrackingMode(uint64_t tracking_handle, LM
 LM_API_EXPORT LMApiResult LMTrackingGetHMDTimeNanos(uint64_t tracking_handle, uint64_t* out_time_nanos);
 
 LM_API_EXPORT LMApiResult LMHeadTrackingCreate(uint64_t tracking_handle, uint64_t* out_head_tracking_handle);
-LM_API_EXPORT LMApiResult LMHeadTrackingGetRecommendPredictTime(uint64_t tracking_handle,
-                                                                uint64_t head_tracking_handle,
+LM_API_EXPORT LMApiResult LMHeadTrackingGetRecommendPredictTime(uint64_t tracking_handle, uint64_t head_tracking_handle,
                                                                 uint64_t* out_predict_time_nanos);
 /* Head pose at any glasses time (past or predicted). Fails with
  * LM_TRACKING_NOT_RUNNING unless tracking is started and not paused. */
-LM_API_EXPORT LMApiResult LMHeadTrackingAcquireTrackingPose(uint64_t tracking_handle,
-                                                            uint64_t head_tracking_handle,
-                                                            uint64_t time_nanos,
-                                                            uint64_t* out_tracking_pose_handle);
+LM_API_EXPORT LMApiResult LMHeadTrackingAcquireTrackingPose(uint64_t tracking_handle, uint64_t head_tracking_handle,
+                                                            uint64_t time_nanos, uint64_t* out_tracking_pose_handle);
 LM_API_EXPORT LMApiResult LMHeadTrackingDestroy(uint64_t tracking_handle, uint64_t head_tracking_handle);
 
 LM_API_EXPORT LMApiResult LMTrackingPoseGetPose(uint64_t tracking_handle, uint64_t tracking_pose_handle,
                                                 LMApiMat4f* inout_pose);
-LM_API_EXPORT LMApiResult LMTrackingPoseGetTrackingReason(uint64_t tracking_handle,
-                                                          uint64_t tracking_pose_handle,
+LM_API_EXPORT LMApiResult LMTrackingPoseGetTrackingReason(uint64_t tracking_handle, uint64_t tracking_pose_handle,
                                                           LMLostTrackingReason* out_reason);
 LM_API_EXPORT LMApiResult LMTrackingPoseDestroy(uint64_t tracking_handle, uint64_t tracking_pose_handle);
 
@@ -378,23 +371,20 @@ LM_API_EXPORT LMApiResult LMTrackingPoseDestroy(uint64_t tracking_handle, uint64
 /* ------------------------------------------------------------------------ */
 
 LM_API_EXPORT LMApiResult LMRenderingCreate(uint64_t* out_rendering_handle);
-LM_API_EXPORT LMApiResult LMRenderingInitSetTextureColorSpace(uint64_t rendering_handle,
-                                                              LMColorSpace color_space);
+LM_API_EXPORT LMApiResult LMRenderingInitSetTextureColorSpace(uint64_t rendering_handle, LMColorSpace color_space);
 LM_API_EXPORT LMApiResult LMRenderingStart(uint64_t rendering_handle);
 LM_API_EXPORT LMApiResult LMRenderingPause(uint64_t rendering_handle);
 LM_API_EXPORT LMApiResult LMRenderingResume(uint64_t rendering_handle);
 LM_API_EXPORT LMApiResult LMRenderingDestroy(uint64_t rendering_handle);
 /* Time of the next display refresh after now. */
-LM_API_EXPORT LMApiResult LMRenderingGetFramePresentTime(uint64_t rendering_handle,
-                                                         uint64_t* out_present_time_nanos);
+LM_API_EXPORT LMApiResult LMRenderingGetFramePresentTime(uint64_t rendering_handle, uint64_t* out_present_time_nanos);
 /* count 0 is the next refresh, count n the n-th refresh after it. */
 LM_API_EXPORT LMApiResult LMRenderingGetFramePresentTimeByCount(uint64_t rendering_handle, int32_t count,
                                                                 uint64_t* out_present_time_nanos);
 
 LM_API_EXPORT LMApiResult LMFrameCreate(uint64_t rendering_handle, uint64_t* out_frame_handle);
 /* Texture entries are GL texture names (native texture pointers). */
-LM_API_EXPORT LMApiResult LMFrameSetColorTextures(uint64_t frame_handle, const uint64_t* textures,
-                                                  int32_t count);
+LM_API_EXPORT LMApiResult LMFrameSetColorTextures(uint64_t frame_handle, const uint64_t* textures, int32_t count);
 LM_API_EXPORT LMApiResult LMFrameSetColorTextureType(uint64_t frame_handle, LMTextureType type);
 LM_API_EXPORT LMApiResult LMFrameSetRenderingPose(uint64_t frame_handle, const LMApiMat4f* head_pose);
 LM_API_EXPORT LMApiResult LMFrameSetFocusPlanePoint(uint64_t frame_handle, const LMApiVector3f* point);
@@ -420,17 +410,14 @@ LM_API_EXPORT LMApiResult LMControllerDestroy(uint64_t controller_handle);
 LM_API_EXPORT LMApiResult LMControllerGetCount(uint64_t controller_handle, int32_t* out_count);
 LM_API_EXPORT LMApiResult LMControllerGetAvailableFeatures(uint64_t controller_handle, int32_t index,
                                                            uint32_t* out_features);
-LM_API_EXPORT LMApiResult LMControllerGetType(uint64_t controller_handle, int32_t index,
-                                              LMControllerType* out_type);
+LM_API_EXPORT LMApiResult LMControllerGetType(uint64_t controller_handle, int32_t index, LMControllerType* out_type);
 LM_API_EXPORT LMApiResult LMControllerRecenter(uint64_t controller_handle, int32_t index);
-LM_API_EXPORT LMApiResult LMControllerHapticVibrate(uint64_t controller_handle, int32_t index,
-                                                    int64_t duration_nanos, float frequency,
-                                                    float amplitude);
+LM_API_EXPORT LMApiResult LMControllerHapticVibrate(uint64_t controller_handle, int32_t index, int64_t duration_nanos,
+                                                    float frequency, float amplitude);
 /* Writes a NUL-terminated ASCII text, truncated to buffer_length - 1. */
 LM_API_EXPORT LMApiResult LMControllerGetVersion(uint64_t controller_handle, int32_t index, char* buffer,
                                                  int32_t buffer_length);
-LM_API_EXPORT LMApiResult LMControllerGetHandednessType(uint64_t controller_handle,
-                                                        LMHandednessType* out_handedness);
+LM_API_EXPORT LMApiResult LMControllerGetHandednessType(uint64_t controller_handle, LMHandednessType* out_handedness);
 LM_API_EXPORT LMApiResult LMControllerSetHeadPose(uint64_t controller_handle, const LMApiMat4f* head_pose);
 
 LM_API_EXPORT LMApiResult LMControllerStateCreate(uint64_t controller_handle, int32_t index,
@@ -461,8 +448,7 @@ LM_API_EXPORT LMApiResult LMControllerStateGetTouchPose(uint64_t state_handle, L
 
 LM_API_EXPORT LMApiResult LMRGBCameraCreate(uint64_t* out_rgb_camera_handle);
 LM_API_EXPORT LMApiResult LMRGBCameraDestroy(uint64_t rgb_camera_handle);
-LM_API_EXPORT LMApiResult LMRGBCameraSetCaptureCallback(uint64_t rgb_camera_handle,
-                                                        LMRGBCameraCaptureCallback callback,
+LM_API_EXPORT LMApiResult LMRGBCameraSetCaptureCallback(uint64_t rgb_camera_handle, LMRGBCameraCaptureCallback callback,
                                                         uint64_t user_data);
 LM_API_EXPORT LMApiResult LMRGBCameraSetImageFormat(uint64_t rgb_camera_handle, LMCameraImageFormat format);
 /* Starts the capture thread. */

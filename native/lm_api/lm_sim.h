@@ -97,35 +97,33 @@ enum {
 };
 
 /* Truth of the head at any glasses time. */
-LM_API_EXPORT LMApiResult LMSimGetHeadTruthPose(uint64_t time_nanos, LMSimPoseSpace space,
-                                                LMApiMat4f* out_pose);
+LM_API_EXPORT LMApiResult LMSimGetHeadTruthPose(uint64_t time_nanos, LMSimPoseSpace space, LMApiMat4f* out_pose);
 /* The lost-tracking reason that a pose for this time would carry. */
 LM_API_EXPORT LMLostTrackingReason LMSimGetTrackingReasonAt(uint64_t time_nanos);
 /* Current mode of the (last created) tracking object, -1 without one. */
 LM_API_EXPORT LMTrackingMode LMSimGetTrackingMode(void);
 LM_API_EXPORT int32_t LMSimGetTrackingRecenterCount(void);
 /* Adds a loss interval to the timeline (like tracking.losses). */
-LM_API_EXPORT LMApiResult LMSimInjectTrackingLoss(uint64_t from_nanos, uint64_t to_nanos,
-                                                  LMLostTrackingReason reason);
+LM_API_EXPORT LMApiResult LMSimInjectTrackingLoss(uint64_t from_nanos, uint64_t to_nanos, LMLostTrackingReason reason);
 
 /* ------------------------------------------------------------------------ */
 /* Compositor                                                                */
 /* ------------------------------------------------------------------------ */
 
 typedef struct LMSimFrameRecord {
-    uint64_t index;             /* 0 for the first composed frame after reset */
+    uint64_t index; /* 0 for the first composed frame after reset */
     uint64_t rendering_handle;
-    uint64_t textures[2];       /* GL names as submitted */
+    uint64_t textures[2]; /* GL names as submitted */
     int32_t texture_count;
     LMTextureType texture_type;
-    LMApiMat4f rendering_pose;  /* native space */
+    LMApiMat4f rendering_pose; /* native space */
     LMApiVector3f focus_point;
     LMApiVector3f focus_normal;
     uint64_t present_time_nanos;
     LMFrameFlags flags;
-    int32_t drawn;              /* 1 when composed on a GL context (its lens pass drawn
-                                   then, or when the display is read) */
-    uint64_t composed_at_nanos; /* glasses time of LMRenderingDoRenderEx */
+    int32_t drawn;               /* 1 when composed on a GL context (its lens pass drawn
+                                    then, or when the display is read) */
+    uint64_t composed_at_nanos;  /* glasses time of LMRenderingDoRenderEx */
     uint64_t compose_real_nanos; /* real time the compositor's calls took on the render thread */
 } LMSimFrameRecord;
 
@@ -179,20 +177,19 @@ LM_API_EXPORT LMApiResult LMSimGetControllerHeadPose(LMApiMat4f* out_pose);
 /* ------------------------------------------------------------------------ */
 
 typedef struct LMSimCameraStats {
-    uint64_t delivered;     /* images passed to the callback */
-    uint64_t dropped;       /* due images skipped: no free pool buffer or late */
-    uint64_t pattern_nanos; /* time spent drawing the test pattern */
-    uint64_t library_nanos; /* the library's own time per image, pattern and callback excluded */
-    uint64_t callback_nanos;/* time spent inside the callback */
+    uint64_t delivered;      /* images passed to the callback */
+    uint64_t dropped;        /* due images skipped: no free pool buffer or late */
+    uint64_t pattern_nanos;  /* time spent drawing the test pattern */
+    uint64_t library_nanos;  /* the library's own time per image, pattern and callback excluded */
+    uint64_t callback_nanos; /* time spent inside the callback */
     uint32_t last_frame_number;
-    int32_t pool_size;      /* image buffers of the running capture */
+    int32_t pool_size; /* image buffers of the running capture */
 } LMSimCameraStats;
 
 LM_API_EXPORT LMApiResult LMSimGetCameraStats(LMSimCameraStats* out_stats);
 /* Reads the frame number drawn into a test-pattern image (either format). */
-LM_API_EXPORT LMApiResult LMSimDecodeFrameNumber(const void* data, uint32_t size, int32_t width,
-                                                 int32_t height, LMCameraImageFormat format,
-                                                 uint32_t* out_frame_number);
+LM_API_EXPORT LMApiResult LMSimDecodeFrameNumber(const void* data, uint32_t size, int32_t width, int32_t height,
+                                                 LMCameraImageFormat format, uint32_t* out_frame_number);
 
 /* ------------------------------------------------------------------------ */
 /* Glasses events                                                            */
@@ -213,8 +210,7 @@ enum {
 
 /* Queues an event for delivery on the event thread at a glasses time (a time
  * in the past means now). */
-LM_API_EXPORT LMApiResult LMSimScheduleEvent(LMSimEventKind kind, uint64_t at_nanos, int32_t value,
-                                             int32_t value2);
+LM_API_EXPORT LMApiResult LMSimScheduleEvent(LMSimEventKind kind, uint64_t at_nanos, int32_t value, int32_t value2);
 /* Events that fell due (and took effect), and of those the ones that reached
  * at least one registered callback. */
 LM_API_EXPORT int32_t LMSimGetDueEventCount(void);

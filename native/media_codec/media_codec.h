@@ -52,8 +52,8 @@ MEDIA_CODEC_API int32_t HWEncoderUpdateSurface(uint64_t handle, uint64_t texture
 /* A block of interleaved samples (sample_format 1: signed integers of bytes_per_sample bytes)
  * mixed into the recording as application sound. */
 MEDIA_CODEC_API int32_t HWEncoderNotifyAudioData(uint64_t handle, const void* data, int32_t sample_count,
-                                                 int32_t bytes_per_sample, int32_t channels,
-                                                 int32_t sample_rate, int32_t sample_format);
+                                                 int32_t bytes_per_sample, int32_t channels, int32_t sample_rate,
+                                                 int32_t sample_format);
 /* Volume of a source: recorder_index 0 the microphone, 1 the application; factor >= 0. */
 MEDIA_CODEC_API int32_t HWEncoderAdjustVolume(uint64_t handle, int32_t recorder_index, float factor);
 /* Starts delivering the microphone to callback (on the render thread). */

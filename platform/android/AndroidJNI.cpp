@@ -26,9 +26,7 @@ int AndroidJNI::DetachCurrentThread() {
   return JNI_OK;
 }
 
-bool AndroidJNI::IsCurrentThreadAttached() {
-  return t_Attached || IsInitialThread();
-}
+bool AndroidJNI::IsCurrentThreadAttached() { return t_Attached || IsInitialThread(); }
 
 void AndroidJNI::RequireAttached() {
   if (!IsCurrentThreadAttached())

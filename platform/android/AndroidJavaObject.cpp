@@ -21,8 +21,7 @@ const JavaRuntime::Method* FindMethod(const detail::JavaClass* cls, std::string_
   return nullptr;
 }
 
-const JavaRuntime::StaticMethod* FindStaticMethod(const detail::JavaClass* cls, std::string_view name,
-                                                  size_t arity) {
+const JavaRuntime::StaticMethod* FindStaticMethod(const detail::JavaClass* cls, std::string_view name, size_t arity) {
   for (; cls; cls = cls->super.get()) {
     auto it = cls->definition.staticMethods.find({std::string(name), arity});
     if (it != cls->definition.staticMethods.end()) return &it->second;
@@ -32,8 +31,7 @@ const JavaRuntime::StaticMethod* FindStaticMethod(const detail::JavaClass* cls, 
 
 void RequireNonNull(const AndroidJavaObject& o, std::string_view what) {
   if (o.IsNull())
-    throw AndroidJavaException("java.lang.NullPointerException",
-                               fmt::format("{} on a null object reference", what));
+    throw AndroidJavaException("java.lang.NullPointerException", fmt::format("{} on a null object reference", what));
 }
 
 }  // namespace
@@ -62,11 +60,9 @@ std::string JavaValue::ToString() const {
 }
 
 void JavaValue::ThrowMismatch(const char* wanted) const {
-  static constexpr const char* kNames[] = {"null",   "boolean", "int",    "long",
-                                           "float",  "double",  "String", "Object"};
+  static constexpr const char* kNames[] = {"null", "boolean", "int", "long", "float", "double", "String", "Object"};
   throw AndroidJavaException("java.lang.ClassCastException",
-                             fmt::format("{} ({}) cannot be read as {}", ToString(),
-                                         kNames[m_Value.index()], wanted));
+                             fmt::format("{} ({}) cannot be read as {}", ToString(), kNames[m_Value.index()], wanted));
 }
 
 void* AndroidJavaObject::GetRawObject() const { return m_Instance.get(); }
@@ -96,8 +92,7 @@ JavaValue AndroidJavaObject::Invoke(std::string_view method, const std::vector<J
     throw AndroidJavaException("java.lang.NoSuchMethodError",
                                fmt::format("{} is a class reference; use CallStatic", ClassName()));
   const JavaRuntime::Method* m = FindMethod(m_Class.get(), method, args.size());
-  if (!m)
-    throw AndroidJavaException("java.lang.NoSuchMethodError", Signature(ClassName(), method, args.size()));
+  if (!m) throw AndroidJavaException("java.lang.NoSuchMethodError", Signature(ClassName(), method, args.size()));
   return (*m)(*this, args);
 }
 
@@ -106,8 +101,7 @@ JavaValue AndroidJavaObject::InvokeStatic(std::string_view method, const std::ve
   RequireNonNull(*this, fmt::format("static call of {}", method));
   const JavaRuntime::StaticMethod* m = FindStaticMethod(m_Class.get(), method, args.size());
   if (!m)
-    throw AndroidJavaException("java.lang.NoSuchMethodError",
-                               "static " + Signature(ClassName(), method, args.size()));
+    throw AndroidJavaException("java.lang.NoSuchMethodError", "static " + Signature(ClassName(), method, args.size()));
   return (*m)(args);
 }
 
@@ -151,8 +145,7 @@ void AndroidJavaObject::SetStaticField(std::string_view field, JavaValue value) 
   RequireNonNull(*this, fmt::format("write of static field {}", field));
   for (detail::JavaClass* c = m_Class.get(); c; c = c->super.get()) {
     if (c->definition.staticGetters.count(std::string(field)))
-      throw AndroidJavaException("java.lang.IllegalAccessException",
-                                 fmt::format("{}.{} is read-only", c->name, field));
+      throw AndroidJavaException("java.lang.IllegalAccessException", fmt::format("{}.{} is read-only", c->name, field));
     std::lock_guard lock(c->staticMutex);
     auto it = c->definition.staticFields.find(field);
     if (it != c->definition.staticFields.end()) {

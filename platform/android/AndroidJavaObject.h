@@ -82,13 +82,12 @@ class AndroidJavaObject {
 // Built from C++ values by type: bool -> boolean, integers up to 32 bits -> int, 64-bit -> long.
 class JavaValue {
  public:
-  using Storage =
-      std::variant<std::monostate, bool, int32_t, int64_t, float, double, std::string, AndroidJavaObject>;
+  using Storage = std::variant<std::monostate, bool, int32_t, int64_t, float, double, std::string, AndroidJavaObject>;
 
   JavaValue() = default;
   template <class T>
-    requires(!std::is_same_v<std::remove_cvref_t<T>, JavaValue>)
-  JavaValue(T&& value) : m_Value(Make(std::forward<T>(value))) {}  // NOLINT: implicit by design
+  requires(!std::is_same_v<std::remove_cvref_t<T>, JavaValue>) JavaValue(T&& value)
+      : m_Value(Make(std::forward<T>(value))) {}  // NOLINT: implicit by design
 
   const Storage& Value() const { return m_Value; }
   bool IsNull() const;
@@ -177,8 +176,7 @@ R AndroidJavaObject::Call(std::string_view method, Args&&... args) const {
 
 template <class R, class... Args>
 R AndroidJavaObject::CallStatic(std::string_view method, Args&&... args) const {
-  return InvokeStatic(method, std::vector<JavaValue>{JavaValue(std::forward<Args>(args))...})
-      .template As<R>();
+  return InvokeStatic(method, std::vector<JavaValue>{JavaValue(std::forward<Args>(args))...}).template As<R>();
 }
 
 template <class T>

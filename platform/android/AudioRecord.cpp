@@ -123,12 +123,14 @@ class MicrophoneRecord final : public AudioRecord {
   int16_t Next() {
     int64_t n = m_Position++;
     switch (m_Signal.kind) {
-      case MicrophoneSignal::Kind::Silence: return 0;
+      case MicrophoneSignal::Kind::Silence:
+        return 0;
       case MicrophoneSignal::Kind::Tone: {
         double v = m_Signal.level * std::sin(2.0 * std::numbers::pi * m_Signal.frequency * double(n) / kMicrophoneRate);
         return int16_t(std::lrint(std::clamp(v, -1.0, 1.0) * 32767.0));
       }
-      case MicrophoneSignal::Kind::WavFile: return m_Wav.empty() ? 0 : m_Wav[size_t(n) % m_Wav.size()];
+      case MicrophoneSignal::Kind::WavFile:
+        return m_Wav.empty() ? 0 : m_Wav[size_t(n) % m_Wav.size()];
     }
     return 0;
   }
@@ -236,8 +238,8 @@ void CStop(AndroidAudioRecord* record) {
 }
 void CRelease(AndroidAudioRecord* record) { delete Of(record); }
 
-const AndroidAudioInterface kInterface = {ANDROID_AUDIO_INTERFACE_VERSION, COpenMicrophone, COpenPlaybackCapture,
-                                          CGetFormat, CRead, CStop, CRelease};
+const AndroidAudioInterface kInterface = {
+    ANDROID_AUDIO_INTERFACE_VERSION, COpenMicrophone, COpenPlaybackCapture, CGetFormat, CRead, CStop, CRelease};
 
 }  // namespace
 

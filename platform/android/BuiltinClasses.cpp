@@ -27,8 +27,7 @@ struct OneShot {
 std::shared_ptr<Activity> ActivityOf(const AndroidJavaObject& self) {
   auto weak = JavaRuntime::NativeOf<std::weak_ptr<Activity>>(self);
   auto activity = weak ? weak->lock() : nullptr;
-  if (!activity)
-    throw AndroidJavaException("java.lang.IllegalStateException", "the activity no longer exists");
+  if (!activity) throw AndroidJavaException("java.lang.IllegalStateException", "the activity no longer exists");
   return activity;
 }
 
@@ -55,10 +54,11 @@ AndroidJavaObject VibratorObject() {
 JavaRuntime::ClassDefinition ActivityClass() {
   JavaRuntime::ClassDefinition c;
   c.name = "android.app.Activity";
-  c.AddMethod("finish", 0, [](const AndroidJavaObject& self, Args) {
-     ActivityOf(self)->Finish();
-     return JavaValue();
-   })
+  c.AddMethod("finish", 0,
+              [](const AndroidJavaObject& self, Args) {
+                ActivityOf(self)->Finish();
+                return JavaValue();
+              })
       .AddMethod("isFinishing", 0,
                  [](const AndroidJavaObject& self, Args) { return JavaValue(ActivityOf(self)->IsFinishing()); })
       .AddMethod("getPackageName", 0,
@@ -103,11 +103,12 @@ JavaRuntime::ClassDefinition PlayerClass() {
 JavaRuntime::ClassDefinition ProcessClass() {
   JavaRuntime::ClassDefinition c;
   c.name = "android.os.Process";
-  c.AddStaticMethod("myPid", 0, [](Args) { return JavaValue(Process::MyPid()); })
-      .AddStaticMethod("killProcess", 1, [](Args a) {
-        Process::KillProcess(JavaRuntime::Arg<int32_t>(a, 0));
-        return JavaValue();
-      });
+  c.AddStaticMethod("myPid", 0, [](Args) {
+     return JavaValue(Process::MyPid());
+   }).AddStaticMethod("killProcess", 1, [](Args a) {
+    Process::KillProcess(JavaRuntime::Arg<int32_t>(a, 0));
+    return JavaValue();
+  });
   return c;
 }
 
@@ -133,25 +134,23 @@ JavaRuntime::ClassDefinition VibratorClass() {
                  })
       .AddMethod("hasVibrator", 0,
                  [](const AndroidJavaObject&, Args) { return JavaValue(Vibrator::Default().HasVibrator()); })
-      .AddMethod("hasAmplitudeControl", 0, [](const AndroidJavaObject&, Args) {
-        return JavaValue(Vibrator::Default().HasAmplitudeControl());
-      });
+      .AddMethod("hasAmplitudeControl", 0,
+                 [](const AndroidJavaObject&, Args) { return JavaValue(Vibrator::Default().HasAmplitudeControl()); });
   return c;
 }
 
 JavaRuntime::ClassDefinition VibrationEffectClass() {
   JavaRuntime::ClassDefinition c;
   c.name = kVibrationEffectClass;
-  c.AddStaticField("DEFAULT_AMPLITUDE", Vibrator::DEFAULT_AMPLITUDE)
-      .AddStaticMethod("createOneShot", 2, [](Args a) {
-        auto ms = JavaRuntime::Arg<int64_t>(a, 0);
-        auto amplitude = JavaRuntime::Arg<int32_t>(a, 1);
-        if (ms <= 0) JavaRuntime::ThrowBadArgs("timings must all be >= 0 and at least one > 0");
-        if (amplitude != Vibrator::DEFAULT_AMPLITUDE && (amplitude < 1 || amplitude > 255))
-          JavaRuntime::ThrowBadArgs("amplitude must either be DEFAULT_AMPLITUDE, or between 1 and 255");
-        return JavaValue(JavaRuntime::NewObject(kVibrationEffectClass,
-                                                NativeState::Of(std::make_shared<OneShot>(OneShot{ms, amplitude}))));
-      });
+  c.AddStaticField("DEFAULT_AMPLITUDE", Vibrator::DEFAULT_AMPLITUDE).AddStaticMethod("createOneShot", 2, [](Args a) {
+    auto ms = JavaRuntime::Arg<int64_t>(a, 0);
+    auto amplitude = JavaRuntime::Arg<int32_t>(a, 1);
+    if (ms <= 0) JavaRuntime::ThrowBadArgs("timings must all be >= 0 and at least one > 0");
+    if (amplitude != Vibrator::DEFAULT_AMPLITUDE && (amplitude < 1 || amplitude > 255))
+      JavaRuntime::ThrowBadArgs("amplitude must either be DEFAULT_AMPLITUDE, or between 1 and 255");
+    return JavaValue(JavaRuntime::NewObject(kVibrationEffectClass,
+                                            NativeState::Of(std::make_shared<OneShot>(OneShot{ms, amplitude}))));
+  });
   return c;
 }
 
@@ -162,10 +161,8 @@ JavaRuntime::ClassDefinition IntentClass() {
   c.AddStaticField("FLAG_ACTIVITY_NEW_TASK", Intent::FLAG_ACTIVITY_NEW_TASK)
       .AddStaticField("FLAG_ACTIVITY_CLEAR_TASK", Intent::FLAG_ACTIVITY_CLEAR_TASK)
       .AddConstructor(0, [](Args) { return NativeState::Of(std::make_shared<Intent>()); })
-      .AddConstructor(1,
-                      [](Args a) {
-                        return NativeState::Of(std::make_shared<Intent>(JavaRuntime::Arg<std::string>(a, 0)));
-                      })
+      .AddConstructor(
+          1, [](Args a) { return NativeState::Of(std::make_shared<Intent>(JavaRuntime::Arg<std::string>(a, 0))); })
       .AddMethod("setClassName", 2,
                  [self](const AndroidJavaObject& o, Args a) {
                    // setClassName(String package, String class) or setClassName(Context, String class)

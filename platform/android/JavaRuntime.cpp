@@ -48,8 +48,7 @@ std::shared_ptr<JavaClass> FindClass(std::string_view name) {
   Registry& r = Reg();
   std::lock_guard lock(r.mutex);
   auto it = r.classes.find(name);
-  if (it == r.classes.end())
-    throw AndroidJavaException("java.lang.ClassNotFoundException", std::string(name));
+  if (it == r.classes.end()) throw AndroidJavaException("java.lang.ClassNotFoundException", std::string(name));
   return it->second;
 }
 
@@ -75,9 +74,7 @@ AndroidJavaObject JavaRuntime::NewObject(std::string_view className, NativeState
   return AndroidJavaObject(std::move(cls), std::move(inst));
 }
 
-AndroidJavaObject JavaRuntime::NewObject(std::string_view className) {
-  return NewObject(className, NativeState{});
-}
+AndroidJavaObject JavaRuntime::NewObject(std::string_view className) { return NewObject(className, NativeState{}); }
 
 JavaRuntime::NativeState JavaRuntime::StateOf(const AndroidJavaObject& obj) {
   if (!obj.m_Instance) return {};

@@ -27,8 +27,8 @@ AnimationCurve AnimationCurve::Constant(float timeStart, float timeEnd, float va
 
 int AnimationCurve::AddKey(const Keyframe& key) {
   if (!std::isfinite(key.time)) return -1;
-  auto it = std::lower_bound(m_Keys.begin(), m_Keys.end(), key.time,
-                             [](const Keyframe& k, float t) { return k.time < t; });
+  auto it =
+      std::lower_bound(m_Keys.begin(), m_Keys.end(), key.time, [](const Keyframe& k, float t) { return k.time < t; });
   if (it != m_Keys.end() && it->time == key.time) return -1;
   it = m_Keys.insert(it, key);
   return static_cast<int>(it - m_Keys.begin());
@@ -39,8 +39,7 @@ float AnimationCurve::Evaluate(float time) const {
   if (std::isnan(time)) return time;
   if (time <= m_Keys.front().time) return m_Keys.front().value;
   if (time >= m_Keys.back().time) return m_Keys.back().value;
-  auto it = std::upper_bound(m_Keys.begin(), m_Keys.end(), time,
-                             [](float t, const Keyframe& k) { return t < k.time; });
+  auto it = std::upper_bound(m_Keys.begin(), m_Keys.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
   const Keyframe& b = *it;
   const Keyframe& a = *(it - 1);
   const float dt = b.time - a.time;

@@ -331,16 +331,23 @@ void World::CompactCoroutines() {
 static bool Ready(const CoWait& w, bool endOfFrame) {
   const int frame = Time::frameCount();
   switch (w.kind) {
-    case WaitKind::None: return false;
-    case WaitKind::EndOfFrame: return endOfFrame && w.eofPass < g_World.endOfFramePasses;
-    case WaitKind::NextFrame: return !endOfFrame && frame > w.frame;
+    case WaitKind::None:
+      return false;
+    case WaitKind::EndOfFrame:
+      return endOfFrame && w.eofPass < g_World.endOfFramePasses;
+    case WaitKind::NextFrame:
+      return !endOfFrame && frame > w.frame;
     // A small tolerance so a wait of N fixed steps ends on the Nth frame despite rounding.
-    case WaitKind::Seconds: return !endOfFrame && frame > w.frame && Time::timeAsDouble() + 1e-6 >= w.until;
+    case WaitKind::Seconds:
+      return !endOfFrame && frame > w.frame && Time::timeAsDouble() + 1e-6 >= w.until;
     case WaitKind::Realtime:
       return !endOfFrame && frame > w.frame && Time::RealtimeSinceStartupAsDouble() + 1e-6 >= w.until;
-    case WaitKind::Until: return !endOfFrame && frame > w.frame && w.predicate && w.predicate();
-    case WaitKind::While: return !endOfFrame && frame > w.frame && !(w.predicate && w.predicate());
-    case WaitKind::Child: return w.childDone;
+    case WaitKind::Until:
+      return !endOfFrame && frame > w.frame && w.predicate && w.predicate();
+    case WaitKind::While:
+      return !endOfFrame && frame > w.frame && !(w.predicate && w.predicate());
+    case WaitKind::Child:
+      return w.childDone;
   }
   return false;
 }
@@ -416,7 +423,8 @@ bool Coroutine::NestedAwaiter::await_suspend(Handle parent) {
 CoroutineHandle Behaviour::StartCoroutine(Coroutine routine) {
   if (!routine) return {};
   if (IsDestroyed() || !gameObject() || !gameObject()->activeInHierarchy()) {
-    Debug::LogError(fmt::format("Coroutine not started: '{}' is {}.", name(), IsDestroyed() ? "destroyed" : "inactive"));
+    Debug::LogError(
+        fmt::format("Coroutine not started: '{}' is {}.", name(), IsDestroyed() ? "destroyed" : "inactive"));
     return {};
   }
   return CoroutineHandle{World::StartEntry(routine.Release(), this, 0)};
@@ -448,8 +456,8 @@ int Behaviour::Invoke(std::function<void()> fn, float delay, std::string name) {
 
 int Behaviour::InvokeRepeating(std::function<void()> fn, float delay, float rate, std::string name) {
   if (rate <= 0.0f) {
-    Debug::LogError(fmt::format("InvokeRepeating on '{}' refused: the repeat rate must be above 0 (was {}).", this->name(),
-                                rate));
+    Debug::LogError(
+        fmt::format("InvokeRepeating on '{}' refused: the repeat rate must be above 0 (was {}).", this->name(), rate));
     return 0;
   }
   int id = Invoke(std::move(fn), delay, std::move(name));

@@ -75,7 +75,7 @@ class Behaviour : public Component {
   bool m_Started = false;
   bool m_Runnable = false;  // started and active-and-enabled: gets Update/LateUpdate
   bool m_InPendingStart = false;
-  uint8_t m_Missing = 0;    // callbacks found not overridden
+  uint8_t m_Missing = 0;  // callbacks found not overridden
   uint32_t m_Coroutines = 0;
 };
 

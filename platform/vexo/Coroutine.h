@@ -137,7 +137,11 @@ inline detail::WaitAwaiter operator co_await(WaitForSeconds w) { return {detail:
 inline detail::WaitAwaiter operator co_await(WaitForSecondsRealtime w) {
   return {detail::WaitKind::Realtime, w.seconds, {}};
 }
-inline detail::WaitAwaiter operator co_await(WaitUntil w) { return {detail::WaitKind::Until, 0, std::move(w.predicate)}; }
-inline detail::WaitAwaiter operator co_await(WaitWhile w) { return {detail::WaitKind::While, 0, std::move(w.predicate)}; }
+inline detail::WaitAwaiter operator co_await(WaitUntil w) {
+  return {detail::WaitKind::Until, 0, std::move(w.predicate)};
+}
+inline detail::WaitAwaiter operator co_await(WaitWhile w) {
+  return {detail::WaitKind::While, 0, std::move(w.predicate)};
+}
 
 }  // namespace Vexo

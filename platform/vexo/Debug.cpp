@@ -29,9 +29,12 @@ LogState& State() {
 
 const char* ToString(LogType type) {
   switch (type) {
-    case LogType::Log: return "Log";
-    case LogType::Warning: return "Warning";
-    case LogType::Error: return "Error";
+    case LogType::Log:
+      return "Log";
+    case LogType::Warning:
+      return "Warning";
+    case LogType::Error:
+      return "Error";
   }
   return "Log";
 }

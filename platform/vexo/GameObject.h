@@ -141,7 +141,8 @@ T* GameObject::AddComponent(A&&... args) {
   }
   detail::g_ConstructingOwner = previous;
   if constexpr (std::is_base_of_v<Behaviour, T>)
-    static_cast<Behaviour*>(c)->m_ExecutionOrder = detail::ExecutionOrderOf(typeid(T), detail::StaticExecutionOrder<T>());
+    static_cast<Behaviour*>(c)->m_ExecutionOrder =
+        detail::ExecutionOrderOf(typeid(T), detail::StaticExecutionOrder<T>());
   return AttachComponent(c) ? c : nullptr;
 }
 

@@ -17,9 +17,9 @@ struct ButtonBinding {
   KeyCode keys[2];
 };
 constexpr ButtonBinding kBindings[] = {
-    {"Jump", {KeyCode::Space, KeyCode::None}},          {"Submit", {KeyCode::Return, KeyCode::None}},
-    {"Cancel", {KeyCode::Escape, KeyCode::None}},       {"Fire1", {KeyCode::LeftControl, KeyCode::Mouse0}},
-    {"Fire2", {KeyCode::LeftAlt, KeyCode::Mouse1}},     {"Fire3", {KeyCode::LeftShift, KeyCode::Mouse2}},
+    {"Jump", {KeyCode::Space, KeyCode::None}},      {"Submit", {KeyCode::Return, KeyCode::None}},
+    {"Cancel", {KeyCode::Escape, KeyCode::None}},   {"Fire1", {KeyCode::LeftControl, KeyCode::Mouse0}},
+    {"Fire2", {KeyCode::LeftAlt, KeyCode::Mouse1}}, {"Fire3", {KeyCode::LeftShift, KeyCode::Mouse2}},
 };
 
 struct NamedButton {
@@ -62,8 +62,12 @@ void Apply(const InputEvent& e) {
     case InputEvent::Type::MouseButton:
       if (e.button >= 0 && e.button < 3) s.fed[size_t(int(KeyCode::Mouse0) + e.button)] = e.down;
       break;
-    case InputEvent::Type::MousePosition: s.fedMouse = e.position; break;
-    case InputEvent::Type::MouseScroll: s.fedScroll += e.position; break;
+    case InputEvent::Type::MousePosition:
+      s.fedMouse = e.position;
+      break;
+    case InputEvent::Type::MouseScroll:
+      s.fedScroll += e.position;
+      break;
     case InputEvent::Type::Touch: {
       Touch* t = nullptr;
       for (auto& f : s.fedTouches)
@@ -105,7 +109,8 @@ bool BindingHeld(const std::bitset<kKeyCodeCount>& bits, std::string_view name) 
 void Input::NewFrame() {
   State& s = S();
   // Touches that ended last frame go away; the rest become stationary until moved.
-  std::erase_if(s.fedTouches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+  std::erase_if(s.fedTouches,
+                [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
   for (auto& t : s.fedTouches) {
     t.phase = (t.phase == TouchPhase::Began || t.phase == TouchPhase::Moved) ? TouchPhase::Stationary : t.phase;
     t.deltaPosition = {};

@@ -17,9 +17,15 @@ Matrix4x4 Matrix4x4::Rotate(const Quaternion& qIn) {
   float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
   float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z, wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
   Matrix4x4 m = identity();
-  m.m00 = 1 - 2 * (yy + zz); m.m01 = 2 * (xy - wz);     m.m02 = 2 * (xz + wy);
-  m.m10 = 2 * (xy + wz);     m.m11 = 1 - 2 * (xx + zz); m.m12 = 2 * (yz - wx);
-  m.m20 = 2 * (xz - wy);     m.m21 = 2 * (yz + wx);     m.m22 = 1 - 2 * (xx + yy);
+  m.m00 = 1 - 2 * (yy + zz);
+  m.m01 = 2 * (xy - wz);
+  m.m02 = 2 * (xz + wy);
+  m.m10 = 2 * (xy + wz);
+  m.m11 = 1 - 2 * (xx + zz);
+  m.m12 = 2 * (yz - wx);
+  m.m20 = 2 * (xz - wy);
+  m.m21 = 2 * (yz + wx);
+  m.m22 = 1 - 2 * (xx + yy);
   return m;
 }
 
@@ -33,9 +39,15 @@ Matrix4x4 Matrix4x4::Scale(Vector3 s) {
 
 Matrix4x4 Matrix4x4::TRS(Vector3 t, const Quaternion& r, Vector3 s) {
   Matrix4x4 m = Rotate(r);
-  m.m00 *= s.x; m.m10 *= s.x; m.m20 *= s.x;
-  m.m01 *= s.y; m.m11 *= s.y; m.m21 *= s.y;
-  m.m02 *= s.z; m.m12 *= s.z; m.m22 *= s.z;
+  m.m00 *= s.x;
+  m.m10 *= s.x;
+  m.m20 *= s.x;
+  m.m01 *= s.y;
+  m.m11 *= s.y;
+  m.m21 *= s.y;
+  m.m02 *= s.z;
+  m.m12 *= s.z;
+  m.m22 *= s.z;
   m.m03 = t.x;
   m.m13 = t.y;
   m.m23 = t.z;
@@ -94,12 +106,18 @@ namespace {
 struct Minors {
   float s0, s1, s2, s3, s4, s5, c0, c1, c2, c3, c4, c5;
   explicit Minors(const Matrix4x4& m)
-      : s0(m(0, 0) * m(1, 1) - m(1, 0) * m(0, 1)), s1(m(0, 0) * m(1, 2) - m(1, 0) * m(0, 2)),
-        s2(m(0, 0) * m(1, 3) - m(1, 0) * m(0, 3)), s3(m(0, 1) * m(1, 2) - m(1, 1) * m(0, 2)),
-        s4(m(0, 1) * m(1, 3) - m(1, 1) * m(0, 3)), s5(m(0, 2) * m(1, 3) - m(1, 2) * m(0, 3)),
-        c0(m(2, 0) * m(3, 1) - m(3, 0) * m(2, 1)), c1(m(2, 0) * m(3, 2) - m(3, 0) * m(2, 2)),
-        c2(m(2, 0) * m(3, 3) - m(3, 0) * m(2, 3)), c3(m(2, 1) * m(3, 2) - m(3, 1) * m(2, 2)),
-        c4(m(2, 1) * m(3, 3) - m(3, 1) * m(2, 3)), c5(m(2, 2) * m(3, 3) - m(3, 2) * m(2, 3)) {}
+      : s0(m(0, 0) * m(1, 1) - m(1, 0) * m(0, 1)),
+        s1(m(0, 0) * m(1, 2) - m(1, 0) * m(0, 2)),
+        s2(m(0, 0) * m(1, 3) - m(1, 0) * m(0, 3)),
+        s3(m(0, 1) * m(1, 2) - m(1, 1) * m(0, 2)),
+        s4(m(0, 1) * m(1, 3) - m(1, 1) * m(0, 3)),
+        s5(m(0, 2) * m(1, 3) - m(1, 2) * m(0, 3)),
+        c0(m(2, 0) * m(3, 1) - m(3, 0) * m(2, 1)),
+        c1(m(2, 0) * m(3, 2) - m(3, 0) * m(2, 2)),
+        c2(m(2, 0) * m(3, 3) - m(3, 0) * m(2, 3)),
+        c3(m(2, 1) * m(3, 2) - m(3, 1) * m(2, 2)),
+        c4(m(2, 1) * m(3, 3) - m(3, 1) * m(2, 3)),
+        c5(m(2, 2) * m(3, 3) - m(3, 2) * m(2, 3)) {}
   float determinant() const { return s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0; }
 };
 

@@ -17,8 +17,22 @@ struct Matrix4x4 {
   constexpr Matrix4x4() = default;
   // From four columns.
   constexpr Matrix4x4(Vector4 c0, Vector4 c1, Vector4 c2, Vector4 c3)
-      : m00(c0.x), m10(c0.y), m20(c0.z), m30(c0.w), m01(c1.x), m11(c1.y), m21(c1.z), m31(c1.w),
-        m02(c2.x), m12(c2.y), m22(c2.z), m32(c2.w), m03(c3.x), m13(c3.y), m23(c3.z), m33(c3.w) {}
+      : m00(c0.x),
+        m10(c0.y),
+        m20(c0.z),
+        m30(c0.w),
+        m01(c1.x),
+        m11(c1.y),
+        m21(c1.z),
+        m31(c1.w),
+        m02(c2.x),
+        m12(c2.y),
+        m22(c2.z),
+        m32(c2.w),
+        m03(c3.x),
+        m13(c3.y),
+        m23(c3.z),
+        m33(c3.w) {}
 
   static constexpr Matrix4x4 identity() { return {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}; }
   static constexpr Matrix4x4 zero() { return {}; }
@@ -39,8 +53,18 @@ struct Matrix4x4 {
 
   Vector4 GetColumn(int c) const { return {(*this)(0, c), (*this)(1, c), (*this)(2, c), (*this)(3, c)}; }
   Vector4 GetRow(int r) const { return {(*this)(r, 0), (*this)(r, 1), (*this)(r, 2), (*this)(r, 3)}; }
-  void SetColumn(int c, Vector4 v) { (*this)(0, c) = v.x; (*this)(1, c) = v.y; (*this)(2, c) = v.z; (*this)(3, c) = v.w; }
-  void SetRow(int r, Vector4 v) { (*this)(r, 0) = v.x; (*this)(r, 1) = v.y; (*this)(r, 2) = v.z; (*this)(r, 3) = v.w; }
+  void SetColumn(int c, Vector4 v) {
+    (*this)(0, c) = v.x;
+    (*this)(1, c) = v.y;
+    (*this)(2, c) = v.z;
+    (*this)(3, c) = v.w;
+  }
+  void SetRow(int r, Vector4 v) {
+    (*this)(r, 0) = v.x;
+    (*this)(r, 1) = v.y;
+    (*this)(r, 2) = v.z;
+    (*this)(r, 3) = v.w;
+  }
   Vector3 GetPosition() const { return {m03, m13, m23}; }
 
   // Full projective transform (divides by w).
@@ -69,8 +93,9 @@ struct Matrix4x4 {
     return r;
   }
   friend Vector4 operator*(const Matrix4x4& m, Vector4 v) {
-    return {m.m00 * v.x + m.m01 * v.y + m.m02 * v.z + m.m03 * v.w, m.m10 * v.x + m.m11 * v.y + m.m12 * v.z + m.m13 * v.w,
-            m.m20 * v.x + m.m21 * v.y + m.m22 * v.z + m.m23 * v.w, m.m30 * v.x + m.m31 * v.y + m.m32 * v.z + m.m33 * v.w};
+    return {
+        m.m00 * v.x + m.m01 * v.y + m.m02 * v.z + m.m03 * v.w, m.m10 * v.x + m.m11 * v.y + m.m12 * v.z + m.m13 * v.w,
+        m.m20 * v.x + m.m21 * v.y + m.m22 * v.z + m.m23 * v.w, m.m30 * v.x + m.m31 * v.y + m.m32 * v.z + m.m33 * v.w};
   }
   friend bool operator==(const Matrix4x4& a, const Matrix4x4& b) {
     for (int i = 0; i < 16; ++i)
@@ -106,7 +131,7 @@ struct Matrix4x4 {
   std::string ToString(int decimals = 5) const;
 
  private:
-  static constexpr float Matrix4x4::* kMembers[16] = {
+  static constexpr float Matrix4x4::*kMembers[16] = {
       &Matrix4x4::m00, &Matrix4x4::m10, &Matrix4x4::m20, &Matrix4x4::m30, &Matrix4x4::m01, &Matrix4x4::m11,
       &Matrix4x4::m21, &Matrix4x4::m31, &Matrix4x4::m02, &Matrix4x4::m12, &Matrix4x4::m22, &Matrix4x4::m32,
       &Matrix4x4::m03, &Matrix4x4::m13, &Matrix4x4::m23, &Matrix4x4::m33};

@@ -43,7 +43,8 @@ void World::LogException(const Object* who, const char* callback) {
     what = "unknown exception";
   }
   if (who)
-    Debug::LogError(fmt::format("Exception in {} of {} on '{}': {}", callback, TypeName(typeid(*who)), who->name(), what));
+    Debug::LogError(
+        fmt::format("Exception in {} of {} on '{}': {}", callback, TypeName(typeid(*who)), who->name(), what));
   else
     Debug::LogError(fmt::format("Exception in {}: {}", callback, what));
 }
@@ -74,8 +75,8 @@ void World::DestroyNow(Object* o) {
     if (auto* go = dynamic_cast<GameObject*>(o)) {
       DestroyGameObject(go);
     } else if (auto* t = dynamic_cast<Transform*>(o)) {
-      Debug::LogError(fmt::format(
-          "Cannot destroy the Transform of '{}' on its own; destroy its GameObject instead.", t->name()));
+      Debug::LogError(
+          fmt::format("Cannot destroy the Transform of '{}' on its own; destroy its GameObject instead.", t->name()));
     } else if (auto* c = dynamic_cast<Component*>(o)) {
       DestroyComponent(c);
     } else {
@@ -210,8 +211,8 @@ std::string Object::ToString() const { return fmt::format("{} ({})", name(), det
 void Object::Destroy(Object* obj, float delay) {
   if (!obj || obj->m_Destroyed) return;
   if (dynamic_cast<Transform*>(obj)) {
-    Debug::LogError(fmt::format("Cannot destroy the Transform of '{}' on its own; destroy its GameObject instead.",
-                                obj->name()));
+    Debug::LogError(
+        fmt::format("Cannot destroy the Transform of '{}' on its own; destroy its GameObject instead.", obj->name()));
     return;
   }
   g_World.pendingDestroy.push_back({Ref<Object>(obj), Time::timeAsDouble() + (delay > 0 ? delay : 0)});

@@ -27,8 +27,9 @@ class Physics {
                              int layerMask = DefaultRaycastLayers);
   static int RaycastNonAlloc(const Ray& ray, RaycastHit* results, int size, float maxDistance = Mathf::Infinity,
                              int layerMask = DefaultRaycastLayers) {
-    return size > 0 && results ? RaycastNonAlloc(ray, std::span<RaycastHit>(results, size_t(size)), maxDistance, layerMask)
-                               : 0;
+    return size > 0 && results
+               ? RaycastNonAlloc(ray, std::span<RaycastHit>(results, size_t(size)), maxDistance, layerMask)
+               : 0;
   }
   static std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance = Mathf::Infinity,
                                             int layerMask = DefaultRaycastLayers);

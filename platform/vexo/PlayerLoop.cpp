@@ -21,8 +21,8 @@ int g_NextId = 0;
 }  // namespace
 
 const char* ToString(PlayerLoopPhase phase) {
-  static const char* kNames[] = {"FrameStart", "PreUpdate", "Update", "PreLateUpdate", "PostLateUpdate",
-                                 "Render",     "PostRender", "EndOfFrame", "Shutdown", "Reset"};
+  static const char* kNames[] = {"FrameStart", "PreUpdate",  "Update",     "PreLateUpdate", "PostLateUpdate",
+                                 "Render",     "PostRender", "EndOfFrame", "Shutdown",      "Reset"};
   int i = int(phase);
   return i >= 0 && i < int(PlayerLoopPhase::Count) ? kNames[i] : "?";
 }

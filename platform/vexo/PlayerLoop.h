@@ -10,16 +10,16 @@ namespace Vexo {
 class Behaviour;
 
 enum class PlayerLoopPhase : int {
-  FrameStart = 0,     // before input is updated (a window pump feeds input here)
-  PreUpdate,          // after input, before Start and Update
-  Update,             // after behaviours' Update
-  PreLateUpdate,      // after coroutines and delayed calls, before LateUpdate
-  PostLateUpdate,     // after LateUpdate
-  Render,             // cameras draw here
-  PostRender,         // after rendering, before the end of the frame
-  EndOfFrame,         // after WaitForEndOfFrame coroutines and OnEndOfFrame
-  Shutdown,           // Player::Shutdown, after OnApplicationQuit, before objects are destroyed
-  Reset,              // Player::Reset, after every object is destroyed
+  FrameStart = 0,  // before input is updated (a window pump feeds input here)
+  PreUpdate,       // after input, before Start and Update
+  Update,          // after behaviours' Update
+  PreLateUpdate,   // after coroutines and delayed calls, before LateUpdate
+  PostLateUpdate,  // after LateUpdate
+  Render,          // cameras draw here
+  PostRender,      // after rendering, before the end of the frame
+  EndOfFrame,      // after WaitForEndOfFrame coroutines and OnEndOfFrame
+  Shutdown,        // Player::Shutdown, after OnApplicationQuit, before objects are destroyed
+  Reset,           // Player::Reset, after every object is destroyed
   Count
 };
 

@@ -8,7 +8,8 @@ namespace Vexo {
 namespace {
 
 // Rotation of an orthonormal basis given as matrix elements (row, col).
-Quaternion FromBasis(float m00, float m01, float m02, float m10, float m11, float m12, float m20, float m21, float m22) {
+Quaternion FromBasis(float m00, float m01, float m02, float m10, float m11, float m12, float m20, float m21,
+                     float m22) {
   Quaternion q;
   float trace = m00 + m11 + m22;
   if (trace > 0.0f) {
@@ -139,15 +140,20 @@ Quaternion Quaternion::SlerpUnclamped(const Quaternion& a, const Quaternion& bIn
   return Quaternion(a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb).normalized();
 }
 
-Quaternion Quaternion::Slerp(const Quaternion& a, const Quaternion& b, float t) { return SlerpUnclamped(a, b, Mathf::Clamp01(t)); }
+Quaternion Quaternion::Slerp(const Quaternion& a, const Quaternion& b, float t) {
+  return SlerpUnclamped(a, b, Mathf::Clamp01(t));
+}
 
 Quaternion Quaternion::LerpUnclamped(const Quaternion& a, const Quaternion& bIn, float t) {
   Quaternion b = bIn;
   if (Dot(a, b) < 0.0f) b = {-b.x, -b.y, -b.z, -b.w};
-  return Quaternion(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t).normalized();
+  return Quaternion(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t)
+      .normalized();
 }
 
-Quaternion Quaternion::Lerp(const Quaternion& a, const Quaternion& b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
+Quaternion Quaternion::Lerp(const Quaternion& a, const Quaternion& b, float t) {
+  return LerpUnclamped(a, b, Mathf::Clamp01(t));
+}
 
 float Quaternion::Angle(const Quaternion& a, const Quaternion& b) {
   float d = std::fabs(Dot(a.normalized(), b.normalized()));

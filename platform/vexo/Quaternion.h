@@ -56,7 +56,9 @@ struct Quaternion {
   }
   Quaternion& operator*=(const Quaternion& b) { return *this = *this * b; }
   // Same rotation (q and -q are equal), like the engine's comparison.
-  friend bool operator==(const Quaternion& a, const Quaternion& b) { return Dot(a, b) > 0.999999f || Dot(a, b) < -0.999999f; }
+  friend bool operator==(const Quaternion& a, const Quaternion& b) {
+    return Dot(a, b) > 0.999999f || Dot(a, b) < -0.999999f;
+  }
   friend bool operator!=(const Quaternion& a, const Quaternion& b) { return !(a == b); }
 
   std::string ToString(int decimals = 5) const;

@@ -10,7 +10,9 @@ struct Rect {
   constexpr Rect() = default;
   constexpr Rect(float x_, float y_, float w, float h) : x(x_), y(y_), width(w), height(h) {}
   constexpr Rect(Vector2 pos, Vector2 size) : x(pos.x), y(pos.y), width(size.x), height(size.y) {}
-  static constexpr Rect MinMaxRect(float xmin, float ymin, float xmax, float ymax) { return {xmin, ymin, xmax - xmin, ymax - ymin}; }
+  static constexpr Rect MinMaxRect(float xmin, float ymin, float xmax, float ymax) {
+    return {xmin, ymin, xmax - xmin, ymax - ymin};
+  }
 
   constexpr float xMin() const { return x; }
   constexpr float yMin() const { return y; }
@@ -24,7 +26,9 @@ struct Rect {
 
   // Inclusive of the min edges, exclusive of the max edges.
   bool Contains(Vector2 p) const { return p.x >= xMin() && p.x < xMax() && p.y >= yMin() && p.y < yMax(); }
-  bool Overlaps(const Rect& o) const { return o.xMax() > xMin() && o.xMin() < xMax() && o.yMax() > yMin() && o.yMin() < yMax(); }
+  bool Overlaps(const Rect& o) const {
+    return o.xMax() > xMin() && o.xMin() < xMax() && o.yMax() > yMin() && o.yMin() < yMax();
+  }
   friend constexpr bool operator==(const Rect& a, const Rect& b) {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
   }

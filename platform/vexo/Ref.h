@@ -26,8 +26,8 @@ class Ref {
     }
   }
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : m_Slot(other.slot()), m_Generation(other.generation()) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+      : m_Slot(other.slot()), m_Generation(other.generation()) {}
 
   T* Get() const {
     if (m_Slot == 0) return nullptr;

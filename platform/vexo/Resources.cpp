@@ -45,7 +45,8 @@ std::shared_ptr<void> Resources::LoadSharedRaw(std::string_view path, const std:
     return nullptr;
   }
   if (*it->second.type != type) {
-    Debug::LogError(fmt::format("Resources: '{}' holds a {}, not a {}.", path, detail::TypeName(*it->second.type), detail::TypeName(type)));
+    Debug::LogError(fmt::format("Resources: '{}' holds a {}, not a {}.", path, detail::TypeName(*it->second.type),
+                                detail::TypeName(type)));
     return nullptr;
   }
   return it->second.asset;
@@ -94,6 +95,8 @@ GameObject* Object::Instantiate(const Prefab* original, Transform* parent) {
   return Ref<GameObject>(go).Get();
 }
 
-GameObject* Object::Instantiate(const Prefab* original) { return Instantiate(original, static_cast<Transform*>(nullptr)); }
+GameObject* Object::Instantiate(const Prefab* original) {
+  return Instantiate(original, static_cast<Transform*>(nullptr));
+}
 
 }  // namespace Vexo

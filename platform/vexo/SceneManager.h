@@ -29,7 +29,7 @@ class SceneManager {
 
   static Scene GetActiveScene();
   static Scene GetSceneByName(std::string_view name);  // among loaded scenes; invalid when none
-  static int sceneCount();                              // loaded scenes, not counting DontDestroyOnLoad
+  static int sceneCount();                             // loaded scenes, not counting DontDestroyOnLoad
 
   // Called after each scene load, once the new scene's objects exist.
   static int AddSceneLoadedListener(std::function<void(Scene)> listener);

@@ -5,7 +5,8 @@
 namespace Vexo {
 namespace {
 int64_t NowNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 constexpr double kFirstFrame = 1.0 / 60.0;  // real-clock mode: the first frame's step
 }  // namespace

@@ -54,9 +54,7 @@ void Transform::SetLocalPositionAndRotation(Vector3 p, Quaternion r) {
   Invalidate();
 }
 
-void Transform::SetPosition(Vector3 p) {
-  SetLocalPosition(m_Parent ? m_Parent->InverseTransformPoint(p) : p);
-}
+void Transform::SetPosition(Vector3 p) { SetLocalPosition(m_Parent ? m_Parent->InverseTransformPoint(p) : p); }
 
 void Transform::SetRotation(Quaternion r) {
   SetLocalRotation(m_Parent ? Quaternion::Inverse(m_Parent->rotation()) * r : r);
@@ -84,8 +82,8 @@ Transform* Transform::root() const {
 
 Transform* Transform::GetChild(int index) const {
   if (index < 0 || index >= childCount()) {
-    Debug::LogError(fmt::format("Transform child index {} is out of range for '{}' ({} children).", index, name(),
-                                childCount()));
+    Debug::LogError(
+        fmt::format("Transform child index {} is out of range for '{}' ({} children).", index, name(), childCount()));
     return nullptr;
   }
   return m_Children[size_t(index)];

@@ -92,7 +92,6 @@ class Transform final : public Component {
   bool hasChanged() const { return m_HasChanged; }
   void SetHasChanged(bool v) { m_HasChanged = v; }
 
-
  private:
   Transform();  // made only with its GameObject
   friend class GameObject;

@@ -6,7 +6,9 @@
 
 namespace Vexo {
 
-std::string Vector2::ToString(int decimals) const { return fmt::format("({:.{}f}, {:.{}f})", x, decimals, y, decimals); }
+std::string Vector2::ToString(int decimals) const {
+  return fmt::format("({:.{}f}, {:.{}f})", x, decimals, y, decimals);
+}
 
 std::string Vector3::ToString(int decimals) const {
   return fmt::format("({:.{}f}, {:.{}f}, {:.{}f})", x, decimals, y, decimals, z, decimals);

@@ -5,7 +5,6 @@
 
 namespace LMKernal {
 
-using CameraImageCallback = void (*)(uint64_t rgb_camera_handle, uint64_t rgb_camera_image_handle,
-                                     uint64_t userdata);
+using CameraImageCallback = void (*)(uint64_t rgb_camera_handle, uint64_t rgb_camera_image_handle, uint64_t userdata);
 
 }  // namespace LMKernal

@@ -12,8 +12,10 @@ enum class CameraImageFormat : int32_t {
 
 inline const char* ToString(CameraImageFormat format) {
   switch (format) {
-    case CameraImageFormat::YUV_420_888: return "YUV_420_888";
-    case CameraImageFormat::RGB_888: return "RGB_888";
+    case CameraImageFormat::YUV_420_888:
+      return "YUV_420_888";
+    case CameraImageFormat::RGB_888:
+      return "RGB_888";
   }
   return "Unknown";
 }
@@ -23,8 +25,10 @@ inline size_t CameraImageByteSize(CameraImageFormat format, int width, int heigh
   if (width <= 0 || height <= 0) return 0;
   const size_t px = size_t(width) * size_t(height);
   switch (format) {
-    case CameraImageFormat::RGB_888: return px * 3;
-    case CameraImageFormat::YUV_420_888: return px + 2 * (size_t(width / 2) * size_t(height / 2));
+    case CameraImageFormat::RGB_888:
+      return px * 3;
+    case CameraImageFormat::YUV_420_888:
+      return px + 2 * (size_t(width / 2) * size_t(height / 2));
   }
   return 0;
 }

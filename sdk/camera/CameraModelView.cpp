@@ -19,9 +19,7 @@ CameraModelView::CameraModelView(CameraImageFormat format) : m_ImageFormat(forma
 
 CameraModelView::~CameraModelView() { Detach(); }
 
-void CameraModelView::Subscribe() {
-  LMKernalUpdater::OnUpdate.Add(Delegate<>(this, &CameraModelView::UpdateTexture));
-}
+void CameraModelView::Subscribe() { LMKernalUpdater::OnUpdate.Add(Delegate<>(this, &CameraModelView::UpdateTexture)); }
 
 void CameraModelView::Unsubscribe() {
   // Remove takes one entry; a view is subscribed at most once, but be thorough.

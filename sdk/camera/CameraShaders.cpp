@@ -42,8 +42,7 @@ void main() {
 
 Vexo::Shader* CameraShaders::YUVToRGB() {
   if (Vexo::Shader::Exists(kYUVToRGB)) return Vexo::Shader::Find(kYUVToRGB);
-  return Vexo::Shader::Register(kYUVToRGB, Vexo::BlitVertexSource(),
-                                std::string(kYuvToRgb) + kYUVToRGBFragment);
+  return Vexo::Shader::Register(kYUVToRGB, Vexo::BlitVertexSource(), std::string(kYuvToRgb) + kYUVToRGBFragment);
 }
 
 const char* CameraShaders::YuvToRgbFunction() { return kYuvToRgb; }

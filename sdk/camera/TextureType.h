@@ -8,8 +8,10 @@ enum class TextureType : int32_t { RGB = 0, YUV = 1 };
 
 inline const char* ToString(TextureType type) {
   switch (type) {
-    case TextureType::RGB: return "RGB";
-    case TextureType::YUV: return "YUV";
+    case TextureType::RGB:
+      return "RGB";
+    case TextureType::YUV:
+      return "YUV";
   }
   return "Unknown";
 }

@@ -20,7 +20,7 @@ class Delegate {
   using Function = void (*)(Args...);
 
   Delegate() = default;
-  Delegate(std::nullptr_t) {}  // NOLINT: an empty delegate, as a null one
+  Delegate(std::nullptr_t) {}                                 // NOLINT: an empty delegate, as a null one
   Delegate(Function f) : m_Fn(f), m_Type(typeid(Function)) {  // NOLINT: implicit by design
     if (!f) return;
     std::memcpy(m_Method.data(), &f, sizeof(f));
@@ -42,16 +42,14 @@ class Delegate {
     std::memcpy(m_Method.data(), &method, sizeof(method));
   }
   template <class F>
-    requires(!std::is_same_v<std::remove_cvref_t<F>, Delegate> && !std::is_convertible_v<F, Function> &&
-             std::is_invocable_v<F&, Args...>)
-  Delegate(F&& callable)  // NOLINT: implicit by design
+  requires(!std::is_same_v<std::remove_cvref_t<F>, Delegate> && !std::is_convertible_v<F, Function> &&
+           std::is_invocable_v<F&, Args...>) Delegate(F&& callable)  // NOLINT: implicit by design
       : m_Fn(std::forward<F>(callable)), m_Id(NextId()) {}
   // Captureless lambdas convert to function pointers but are distinct objects in the source:
   // give them a fresh identity too, so `e += [] {...}` never removes a different lambda.
   template <class F>
-    requires(!std::is_same_v<std::remove_cvref_t<F>, Delegate> && std::is_convertible_v<F, Function> &&
-             std::is_class_v<std::remove_cvref_t<F>>)
-  Delegate(F&& callable)  // NOLINT: implicit by design
+  requires(!std::is_same_v<std::remove_cvref_t<F>, Delegate> && std::is_convertible_v<F, Function> &&
+           std::is_class_v<std::remove_cvref_t<F>>) Delegate(F&& callable)  // NOLINT: implicit by design
       : m_Fn(std::forward<F>(callable)), m_Id(NextId()) {}
 
   void operator()(Args... args) const { m_Fn(std::forward<Args>(args)...); }

@@ -19,17 +19,16 @@
 
 namespace LMKernal {
 
-#define LMDEBUGGER_LEVEL_FORMS(Name)                                                          \
-  static void Name(std::string_view message) { Write(LogLevel::Name, message); }             \
-  template <class T>                                                                          \
-    requires(!std::is_convertible_v<const T&, std::string_view>)                              \
-  static void Name(const T& message) {                                                        \
+#define LMDEBUGGER_LEVEL_FORMS(Name)                                                                \
+  static void Name(std::string_view message) { Write(LogLevel::Name, message); }                    \
+  template <class T>                                                                                \
+  requires(!std::is_convertible_v<const T&, std::string_view>) static void Name(const T& message) { \
     if (auto h = HelperFor(LogLevel::Name)) h->Log(LogLevel::Name, StringUtility::ToText(message)); \
-  }                                                                                           \
-  template <class A0, class... Rest>                                                          \
-  static void Name(std::string_view format, const A0& arg0, const Rest&... rest) {            \
-    WriteFormat(LogLevel::Name, format, arg0, rest...);                                       \
-  }                                                                                           \
+  }                                                                                                 \
+  template <class A0, class... Rest>                                                                \
+  static void Name(std::string_view format, const A0& arg0, const Rest&... rest) {                  \
+    WriteFormat(LogLevel::Name, format, arg0, rest...);                                             \
+  }                                                                                                 \
   static void Name(std::string_view format, const FormatArgList& args) { WriteList(LogLevel::Name, format, args); }
 
 class LMDebugger {

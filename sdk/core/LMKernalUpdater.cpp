@@ -19,7 +19,8 @@ LMKernalUpdater* LMKernalUpdater::Instance() {
   // while during the teardown itself (and after a shutdown) it stays gone.
   static std::once_flag resetHook;
   std::call_once(resetHook, [] {
-    Vexo::PlayerLoop::AddSystem(Vexo::PlayerLoopPhase::Reset, 0, [] { AllowRecreate(); }, "LMKernalUpdater");
+    Vexo::PlayerLoop::AddSystem(
+        Vexo::PlayerLoopPhase::Reset, 0, [] { AllowRecreate(); }, "LMKernalUpdater");
   });
   if (m_IsDestroyed.load()) return nullptr;
   Vexo::GameObject* go = Vexo::GameObject::Create("LMKernalUpdater");

@@ -16,7 +16,8 @@ void LMSessionBehaviour::Awake() {
   SingletonBehaviour<LMSessionBehaviour>::Awake();
   if (isDirty) {
     // The running session stays; the newcomer has already destroyed itself.
-    LMDebugger::Error("[LMSessionManager] Multiple SessionBehaviour components cannot exist in the scene. Destroying the newest.");
+    LMDebugger::Error(
+        "[LMSessionManager] Multiple SessionBehaviour components cannot exist in the scene. Destroying the newest.");
     return;
   }
   LMDebugger::Info("[SessionBehaviour] Awake: CreateSession");

@@ -79,9 +79,7 @@ Vexo::Coroutine WaitForInitialized(std::function<void()> callback) {
 
 }  // namespace
 
-LMSessionManager::LMSessionManager() {
-  m_PreUpdateDelegate = Delegate<>(this, &LMSessionManager::OnPreUpdate);
-}
+LMSessionManager::LMSessionManager() { m_PreUpdateDelegate = Delegate<>(this, &LMSessionManager::OnPreUpdate); }
 
 void LMSessionManager::SetInputHooks(InputHooks hooks) {
   std::lock_guard<std::mutex> lock(g_InputHooksLock);
@@ -153,7 +151,8 @@ void LMSessionManager::CreateSession(LMKernal::LMSessionBehaviour* session) {
   SetAppSettings();
 
   if (LMKernal::LMSessionBehaviour* recorded = m_SessionBehaviour.Get(); recorded != nullptr && recorded != session) {
-    LMDebugger::Error("[LMSessionManager] Multiple SessionBehaviour components cannot exist in the scene. Destroying the newest.");
+    LMDebugger::Error(
+        "[LMSessionManager] Multiple SessionBehaviour components cannot exist in the scene. Destroying the newest.");
     // Inside the component's own creation: out of play now, freed at the end of the frame.
     if (session) {
       session->gameObject()->SetActive(false);
@@ -189,7 +188,8 @@ void LMSessionManager::CreateSession(LMKernal::LMSessionBehaviour* session) {
     LMDebugger::Info("[LMSessionManager] targetDeviceType : curDevice={0}, targetDevices={1}", ToString(device),
                      config->GetTargetDeviceTypesDesc());
     if (!config->IsTargetDevice(device)) {
-      OprateInitException(LMUnSupportDeviceError(StringUtility::Format("Unsuppport running on {0}!", ToString(device))));
+      OprateInitException(
+          LMUnSupportDeviceError(StringUtility::Format("Unsuppport running on {0}!", ToString(device))));
       return;
     }
   }

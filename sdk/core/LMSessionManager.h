@@ -110,7 +110,7 @@ class LMSessionManager : public SingleTon<LMSessionManager> {
   // Parts of the input facade the session tears down with it; the input facade registers them
   // (the core does not depend on the input layer).
   struct InputHooks {
-    std::function<void()> Destroy;                  // the facade's class-wide teardown
+    std::function<void()> Destroy;                   // the facade's class-wide teardown
     std::function<Vexo::GameObject*()> SceneObject;  // the facade component's scene object, or null
   };
   static void SetInputHooks(InputHooks hooks);

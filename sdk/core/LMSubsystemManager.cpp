@@ -13,9 +13,9 @@ const std::vector<ISubsystemDescriptor*>& LMSubsystemManager::supportedDescripto
   // Leaked on purpose: subsystems and descriptors live until the process ends, and worker
   // threads may still ask during static destruction.
   static const std::vector<ISubsystemDescriptor*>* list = new std::vector<ISubsystemDescriptor*>{
-      new LMTrackingSubsystemDescriptor(),     new LMTrackableSubsystemDescriptor(),
+      new LMTrackingSubsystemDescriptor(),       new LMTrackableSubsystemDescriptor(),
       new LMTrackableImageSubsystemDescriptor(), new LMPlaneSubsystemDescriptor(),
-      new LMDeviceSubsystemDescriptor(),       new LMDisplaySubsystemDescriptor(),
+      new LMDeviceSubsystemDescriptor(),         new LMDisplaySubsystemDescriptor(),
   };
   return *list;
 }

@@ -6,7 +6,8 @@ namespace LMKernal {
 
 class LMUnSupportedHandtrackingCalculationError : public LMNativeError {
  public:
-  LMUnSupportedHandtrackingCalculationError(NativeResult result, std::string msg, std::exception_ptr innerException = nullptr)
+  LMUnSupportedHandtrackingCalculationError(NativeResult result, std::string msg,
+                                            std::exception_ptr innerException = nullptr)
       : LMNativeError(result, std::move(msg), Level::Normal, std::move(innerException)) {}
   [[noreturn]] void Throw() const override { throw *this; }
 };

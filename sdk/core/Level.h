@@ -9,8 +9,10 @@ enum class Level : int32_t { High = 0, Normal = 1 };
 
 inline const char* ToString(Level level) {
   switch (level) {
-    case Level::High: return "High";
-    case Level::Normal: return "Normal";
+    case Level::High:
+      return "High";
+    case Level::Normal:
+      return "Normal";
   }
   return "Unknown";
 }

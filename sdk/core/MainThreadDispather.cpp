@@ -67,8 +67,7 @@ void MainThreadDispather::Initialize() {
   m_Initialized.store(true);
   m_ThreadId.store(std::this_thread::get_id());
   // The phone answers permission requests off the engine's thread; hand them to ours.
-  Android::PermissionManager::SetDispatcher(
-      [](std::function<void()> answer) { QueueOnMainThread(std::move(answer)); });
+  Android::PermissionManager::SetDispatcher([](std::function<void()> answer) { QueueOnMainThread(std::move(answer)); });
 }
 
 MainThreadDispather* MainThreadDispather::Current() {

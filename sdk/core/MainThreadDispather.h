@@ -22,8 +22,8 @@ class MainThreadDispather : public Vexo::Behaviour {
   static constexpr int kExecutionOrder = -1100;
 
   struct DelayedQueueItem {
-    float time = 0.0f;      // engine time at which to run
-    float delay = 0.0f;     // used to fill `time` when the item was queued off the main thread
+    float time = 0.0f;   // engine time at which to run
+    float delay = 0.0f;  // used to fill `time` when the item was queued off the main thread
     bool timeKnown = false;
     Action action;
   };

@@ -34,23 +34,32 @@ std::shared_ptr<LMKernalError> Make(NativeResult result, const std::string& pref
 std::shared_ptr<LMKernalError> NativeErrorListener::CreateError(NativeResult result, const std::string& prefix) {
   using R = NativeResult;
   switch (result) {
-    case R::Failure: return std::make_shared<LMNativeError>(result, prefix + "Failed!", Level::Normal);
-    case R::InvalidArgument: return Make<LMInvalidArgumentError>(result, prefix, "InvalidArgument error!");
-    case R::NotEnoughMemory: return Make<LMNotEnoughMemoryError>(result, prefix, "NotEnoughMemory error!");
-    case R::UnSupported: return Make<LMUnSupportedError>(result, prefix, "UnSupported error!");
-    case R::GlassesDisconnect: return Make<LMGlassesConnectError>(result, prefix, "Glasses connect error!");
-    case R::SdkVersionMismatch: return Make<LMSdkVersionMismatchError>(result, prefix, "SDK version mismatch error!");
+    case R::Failure:
+      return std::make_shared<LMNativeError>(result, prefix + "Failed!", Level::Normal);
+    case R::InvalidArgument:
+      return Make<LMInvalidArgumentError>(result, prefix, "InvalidArgument error!");
+    case R::NotEnoughMemory:
+      return Make<LMNotEnoughMemoryError>(result, prefix, "NotEnoughMemory error!");
+    case R::UnSupported:
+      return Make<LMUnSupportedError>(result, prefix, "UnSupported error!");
+    case R::GlassesDisconnect:
+      return Make<LMGlassesConnectError>(result, prefix, "Glasses connect error!");
+    case R::SdkVersionMismatch:
+      return Make<LMSdkVersionMismatchError>(result, prefix, "SDK version mismatch error!");
     case R::SdcardPermissionDeny:
       return Make<LMSdcardPermissionDenyError>(result, prefix, "Sdcard permission deny error!");
     case R::RGBCameraDeviceNotFind:
       return Make<LMRGBCameraDeviceNotFindError>(result, prefix, "Can not find the rgb camera device error!");
-    case R::DPDeviceNotFind: return Make<LMDPDeviceNotFindError>(result, prefix, "Display device Not Find!");
-    case R::GetDisplayFailure: return Make<LMGetDisplayFailureError>(result, prefix, "Atrium display device Not Find!");
+    case R::DPDeviceNotFind:
+      return Make<LMDPDeviceNotFindError>(result, prefix, "Display device Not Find!");
+    case R::GetDisplayFailure:
+      return Make<LMGetDisplayFailureError>(result, prefix, "Atrium display device Not Find!");
     case R::GetDisplayModeMismatch:
       return Make<LMDisplayModeMismatchError>(result, prefix, "Display mode mismatch, as Atrium mode is needed!");
     case R::UnSupportedHandtrackingCalculation:
       return Make<LMUnSupportedHandtrackingCalculationError>(result, prefix, "Not support hand tracking calculation!");
-    default: return nullptr;
+    default:
+      return nullptr;
   }
 }
 

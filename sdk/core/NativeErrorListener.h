@@ -31,12 +31,12 @@ class NativeErrorListener {
  public:
   using ErrorHandler = std::function<void(const std::shared_ptr<LMKernalError>& error)>;
 
-  static void Check(NativeResult result, std::string_view moduleName, std::string_view funcName,
-                    bool needthrowerror);
+  static void Check(NativeResult result, std::string_view moduleName, std::string_view funcName, bool needthrowerror);
   // The module's name is the short name of its dynamic type ("NativeController").
   template <class T>
-    requires(!std::is_same_v<std::remove_cv_t<T>, char>)
-  static void Check(NativeResult result, const T* module, std::string_view funcName, bool needthrowerror) {
+  requires(!std::is_same_v<std::remove_cv_t<T>, char>) static void Check(NativeResult result, const T* module,
+                                                                         std::string_view funcName,
+                                                                         bool needthrowerror) {
     if (result == NativeResult::Success) return;
     Check(result, module ? std::string_view(StringUtility::TypeName(typeid(*module))) : std::string_view("null"),
           funcName, needthrowerror);

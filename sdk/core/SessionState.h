@@ -8,11 +8,16 @@ enum class SessionState : int32_t { UnInitialized = 0, Initialized = 1, Running 
 
 inline const char* ToString(SessionState v) {
   switch (v) {
-    case SessionState::UnInitialized: return "UnInitialized";
-    case SessionState::Initialized: return "Initialized";
-    case SessionState::Running: return "Running";
-    case SessionState::Paused: return "Paused";
-    case SessionState::Destroyed: return "Destroyed";
+    case SessionState::UnInitialized:
+      return "UnInitialized";
+    case SessionState::Initialized:
+      return "Initialized";
+    case SessionState::Running:
+      return "Running";
+    case SessionState::Paused:
+      return "Paused";
+    case SessionState::Destroyed:
+      return "Destroyed";
   }
   return "Unknown";
 }

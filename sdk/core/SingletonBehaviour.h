@@ -26,8 +26,8 @@ class SingletonBehaviour : public Vexo::Behaviour {
       if (found.size() == 1) {
         instance = found[0];
       } else if (found.size() > 1) {
-        Vexo::Debug::LogError("Expected exactly 1 " + StringUtility::TypeName(typeid(T)) + " but found " + std::to_string(found.size()) +
-                              ".");
+        Vexo::Debug::LogError("Expected exactly 1 " + StringUtility::TypeName(typeid(T)) + " but found " +
+                              std::to_string(found.size()) + ".");
       }
     }
     return instance.Get();
@@ -42,8 +42,9 @@ class SingletonBehaviour : public Vexo::Behaviour {
     T* current = instance.Get();
     if (current != nullptr && current != static_cast<T*>(this)) {
       isDirty = true;
-      LMDebugger::Info("Trying to instantiate a second instance of singleton class {0}. Additional Instance was destroyed",
-                       StringUtility::TypeName(typeid(T)));
+      LMDebugger::Info(
+          "Trying to instantiate a second instance of singleton class {0}. Additional Instance was destroyed",
+          StringUtility::TypeName(typeid(T)));
       // Taken out of play at once; freed at the end of the frame, since the engine is still
       // inside this component's creation. A duplicate on the instance's own object goes alone,
       // or it would take the instance with it.

@@ -14,16 +14,19 @@ std::string StringUtility::Format(std::string_view format, const FormatArgList& 
 std::string StringUtility::TypeName(const std::type_info& type) {
   int status = 0;
   std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                  std::free);
+                                                   std::free);
   std::string name = status == 0 && demangled ? demangled.get() : type.name();
   // Cut at the last "::" outside template arguments.
   int depth = 0;
   size_t start = 0;
   for (size_t i = 0; i < name.size(); ++i) {
     char c = name[i];
-    if (c == '<') ++depth;
-    else if (c == '>') --depth;
-    else if (depth == 0 && c == ':' && i + 1 < name.size() && name[i + 1] == ':') start = i + 2;
+    if (c == '<')
+      ++depth;
+    else if (c == '>')
+      --depth;
+    else if (depth == 0 && c == ':' && i + 1 < name.size() && name[i + 1] == ':')
+      start = i + 2;
   }
   return name.substr(start);
 }

@@ -12,9 +12,12 @@ enum class GlassesDisconnectReason : int32_t {
 
 inline const char* ToString(GlassesDisconnectReason v) {
   switch (v) {
-    case GlassesDisconnectReason::GLASSES_DEVICE_DISCONNECT: return "GLASSES_DEVICE_DISCONNECT";
-    case GlassesDisconnectReason::NOTIFY_TO_QUIT_APP: return "NOTIFY_TO_QUIT_APP";
-    case GlassesDisconnectReason::NOTIFY_GOTO_SLEEP: return "NOTIFY_GOTO_SLEEP";
+    case GlassesDisconnectReason::GLASSES_DEVICE_DISCONNECT:
+      return "GLASSES_DEVICE_DISCONNECT";
+    case GlassesDisconnectReason::NOTIFY_TO_QUIT_APP:
+      return "NOTIFY_TO_QUIT_APP";
+    case GlassesDisconnectReason::NOTIFY_GOTO_SLEEP:
+      return "NOTIFY_GOTO_SLEEP";
   }
   return "Unknown";
 }

@@ -46,9 +46,8 @@ void OnWearingState(uint64_t, LMGlassesEventType state, uint64_t userData) noexc
 }
 
 void OnDisconnect(uint64_t, LMGlassesDisconnectReason reason, uint64_t userData) noexcept {
-  Guarded("OnDisconnect", [&] {
-    FromUserData(userData)->OnGlassesDisconnect.Invoke(static_cast<GlassesDisconnectReason>(reason));
-  });
+  Guarded("OnDisconnect",
+          [&] { FromUserData(userData)->OnGlassesDisconnect.Invoke(static_cast<GlassesDisconnectReason>(reason)); });
 }
 
 void OnKey(uint64_t, LMGlassesKeyType key, LMGlassesKeyState state, uint64_t userData) noexcept {
@@ -84,14 +83,17 @@ void LMDeviceSubsystem::CreateAndStartNative() {
     m_Handle.store(handle);
   }
   const uint64_t self = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(this));
-  NativeErrorListener::Check(static_cast<NativeResult>(LMGlassesControlSetWearingStateCallback(handle, &OnWearingState, self)),
-                             this, "SetWearingStateCallback", false);
-  NativeErrorListener::Check(static_cast<NativeResult>(LMGlassesControlSetDisconnectCallback(handle, &OnDisconnect, self)),
-                             this, "SetDisconnectCallback", false);
+  NativeErrorListener::Check(
+      static_cast<NativeResult>(LMGlassesControlSetWearingStateCallback(handle, &OnWearingState, self)), this,
+      "SetWearingStateCallback", false);
+  NativeErrorListener::Check(
+      static_cast<NativeResult>(LMGlassesControlSetDisconnectCallback(handle, &OnDisconnect, self)), this,
+      "SetDisconnectCallback", false);
   NativeErrorListener::Check(static_cast<NativeResult>(LMGlassesControlSetKeyEventCallback(handle, &OnKey, self)), this,
                              "SetKeyEventCallback", false);
-  NativeErrorListener::Check(static_cast<NativeResult>(LMGlassesControlSetBrightnessCallback(handle, &OnBrightness, self)),
-                             this, "SetBrightnessCallback", false);
+  NativeErrorListener::Check(
+      static_cast<NativeResult>(LMGlassesControlSetBrightnessCallback(handle, &OnBrightness, self)), this,
+      "SetBrightnessCallback", false);
   NativeErrorListener::Check(
       static_cast<NativeResult>(LMGlassesControlSetTemperatureCallback(handle, &OnTemperature, self)), this,
       "SetTemperatureCallback", false);

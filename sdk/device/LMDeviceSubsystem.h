@@ -62,9 +62,9 @@ class LMDeviceSubsystem : public IntegratedSubsystem<LMDeviceSubsystemDescriptor
   // thread; OnGlassesDisconnect on the library's event thread.
   Event<GlassesEventType> OnGlassesWear;
   Event<GlassesDisconnectReason> OnGlassesDisconnect;
-  Event<int32_t, int32_t> OnGlassesKeyEvent;          // key, key state
-  Event<int32_t> OnBrightnessChanged;                 // brightness
-  Event<int32_t, float> OnTemperatureChanged;         // level, degrees Celsius
+  Event<int32_t, int32_t> OnGlassesKeyEvent;   // key, key state
+  Event<int32_t> OnBrightnessChanged;          // brightness
+  Event<int32_t, float> OnTemperatureChanged;  // level, degrees Celsius
 
  private:
   void CreateAndStartNative();

@@ -8,9 +8,12 @@ enum class LMDeviceType : int32_t { Invalid = 0, KelvraOne = 1, KelvraTwo = 2 };
 
 inline const char* ToString(LMDeviceType v) {
   switch (v) {
-    case LMDeviceType::Invalid: return "Invalid";
-    case LMDeviceType::KelvraOne: return "KelvraOne";
-    case LMDeviceType::KelvraTwo: return "KelvraTwo";
+    case LMDeviceType::Invalid:
+      return "Invalid";
+    case LMDeviceType::KelvraOne:
+      return "KelvraOne";
+    case LMDeviceType::KelvraTwo:
+      return "KelvraTwo";
   }
   return "Unknown";
 }

@@ -25,9 +25,7 @@ class ClassType {
   explicit operator bool() const { return m_Info != nullptr; }
   const std::type_info* TypeInfo() const { return m_Info ? m_Info->type : nullptr; }
   // True when the object's dynamic type is exactly this class.
-  bool IsExactTypeOf(const Base* object) const {
-    return m_Info && object && typeid(*object) == *m_Info->type;
-  }
+  bool IsExactTypeOf(const Base* object) const { return m_Info && object && typeid(*object) == *m_Info->type; }
 
   std::unique_ptr<Base> Create(Args... args) const {
     return m_Info ? m_Info->create(std::forward<Args>(args)...) : nullptr;

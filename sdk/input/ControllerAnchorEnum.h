@@ -18,13 +18,20 @@ inline constexpr int kControllerAnchorCount = 7;
 
 constexpr const char* ToString(ControllerAnchorEnum v) {
   switch (v) {
-    case ControllerAnchorEnum::GazePoseTrackerAnchor: return "GazePoseTrackerAnchor";
-    case ControllerAnchorEnum::RightPoseTrackerAnchor: return "RightPoseTrackerAnchor";
-    case ControllerAnchorEnum::LeftPoseTrackerAnchor: return "LeftPoseTrackerAnchor";
-    case ControllerAnchorEnum::RightModelAnchor: return "RightModelAnchor";
-    case ControllerAnchorEnum::LeftModelAnchor: return "LeftModelAnchor";
-    case ControllerAnchorEnum::RightLaserAnchor: return "RightLaserAnchor";
-    case ControllerAnchorEnum::LeftLaserAnchor: return "LeftLaserAnchor";
+    case ControllerAnchorEnum::GazePoseTrackerAnchor:
+      return "GazePoseTrackerAnchor";
+    case ControllerAnchorEnum::RightPoseTrackerAnchor:
+      return "RightPoseTrackerAnchor";
+    case ControllerAnchorEnum::LeftPoseTrackerAnchor:
+      return "LeftPoseTrackerAnchor";
+    case ControllerAnchorEnum::RightModelAnchor:
+      return "RightModelAnchor";
+    case ControllerAnchorEnum::LeftModelAnchor:
+      return "LeftModelAnchor";
+    case ControllerAnchorEnum::RightLaserAnchor:
+      return "RightLaserAnchor";
+    case ControllerAnchorEnum::LeftLaserAnchor:
+      return "LeftLaserAnchor";
   }
   return "Unknown";
 }

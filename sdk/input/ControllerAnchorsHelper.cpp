@@ -27,10 +27,12 @@ ControllerAnchorEnum ControllerAnchorsHelper::PoseTrackerAnchorOf(ControllerHand
                                           : ControllerAnchorEnum::RightPoseTrackerAnchor;
 }
 ControllerAnchorEnum ControllerAnchorsHelper::ModelAnchorOf(ControllerHandEnum hand) {
-  return hand == ControllerHandEnum::Left ? ControllerAnchorEnum::LeftModelAnchor : ControllerAnchorEnum::RightModelAnchor;
+  return hand == ControllerHandEnum::Left ? ControllerAnchorEnum::LeftModelAnchor
+                                          : ControllerAnchorEnum::RightModelAnchor;
 }
 ControllerAnchorEnum ControllerAnchorsHelper::LaserAnchorOf(ControllerHandEnum hand) {
-  return hand == ControllerHandEnum::Left ? ControllerAnchorEnum::LeftLaserAnchor : ControllerAnchorEnum::RightLaserAnchor;
+  return hand == ControllerHandEnum::Left ? ControllerAnchorEnum::LeftLaserAnchor
+                                          : ControllerAnchorEnum::RightLaserAnchor;
 }
 
 Vexo::Transform* ControllerAnchorsHelper::GetControllerAnchor(ControllerAnchorEnum anchor) const {

@@ -27,17 +27,22 @@ constexpr ControllerButton ButtonsFromBits(uint32_t bits) { return static_cast<C
 constexpr ControllerButton NoButtons() { return static_cast<ControllerButton>(0); }
 
 // Every single button, in the ascending order the event check walks them.
-inline constexpr ControllerButton kAllControllerButtons[] = {
-    ControllerButton::TRIGGER, ControllerButton::APP, ControllerButton::HOME, ControllerButton::GRIP,
-    ControllerButton::TOUCHPAD_BUTTON};
+inline constexpr ControllerButton kAllControllerButtons[] = {ControllerButton::TRIGGER, ControllerButton::APP,
+                                                             ControllerButton::HOME, ControllerButton::GRIP,
+                                                             ControllerButton::TOUCHPAD_BUTTON};
 
 constexpr const char* ToString(ControllerButton v) {
   switch (v) {
-    case ControllerButton::TRIGGER: return "TRIGGER";
-    case ControllerButton::APP: return "APP";
-    case ControllerButton::HOME: return "HOME";
-    case ControllerButton::GRIP: return "GRIP";
-    case ControllerButton::TOUCHPAD_BUTTON: return "TOUCHPAD_BUTTON";
+    case ControllerButton::TRIGGER:
+      return "TRIGGER";
+    case ControllerButton::APP:
+      return "APP";
+    case ControllerButton::HOME:
+      return "HOME";
+    case ControllerButton::GRIP:
+      return "GRIP";
+    case ControllerButton::TOUCHPAD_BUTTON:
+      return "TOUCHPAD_BUTTON";
   }
   return "Unknown";
 }

@@ -6,14 +6,17 @@
 namespace LMKernal {
 
 ControllerHandEnum ControllerButtonEventLogger::HandOfSlot(int slot) {
-  if (LMInput::GetAvailableControllersCount() > 1) return slot == 0 ? ControllerHandEnum::Right : ControllerHandEnum::Left;
+  if (LMInput::GetAvailableControllersCount() > 1)
+    return slot == 0 ? ControllerHandEnum::Right : ControllerHandEnum::Left;
   const ControllerHandEnum domain = LMInput::DomainHand();
-  const ControllerHandEnum other = domain == ControllerHandEnum::Right ? ControllerHandEnum::Left : ControllerHandEnum::Right;
+  const ControllerHandEnum other =
+      domain == ControllerHandEnum::Right ? ControllerHandEnum::Left : ControllerHandEnum::Right;
   return slot == 0 ? domain : other;
 }
 
 void ControllerButtonEventLogger::Log(int slot, ButtonEventType event, ControllerButton button) const {
-  LMDebugger::Info("[ControllerButtonEventLogger] {0} {1} {2}", LMKernal::ToString(event), LMKernal::ToString(button), LMKernal::ToString(HandOfSlot(slot)));
+  LMDebugger::Info("[ControllerButtonEventLogger] {0} {1} {2}", LMKernal::ToString(event), LMKernal::ToString(button),
+                   LMKernal::ToString(HandOfSlot(slot)));
 }
 
 void ControllerButtonEventLogger::OnEnable() {

@@ -8,8 +8,10 @@ enum class ControllerHandEnum : int32_t { Right = 0, Left = 1 };
 
 constexpr const char* ToString(ControllerHandEnum v) {
   switch (v) {
-    case ControllerHandEnum::Right: return "Right";
-    case ControllerHandEnum::Left: return "Left";
+    case ControllerHandEnum::Right:
+      return "Right";
+    case ControllerHandEnum::Left:
+      return "Left";
   }
   return "Unknown";
 }

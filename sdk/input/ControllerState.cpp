@@ -13,9 +13,7 @@ namespace {
 
 constexpr int32_t Bits(ControllerAvailableFeature f) { return static_cast<int32_t>(f); }
 
-int BitIndex(ControllerButton button) {
-  return std::countr_zero(static_cast<uint32_t>(static_cast<int32_t>(button)));
-}
+int BitIndex(ControllerButton button) { return std::countr_zero(static_cast<uint32_t>(static_cast<int32_t>(button))); }
 
 bool IsExactlyZero(Vexo::Vector2 v) { return v.x == 0.0f && v.y == 0.0f; }
 
@@ -56,8 +54,7 @@ ControllerState::ListenerMap& ControllerState::MapFor(ButtonEventType buttonEven
   return *slot;
 }
 
-void ControllerState::AddButtonListener(ButtonEventType buttonEventType, ControllerButton button,
-                                        ButtonAction action) {
+void ControllerState::AddButtonListener(ButtonEventType buttonEventType, ControllerButton button, ButtonAction action) {
   auto index = static_cast<size_t>(buttonEventType);
   if (index >= m_ListenersArr.size() || !action) return;
   ListenerMap& map = MapFor(buttonEventType);

@@ -19,7 +19,8 @@ std::array<ControllerStateParseUtility::CachedParser, 2>& ControllerStateParseUt
   return parsers;
 }
 
-IControllerStateParser* ControllerStateParseUtility::GetControllerStateParser(ControllerType controllerType, int index) {
+IControllerStateParser* ControllerStateParseUtility::GetControllerStateParser(ControllerType controllerType,
+                                                                              int index) {
   auto& slots = ControllerStateParsers();
   if (index < 0 || index >= static_cast<int>(slots.size())) return nullptr;
   CachedParser& slot = slots[static_cast<size_t>(index)];
@@ -35,7 +36,8 @@ IControllerStateParser* ControllerStateParseUtility::GetControllerStateParser(Co
   return slot.parser.get();
 }
 
-ControllerStateParserType ControllerStateParseUtility::GetDefaultControllerStateParserType(ControllerType controllerType) {
+ControllerStateParserType ControllerStateParseUtility::GetDefaultControllerStateParserType(
+    ControllerType controllerType) {
   auto& dict = DefaultParserClassTypeDict();
   auto it = dict.find(controllerType);
   return it == dict.end() ? ControllerStateParserType{} : it->second;

@@ -14,11 +14,16 @@ enum class ControllerType : int32_t {
 
 constexpr const char* ToString(ControllerType v) {
   switch (v) {
-    case ControllerType::CONTROLLER_TYPE_EDITOR: return "CONTROLLER_TYPE_EDITOR";
-    case ControllerType::CONTROLLER_TYPE_UNKNOWN: return "CONTROLLER_TYPE_UNKNOWN";
-    case ControllerType::CONTROLLER_TYPE_KELVRAONE: return "CONTROLLER_TYPE_KELVRAONE";
-    case ControllerType::CONTROLLER_TYPE_PHONE: return "CONTROLLER_TYPE_PHONE";
-    case ControllerType::CONTROLLER_TYPE_HAND: return "CONTROLLER_TYPE_HAND";
+    case ControllerType::CONTROLLER_TYPE_EDITOR:
+      return "CONTROLLER_TYPE_EDITOR";
+    case ControllerType::CONTROLLER_TYPE_UNKNOWN:
+      return "CONTROLLER_TYPE_UNKNOWN";
+    case ControllerType::CONTROLLER_TYPE_KELVRAONE:
+      return "CONTROLLER_TYPE_KELVRAONE";
+    case ControllerType::CONTROLLER_TYPE_PHONE:
+      return "CONTROLLER_TYPE_PHONE";
+    case ControllerType::CONTROLLER_TYPE_HAND:
+      return "CONTROLLER_TYPE_HAND";
   }
   return "Unknown";
 }

@@ -67,10 +67,17 @@ void EditorControllerProvider::SetControllerIsTouching(bool touching) { isTouchi
 void EditorControllerProvider::SetControllerButtonState(ControllerButton button, int state) {
   int index = -1;
   switch (button) {
-    case ControllerButton::TRIGGER: index = 0; break;
-    case ControllerButton::APP: index = 1; break;
-    case ControllerButton::HOME: index = 2; break;
-    default: return;
+    case ControllerButton::TRIGGER:
+      index = 0;
+      break;
+    case ControllerButton::APP:
+      index = 1;
+      break;
+    case ControllerButton::HOME:
+      index = 2;
+      break;
+    default:
+      return;
   }
   for (int i = 0; i < 3; ++i) buttonState[static_cast<size_t>(i)] = i == index ? state : 0;
 }

@@ -8,8 +8,10 @@ enum class InputSourceEnum : int32_t { Hands = 0, Controller = 1 };
 
 constexpr const char* ToString(InputSourceEnum v) {
   switch (v) {
-    case InputSourceEnum::Hands: return "Hands";
-    case InputSourceEnum::Controller: return "Controller";
+    case InputSourceEnum::Hands:
+      return "Hands";
+    case InputSourceEnum::Controller:
+      return "Controller";
   }
   return "Unknown";
 }

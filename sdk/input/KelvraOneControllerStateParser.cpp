@@ -49,10 +49,17 @@ void KelvraOneControllerStateParser::Parse(ControllerState& state) {
     _buttons = {false, false, false};
     if (_physical_button && !_physical_button_down) {
       switch (_currentTouchArea) {
-        case TouchAreaEnum::Center: _buttons[0] = true; break;
-        case TouchAreaEnum::Up: _buttons[1] = true; break;
-        case TouchAreaEnum::Down: _buttons[2] = true; break;
-        default: break;
+        case TouchAreaEnum::Center:
+          _buttons[0] = true;
+          break;
+        case TouchAreaEnum::Up:
+          _buttons[1] = true;
+          break;
+        case TouchAreaEnum::Down:
+          _buttons[2] = true;
+          break;
+        default:
+          break;
       }
     }
     _current_down_btn = FirstHeldLogicalButton(_buttons);

@@ -44,12 +44,18 @@ class KelvraOneControllerStateParser : public IControllerStateParser {
 constexpr const char* ToString(KelvraOneControllerStateParser::TouchAreaEnum v) {
   using E = KelvraOneControllerStateParser::TouchAreaEnum;
   switch (v) {
-    case E::None: return "None";
-    case E::Center: return "Center";
-    case E::Up: return "Up";
-    case E::Down: return "Down";
-    case E::Left: return "Left";
-    case E::Right: return "Right";
+    case E::None:
+      return "None";
+    case E::Center:
+      return "Center";
+    case E::Up:
+      return "Up";
+    case E::Down:
+      return "Down";
+    case E::Left:
+      return "Left";
+    case E::Right:
+      return "Right";
   }
   return "Unknown";
 }

@@ -113,7 +113,8 @@ void LMControllerProvider::UpdateControllerState(int index) {
   state.buttonsDown = ButtonsFromBits(native.GetButtonDown(index));
   state.buttonsUp = ButtonsFromBits(native.GetButtonUp(index));
 
-  if (IControllerStateParser* parser = ControllerStateParseUtility::GetControllerStateParser(state.controllerType, index)) {
+  if (IControllerStateParser* parser =
+          ControllerStateParseUtility::GetControllerStateParser(state.controllerType, index)) {
     parser->ParserControllerState(state);
   }
 
@@ -142,8 +143,8 @@ void LMControllerProvider::TriggerHapticVibration(int controllerIndex, float dur
   }
   if (m_NativeController &&
       LMInput::GetControllerAvailableFeature(ControllerAvailableFeature::CONTROLLER_AVAILABLE_FEATURE_HAPTIC_VIBRATE)) {
-    m_NativeController->TriggerHapticVibrate(controllerIndex, static_cast<int64_t>(durationSeconds * 1e9),
-                                             frequency, amplitude);
+    m_NativeController->TriggerHapticVibrate(controllerIndex, static_cast<int64_t>(durationSeconds * 1e9), frequency,
+                                             amplitude);
   }
 }
 
@@ -154,7 +155,7 @@ std::string LMControllerProvider::GetVersion(int index) {
 ControllerHandEnum LMControllerProvider::GetHandednessType() {
   if (!m_NativeController) return ControllerHandEnum::Right;
   return m_NativeController->GetHandednessType() == HandednessType::LEFT_HANDEDNESS ? ControllerHandEnum::Left
-                                                                                     : ControllerHandEnum::Right;
+                                                                                    : ControllerHandEnum::Right;
 }
 
 }  // namespace LMKernal

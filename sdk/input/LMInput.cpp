@@ -43,10 +43,12 @@ T ReadSetting(Get get, T fallback) {
 
 }  // namespace
 
-#define LMINPUT_BOOL_PROPERTY(Name, Field, Default)                                           \
-  bool LMInput::Name() { return ReadSetting<bool>([](LMInput& i) { return i.Field; }, Default); } \
-  void LMInput::Set##Name(bool value) {                                                       \
-    if (LMInput* input = Instance()) input->Field = value;                                    \
+#define LMINPUT_BOOL_PROPERTY(Name, Field, Default)                        \
+  bool LMInput::Name() {                                                   \
+    return ReadSetting<bool>([](LMInput& i) { return i.Field; }, Default); \
+  }                                                                        \
+  void LMInput::Set##Name(bool value) {                                    \
+    if (LMInput* input = Instance()) input->Field = value;                 \
   }
 
 LMINPUT_BOOL_PROPERTY(ReticleVisualActive, m_ReticleVisualActive, true)
@@ -125,7 +127,9 @@ ControllerState& LMInput::GetControllerState(ControllerHandEnum hand) {
   return m_States[static_cast<size_t>(ConvertHandToIndex(hand))];
 }
 
-int LMInput::GetAvailableControllersCount() { return m_ControllerProvider ? m_ControllerProvider->ControllerCount() : 0; }
+int LMInput::GetAvailableControllersCount() {
+  return m_ControllerProvider ? m_ControllerProvider->ControllerCount() : 0;
+}
 
 ControllerType LMInput::GetControllerType() { return GetControllerState().controllerType; }
 ControllerConnectionState LMInput::GetControllerConnectionState() { return GetControllerState().connectionState; }
@@ -144,13 +148,17 @@ bool LMInput::GetControllerAvailableFeature(ControllerAvailableFeature feature) 
 }
 
 bool LMInput::GetButton(ControllerButton button) { return GetControllerState().GetButton(button); }
-bool LMInput::GetButton(ControllerHandEnum hand, ControllerButton button) { return GetControllerState(hand).GetButton(button); }
+bool LMInput::GetButton(ControllerHandEnum hand, ControllerButton button) {
+  return GetControllerState(hand).GetButton(button);
+}
 bool LMInput::GetButtonDown(ControllerButton button) { return GetControllerState().GetButtonDown(button); }
 bool LMInput::GetButtonDown(ControllerHandEnum hand, ControllerButton button) {
   return GetControllerState(hand).GetButtonDown(button);
 }
 bool LMInput::GetButtonUp(ControllerButton button) { return GetControllerState().GetButtonUp(button); }
-bool LMInput::GetButtonUp(ControllerHandEnum hand, ControllerButton button) { return GetControllerState(hand).GetButtonUp(button); }
+bool LMInput::GetButtonUp(ControllerHandEnum hand, ControllerButton button) {
+  return GetControllerState(hand).GetButtonUp(button);
+}
 bool LMInput::IsTouching() { return GetControllerState().isTouching; }
 bool LMInput::IsTouching(ControllerHandEnum hand) { return GetControllerState(hand).isTouching; }
 Vexo::Vector2 LMInput::GetTouch() { return GetControllerState().touchPos; }
@@ -224,11 +232,12 @@ bool LMInput::SetInputSource(InputSourceEnum inputSourceType) {
 void LMInput::SetInputSourceSafely(InputSourceEnum inputSourceType) {
   const InputSourceEnum adapted = AdaptInputSource(inputSourceType);
   if (adapted != inputSourceType) {
-    LMDebugger::Warning("[LMInput] AutoAdaptInputSource : {0} => {1}", LMKernal::ToString(inputSourceType), LMKernal::ToString(adapted));
+    LMDebugger::Warning("[LMInput] AutoAdaptInputSource : {0} => {1}", LMKernal::ToString(inputSourceType),
+                        LMKernal::ToString(adapted));
   }
   if (!SetInputSource(adapted)) {
-    LMDebugger::Info("[LMInput] Set Input Source To {0} Failed. Now Set Input Source To Fallback: {1}", LMKernal::ToString(adapted),
-                     LMKernal::ToString(InputSourceEnum::Controller));
+    LMDebugger::Info("[LMInput] Set Input Source To {0} Failed. Now Set Input Source To Fallback: {1}",
+                     LMKernal::ToString(adapted), LMKernal::ToString(InputSourceEnum::Controller));
     SetInputSource(InputSourceEnum::Controller);
   }
 }
@@ -279,12 +288,11 @@ void LMInput::Awake() {
   SingletonBehaviour<LMInput>::Awake();
   if (isDirty) return;
   // The session tears the facade down with it (and removes its scene object on a fatal error).
-  LMSessionManager::SetInputHooks(LMSessionManager::InputHooks{
-      [] { LMInput::Destroy(); },
-      []() -> Vexo::GameObject* {
-        LMInput* input = LMInput::Instance();
-        return input ? input->gameObject() : nullptr;
-      }});
+  LMSessionManager::SetInputHooks(LMSessionManager::InputHooks{[] { LMInput::Destroy(); },
+                                                               []() -> Vexo::GameObject* {
+                                                                 LMInput* input = LMInput::Instance();
+                                                                 return input ? input->gameObject() : nullptr;
+                                                               }});
 }
 
 void LMInput::Start() {
@@ -364,7 +372,8 @@ void LMInput::OnPostUpdate() {
       m_IgnoreRecenterCallback = false;
     }
 
-    for (int i = 0; i < count && i < MAX_CONTROLLER_STATE_COUNT; ++i) m_States[static_cast<size_t>(i)].CheckButtonEvents();
+    for (int i = 0; i < count && i < MAX_CONTROLLER_STATE_COUNT; ++i)
+      m_States[static_cast<size_t>(i)].CheckButtonEvents();
     return;
   }
 

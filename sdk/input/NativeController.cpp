@@ -154,8 +154,12 @@ uint32_t ReadWord(LMApiResult (*getter)(uint64_t, uint32_t*), uint64_t state) {
 
 }  // namespace
 
-Vexo::Vector3 NativeController::GetGyro(int index) { return ReadVector3(&LMControllerStateGetGyro, StateHandle(index)); }
-Vexo::Vector3 NativeController::GetAccel(int index) { return ReadVector3(&LMControllerStateGetAccel, StateHandle(index)); }
+Vexo::Vector3 NativeController::GetGyro(int index) {
+  return ReadVector3(&LMControllerStateGetGyro, StateHandle(index));
+}
+Vexo::Vector3 NativeController::GetAccel(int index) {
+  return ReadVector3(&LMControllerStateGetAccel, StateHandle(index));
+}
 Vexo::Vector3 NativeController::GetMag(int index) { return ReadVector3(&LMControllerStateGetMag, StateHandle(index)); }
 
 Vexo::Vector2 NativeController::GetTouch(int index) {
@@ -164,9 +168,15 @@ Vexo::Vector2 NativeController::GetTouch(int index) {
   return {v.X, v.Y};
 }
 
-uint32_t NativeController::GetButtonState(int index) { return ReadWord(&LMControllerStateGetButtonState, StateHandle(index)); }
-uint32_t NativeController::GetButtonUp(int index) { return ReadWord(&LMControllerStateGetButtonUp, StateHandle(index)); }
-uint32_t NativeController::GetButtonDown(int index) { return ReadWord(&LMControllerStateGetButtonDown, StateHandle(index)); }
+uint32_t NativeController::GetButtonState(int index) {
+  return ReadWord(&LMControllerStateGetButtonState, StateHandle(index));
+}
+uint32_t NativeController::GetButtonUp(int index) {
+  return ReadWord(&LMControllerStateGetButtonUp, StateHandle(index));
+}
+uint32_t NativeController::GetButtonDown(int index) {
+  return ReadWord(&LMControllerStateGetButtonDown, StateHandle(index));
+}
 
 bool NativeController::UpdateState(int index) {
   if (m_ControllerHandle == 0) return false;

@@ -8,8 +8,10 @@ enum class RaycastModeEnum : int32_t { Gaze = 0, Laser = 1 };
 
 constexpr const char* ToString(RaycastModeEnum v) {
   switch (v) {
-    case RaycastModeEnum::Gaze: return "Gaze";
-    case RaycastModeEnum::Laser: return "Laser";
+    case RaycastModeEnum::Gaze:
+      return "Gaze";
+    case RaycastModeEnum::Laser:
+      return "Laser";
   }
   return "Unknown";
 }

@@ -11,8 +11,10 @@ enum class VirtualDisplayMode : int32_t { VexoNative = 0, AndroidNative = 1 };
 
 constexpr const char* ToString(VirtualDisplayMode v) {
   switch (v) {
-    case VirtualDisplayMode::VexoNative: return "VexoNative";
-    case VirtualDisplayMode::AndroidNative: return "AndroidNative";
+    case VirtualDisplayMode::VexoNative:
+      return "VexoNative";
+    case VirtualDisplayMode::AndroidNative:
+      return "AndroidNative";
   }
   return "Unknown";
 }

@@ -32,9 +32,8 @@ void LMButton::LateUpdate() {
   }
 }
 
-LMButton* LMButton::Create(Vexo::Transform* parent, const std::string& name, Vexo::Vector2 size,
-                           Vexo::Vector2 position, const std::string& label, std::function<void()> onClick,
-                           Vexo::Color color) {
+LMButton* LMButton::Create(Vexo::Transform* parent, const std::string& name, Vexo::Vector2 size, Vexo::Vector2 position,
+                           const std::string& label, std::function<void()> onClick, Vexo::Color color) {
   Vexo::GameObject* go = Vexo::GameObject::Create(name);
   go->transform()->SetParent(parent, false);
   auto* rect = go->AddComponent<Vexo::RectTransform>();

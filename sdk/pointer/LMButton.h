@@ -33,9 +33,8 @@ class LMButton : public Vexo::Button {
 
   // A button object named `name` under `parent` (a canvas or a graphic under one): an image of
   // `size` (rect units) at local `position` with a centred text label, and an LMButton on it.
-  static LMButton* Create(Vexo::Transform* parent, const std::string& name, Vexo::Vector2 size,
-                          Vexo::Vector2 position, const std::string& label,
-                          std::function<void()> onClick = nullptr,
+  static LMButton* Create(Vexo::Transform* parent, const std::string& name, Vexo::Vector2 size, Vexo::Vector2 position,
+                          const std::string& label, std::function<void()> onClick = nullptr,
                           Vexo::Color color = Vexo::Color(0.20f, 0.45f, 0.85f, 1.0f));
 
  protected:

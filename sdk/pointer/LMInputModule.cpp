@@ -31,10 +31,13 @@ bool IsZeroAngle(const Vexo::Quaternion& q) {
 
 // A fresh engine world (Player::Reset) starts without a quit in progress or stale registrations.
 void EnsureResetHook() {
-  static const int id = Vexo::PlayerLoop::AddSystem(Vexo::PlayerLoopPhase::Reset, 0, [] {
-    LMInputModule::isApplicationQuitting = false;
-    LMInputModule::ForgetRaycasters();
-  }, "LMInputModule.reset");
+  static const int id = Vexo::PlayerLoop::AddSystem(
+      Vexo::PlayerLoopPhase::Reset, 0,
+      [] {
+        LMInputModule::isApplicationQuitting = false;
+        LMInputModule::ForgetRaycasters();
+      },
+      "LMInputModule.reset");
   (void)id;
 }
 
@@ -192,9 +195,9 @@ void LMInputModule::RaycastAll() {
     }
   }
   g_Iterating = false;
-  raycasters.erase(std::remove_if(raycasters.begin(), raycasters.end(),
-                                  [](const Vexo::Ref<LMPointerRaycaster>& r) { return !r; }),
-                   raycasters.end());
+  raycasters.erase(
+      std::remove_if(raycasters.begin(), raycasters.end(), [](const Vexo::Ref<LMPointerRaycaster>& r) { return !r; }),
+      raycasters.end());
 }
 
 void LMInputModule::ProcessMove(LMPointerEventData& eventData) {
@@ -227,12 +230,13 @@ void LMInputModule::ProcessPressDown(LMPointerEventData& eventData) {
 
   DeselectIfSelectionChanged(currentOverGo, eventData);
 
-  Vexo::GameObject* newPressed =
-      ExecuteEvents::ExecuteHierarchy<Vexo::IPointerDownHandler>(currentOverGo, eventData, &ExecuteEvents::pointerDownHandler);
+  Vexo::GameObject* newPressed = ExecuteEvents::ExecuteHierarchy<Vexo::IPointerDownHandler>(
+      currentOverGo, eventData, &ExecuteEvents::pointerDownHandler);
   if (!newPressed) newPressed = ExecuteEvents::GetEventHandler<Vexo::IPointerClickHandler>(currentOverGo);
 
   const float t = Vexo::Time::unscaledTime();
-  if (newPressed == eventData.lastPress() && eventData.raycaster() && t < eventData.clickTime + LMInput::ClickInterval()) {
+  if (newPressed == eventData.lastPress() && eventData.raycaster() &&
+      t < eventData.clickTime + LMInput::ClickInterval()) {
     ++eventData.clickCount;
   } else {
     eventData.clickCount = 1;
@@ -243,16 +247,19 @@ void LMInputModule::ProcessPressDown(LMPointerEventData& eventData) {
 
   eventData.SetPointerDrag(ExecuteEvents::GetEventHandler<Vexo::IDragHandler>(currentOverGo));
   if (Vexo::GameObject* drag = eventData.pointerDrag()) {
-    ExecuteEvents::Execute<Vexo::IInitializePotentialDragHandler>(drag, eventData, &ExecuteEvents::initializePotentialDrag);
+    ExecuteEvents::Execute<Vexo::IInitializePotentialDragHandler>(drag, eventData,
+                                                                  &ExecuteEvents::initializePotentialDrag);
   }
 }
 
 void LMInputModule::ProcessPressUp(LMPointerEventData& eventData) {
   Vexo::GameObject* currentOverGo = eventData.pointerCurrentRaycast.gameObject.Get();
-  ExecuteEvents::Execute<Vexo::IPointerUpHandler>(eventData.pointerPress(), eventData, &ExecuteEvents::pointerUpHandler);
+  ExecuteEvents::Execute<Vexo::IPointerUpHandler>(eventData.pointerPress(), eventData,
+                                                  &ExecuteEvents::pointerUpHandler);
   Vexo::GameObject* clickHandler = ExecuteEvents::GetEventHandler<Vexo::IPointerClickHandler>(currentOverGo);
   if (eventData.pointerPress() && eventData.pointerPress() == clickHandler && eventData.eligibleForClick) {
-    ExecuteEvents::Execute<Vexo::IPointerClickHandler>(eventData.pointerPress(), eventData, &ExecuteEvents::pointerClickHandler);
+    ExecuteEvents::Execute<Vexo::IPointerClickHandler>(eventData.pointerPress(), eventData,
+                                                       &ExecuteEvents::pointerClickHandler);
   } else if (eventData.pointerDrag() && eventData.dragging) {
     ExecuteEvents::ExecuteHierarchy<Vexo::IDropHandler>(currentOverGo, eventData, &ExecuteEvents::dropHandler);
   }
@@ -272,8 +279,8 @@ void LMInputModule::ProcessPressUp(LMPointerEventData& eventData) {
 }
 
 void LMInputModule::ProcessDrag(LMPointerEventData& eventData) {
-  const bool moved =
-      !(Vexo::Mathf::Approximately(eventData.position3DDelta.sqrMagnitude(), 0.0f) && IsZeroAngle(eventData.rotationDelta));
+  const bool moved = !(Vexo::Mathf::Approximately(eventData.position3DDelta.sqrMagnitude(), 0.0f) &&
+                       IsZeroAngle(eventData.rotationDelta));
   if (!moved) return;
   Vexo::GameObject* drag = eventData.pointerDrag();
   if (drag && !eventData.dragging && ShouldStartDrag(eventData)) {
@@ -283,7 +290,8 @@ void LMInputModule::ProcessDrag(LMPointerEventData& eventData) {
   drag = eventData.pointerDrag();
   if (eventData.dragging && drag) {
     if (eventData.pointerPress() != drag) {
-      ExecuteEvents::Execute<Vexo::IPointerUpHandler>(eventData.pointerPress(), eventData, &ExecuteEvents::pointerUpHandler);
+      ExecuteEvents::Execute<Vexo::IPointerUpHandler>(eventData.pointerPress(), eventData,
+                                                      &ExecuteEvents::pointerUpHandler);
       eventData.eligibleForClick = false;
       eventData.SetPointerPress(nullptr);
       eventData.SetRawPointerPress(nullptr);
@@ -321,7 +329,8 @@ void LMInputModule::HandlePressExitAndEnter(LMPointerEventData& eventData, Vexo:
     ExecuteEvents::Execute<IPressExitHandler>(t->gameObject(), eventData, &LMExecutePointerEvents::PressExitHandler);
   }
   eventData.SetPressEnter(newEnterTarget);
-  for (Vexo::Transform* t = newEnterTarget ? newEnterTarget->transform() : nullptr; t && t != commonRoot; t = t->parent()) {
+  for (Vexo::Transform* t = newEnterTarget ? newEnterTarget->transform() : nullptr; t && t != commonRoot;
+       t = t->parent()) {
     ExecuteEvents::Execute<IPressEnterHandler>(t->gameObject(), eventData, &LMExecutePointerEvents::PressEnterHandler);
   }
 }

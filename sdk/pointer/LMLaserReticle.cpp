@@ -49,8 +49,8 @@ void LMLaserReticle::LateUpdate() {
     return;
   }
   if (!m_Clamped) {
-    defaultDistance = std::clamp(defaultDistance, raycaster->nearDistance,
-                                 std::max(raycaster->nearDistance, raycaster->farDistance));
+    defaultDistance =
+        std::clamp(defaultDistance, raycaster->nearDistance, std::max(raycaster->nearDistance, raycaster->farDistance));
     m_Clamped = true;
   }
   Vexo::Transform* t = transform();

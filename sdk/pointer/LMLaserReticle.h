@@ -48,9 +48,12 @@ class LMLaserReticle : public Vexo::Behaviour {
 
 inline const char* ToString(LMLaserReticle::ReticleState state) {
   switch (state) {
-    case LMLaserReticle::ReticleState::Hide: return "Hide";
-    case LMLaserReticle::ReticleState::Normal: return "Normal";
-    case LMLaserReticle::ReticleState::Hover: return "Hover";
+    case LMLaserReticle::ReticleState::Hide:
+      return "Hide";
+    case LMLaserReticle::ReticleState::Normal:
+      return "Normal";
+    case LMLaserReticle::ReticleState::Hover:
+      return "Hover";
   }
   return "Unknown";
 }

@@ -33,7 +33,7 @@ void LMMultScrPointerRaycaster::Raycast() {
     // Without the phone UI's camera there is nothing to cast through.
     if (!m_WarnedNoCamera) {
       LMDebugger::Warning("[LMMultScrPointerRaycaster] No UI camera on " + gameObject()->name() +
-                             "; the phone-screen pointer is skipped");
+                          "; the phone-screen pointer is skipped");
       m_WarnedNoCamera = true;
     }
     return;
@@ -48,8 +48,8 @@ void LMMultScrPointerRaycaster::Raycast() {
   }
   Vexo::Vector3 screenPoint = m_LastTouch;
   if (pressing) {
-    screenPoint = Vexo::Vector3((originTouch.x + 1.0f) * 0.5f * m_ScreenWidth, (originTouch.y + 1.0f) * 0.5f * m_ScreenHeight,
-                                0.0f);
+    screenPoint = Vexo::Vector3((originTouch.x + 1.0f) * 0.5f * m_ScreenWidth,
+                                (originTouch.y + 1.0f) * 0.5f * m_ScreenHeight, 0.0f);
   }
   m_LastTouch = pressing ? screenPoint : m_FarAwayPos;
 

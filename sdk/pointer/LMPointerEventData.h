@@ -22,14 +22,14 @@ class LMPointerEventData : public Vexo::PointerEventData {
   bool GetPressDown() const;
   bool GetPressUp() const;
 
-  Vexo::Vector3 position3D;            // ray start this frame
-  Vexo::Quaternion rotation;           // the raycaster transform's rotation this frame
-  Vexo::Vector3 position3DDelta;       // position3D minus the previous frame's
-  Vexo::Quaternion rotationDelta;      // inverse(previous rotation) * rotation
-  Vexo::Vector3 pressPosition3D;       // position3D at press
-  Vexo::Quaternion pressRotation;      // rotation at press
-  float pressDistance = 0.0f;          // hit distance along the ray at press
-  bool pressPrecessed = false;         // a press is in progress
+  Vexo::Vector3 position3D;        // ray start this frame
+  Vexo::Quaternion rotation;       // the raycaster transform's rotation this frame
+  Vexo::Vector3 position3DDelta;   // position3D minus the previous frame's
+  Vexo::Quaternion rotationDelta;  // inverse(previous rotation) * rotation
+  Vexo::Vector3 pressPosition3D;   // position3D at press
+  Vexo::Quaternion pressRotation;  // rotation at press
+  float pressDistance = 0.0f;      // hit distance along the ray at press
+  bool pressPrecessed = false;     // a press is in progress
 
   Vexo::GameObject* pressEnter() const;
   void SetPressEnter(Vexo::GameObject* go);

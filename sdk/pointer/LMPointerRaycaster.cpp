@@ -114,13 +114,15 @@ void LMPointerRaycaster::SortResults(std::vector<Vexo::RaycastResult>& results, 
     while (j > 0 && comparer(results[i], results[j - 1]) < 0) --j;
     if (j == i) continue;
     Vexo::RaycastResult moving = results[i];
-    std::move_backward(results.begin() + static_cast<std::ptrdiff_t>(j), results.begin() + static_cast<std::ptrdiff_t>(i),
+    std::move_backward(results.begin() + static_cast<std::ptrdiff_t>(j),
+                       results.begin() + static_cast<std::ptrdiff_t>(i),
                        results.begin() + static_cast<std::ptrdiff_t>(i) + 1);
     results[j] = moving;
   }
 }
 
-void LMPointerRaycaster::PhysicsRaycast(const Vexo::Ray& ray, float distance, std::vector<Vexo::RaycastResult>& results) {
+void LMPointerRaycaster::PhysicsRaycast(const Vexo::Ray& ray, float distance,
+                                        std::vector<Vexo::RaycastResult>& results) {
   const int count = Vexo::Physics::RaycastNonAlloc(ray, std::span<Vexo::RaycastHit>(hits), distance, raycastMask());
   const Vexo::Vector2 screenCentre(Vexo::Screen::width() * 0.5f, Vexo::Screen::height() * 0.5f);
   for (int i = 0; i < count; ++i) {

@@ -76,7 +76,8 @@ void SetActiveIfChanged(LMPointerRaycaster* raycaster, bool active) {
 }  // namespace
 
 void LMPointerRig::RegisterTemplates() {
-  if (!Vexo::Resources::Exists(kLaserPointerPath)) Vexo::Resources::RegisterPrefab(kLaserPointerPath, &BuildLaserPointer);
+  if (!Vexo::Resources::Exists(kLaserPointerPath))
+    Vexo::Resources::RegisterPrefab(kLaserPointerPath, &BuildLaserPointer);
   if (!Vexo::Resources::Exists(kGazePointerPath)) Vexo::Resources::RegisterPrefab(kGazePointerPath, &BuildGazePointer);
 }
 
@@ -119,9 +120,12 @@ bool LMPointerRig::PlacePointers() {
     go->transform()->SetLocalPositionAndRotation(Vexo::Vector3::zero(), Vexo::Quaternion::identity());
     return go->GetComponent<LMPointerRaycaster>();
   };
-  m_Right = place(kLaserPointerPath, anchors->GetControllerAnchor(ControllerAnchorEnum::RightLaserAnchor), "RightLaserPointer");
-  m_Left = place(kLaserPointerPath, anchors->GetControllerAnchor(ControllerAnchorEnum::LeftLaserAnchor), "LeftLaserPointer");
-  m_Gaze = place(kGazePointerPath, anchors->GetControllerAnchor(ControllerAnchorEnum::GazePoseTrackerAnchor), "GazePointer");
+  m_Right = place(kLaserPointerPath, anchors->GetControllerAnchor(ControllerAnchorEnum::RightLaserAnchor),
+                  "RightLaserPointer");
+  m_Left =
+      place(kLaserPointerPath, anchors->GetControllerAnchor(ControllerAnchorEnum::LeftLaserAnchor), "LeftLaserPointer");
+  m_Gaze =
+      place(kGazePointerPath, anchors->GetControllerAnchor(ControllerAnchorEnum::GazePoseTrackerAnchor), "GazePointer");
   if (LMPointerRaycaster* left = m_Left.Get()) left->SetRelatedHand(ControllerHandEnum::Left);
   if (LMPointerRaycaster* right = m_Right.Get()) right->SetRelatedHand(ControllerHandEnum::Right);
   return true;

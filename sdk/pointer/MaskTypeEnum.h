@@ -11,8 +11,10 @@ enum class MaskTypeEnum : int32_t {
 
 inline const char* ToString(MaskTypeEnum v) {
   switch (v) {
-    case MaskTypeEnum::Inclusive: return "Inclusive";
-    case MaskTypeEnum::Exclusive: return "Exclusive";
+    case MaskTypeEnum::Inclusive:
+      return "Inclusive";
+    case MaskTypeEnum::Exclusive:
+      return "Exclusive";
   }
   return "Unknown";
 }

@@ -10,17 +10,21 @@ enum class AudioState : int32_t { MicAudio = 0, ApplicationAudio = 1, Applicatio
 
 inline const char* ToString(AudioState state) {
   switch (state) {
-    case AudioState::MicAudio: return "MicAudio";
-    case AudioState::ApplicationAudio: return "ApplicationAudio";
-    case AudioState::ApplicationAndMicAudio: return "ApplicationAndMicAudio";
-    case AudioState::None: return "None";
+    case AudioState::MicAudio:
+      return "MicAudio";
+    case AudioState::ApplicationAudio:
+      return "ApplicationAudio";
+    case AudioState::ApplicationAndMicAudio:
+      return "ApplicationAndMicAudio";
+    case AudioState::None:
+      return "None";
   }
   return "Unknown";
 }
 
 inline std::optional<AudioState> AudioStateFromString(std::string_view name) {
-  for (AudioState s : {AudioState::MicAudio, AudioState::ApplicationAudio, AudioState::ApplicationAndMicAudio,
-                       AudioState::None})
+  for (AudioState s :
+       {AudioState::MicAudio, AudioState::ApplicationAudio, AudioState::ApplicationAndMicAudio, AudioState::None})
     if (name == ToString(s)) return s;
   return std::nullopt;
 }

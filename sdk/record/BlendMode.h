@@ -10,10 +10,14 @@ enum class BlendMode : int32_t { Blend = 0, RGBOnly = 1, VirtualOnly = 2, Widesc
 
 inline const char* ToString(BlendMode mode) {
   switch (mode) {
-    case BlendMode::Blend: return "Blend";
-    case BlendMode::RGBOnly: return "RGBOnly";
-    case BlendMode::VirtualOnly: return "VirtualOnly";
-    case BlendMode::WidescreenBlend: return "WidescreenBlend";
+    case BlendMode::Blend:
+      return "Blend";
+    case BlendMode::RGBOnly:
+      return "RGBOnly";
+    case BlendMode::VirtualOnly:
+      return "VirtualOnly";
+    case BlendMode::WidescreenBlend:
+      return "WidescreenBlend";
   }
   return "Unknown";
 }

@@ -7,10 +7,12 @@ namespace LMKernal {
 Vexo::RenderTexture* BlenderBase::CreateRenderTexture(int width, int height, int depth,
                                                       Vexo::RenderTextureFormat format, bool usequaAnti) {
   const bool linear = Vexo::QualitySettings::activeColorSpace() == Vexo::ColorSpace::Linear;
-  auto* rt = new Vexo::RenderTexture(width, height, depth, format,
-                                     linear ? Vexo::RenderTextureReadWrite::sRGB : Vexo::RenderTextureReadWrite::Default);
+  auto* rt =
+      new Vexo::RenderTexture(width, height, depth, format,
+                              linear ? Vexo::RenderTextureReadWrite::sRGB : Vexo::RenderTextureReadWrite::Default);
   rt->SetWrapMode(Vexo::TextureWrapMode::Clamp);
-  if (usequaAnti && Vexo::QualitySettings::antiAliasing() > 0) rt->SetAntiAliasing(Vexo::QualitySettings::antiAliasing());
+  if (usequaAnti && Vexo::QualitySettings::antiAliasing() > 0)
+    rt->SetAntiAliasing(Vexo::QualitySettings::antiAliasing());
   rt->Create();
   return rt;
 }

@@ -8,9 +8,12 @@ enum class CamMode : int32_t { None = 0, PhotoMode = 1, VideoMode = 2 };
 
 inline const char* ToString(CamMode mode) {
   switch (mode) {
-    case CamMode::None: return "None";
-    case CamMode::PhotoMode: return "PhotoMode";
-    case CamMode::VideoMode: return "VideoMode";
+    case CamMode::None:
+      return "None";
+    case CamMode::PhotoMode:
+      return "PhotoMode";
+    case CamMode::VideoMode:
+      return "VideoMode";
   }
   return "Unknown";
 }

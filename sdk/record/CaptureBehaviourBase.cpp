@@ -25,7 +25,8 @@ void CaptureBehaviourBase::SetBackGroundColor(Vexo::Color color) {
 }
 
 void CaptureBehaviourBase::MoveToGod() {
-  if (Vexo::Transform* rig = RGBCameraRig.Get()) rig->SetPosition(Vexo::Vector3(GOD_POSITION, GOD_POSITION, GOD_POSITION));
+  if (Vexo::Transform* rig = RGBCameraRig.Get())
+    rig->SetPosition(Vexo::Vector3(GOD_POSITION, GOD_POSITION, GOD_POSITION));
 }
 
 void CaptureBehaviourBase::UpdateHeadPoseByTimestamp(uint64_t timestamp) {

@@ -10,10 +10,14 @@ enum class CapturePixelFormat : int32_t { BGRA32 = 0, NV12 = 1, JPEG = 2, PNG = 
 
 inline const char* ToString(CapturePixelFormat format) {
   switch (format) {
-    case CapturePixelFormat::BGRA32: return "BGRA32";
-    case CapturePixelFormat::NV12: return "NV12";
-    case CapturePixelFormat::JPEG: return "JPEG";
-    case CapturePixelFormat::PNG: return "PNG";
+    case CapturePixelFormat::BGRA32:
+      return "BGRA32";
+    case CapturePixelFormat::NV12:
+      return "NV12";
+    case CapturePixelFormat::JPEG:
+      return "JPEG";
+    case CapturePixelFormat::PNG:
+      return "PNG";
   }
   return "Unknown";
 }

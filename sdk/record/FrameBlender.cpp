@@ -37,17 +37,21 @@ Vexo::RenderTexture* FrameBlender::VirtualTexture() const {
 
 const char* FrameBlender::ShaderPath(LMKernal::BlendMode mode, bool yuv) {
   switch (mode) {
-    case BlendMode::VirtualOnly: return RecordResources::NormalTexture;
-    case BlendMode::Blend: return yuv ? RecordResources::AlphaBlendYUV : RecordResources::AlphaBlend;
+    case BlendMode::VirtualOnly:
+      return RecordResources::NormalTexture;
+    case BlendMode::Blend:
+      return yuv ? RecordResources::AlphaBlendYUV : RecordResources::AlphaBlend;
     case BlendMode::RGBOnly:
-    case BlendMode::WidescreenBlend: return yuv ? RecordResources::NormalBlendYUV : RecordResources::NormalBlend;
+    case BlendMode::WidescreenBlend:
+      return yuv ? RecordResources::NormalBlendYUV : RecordResources::NormalBlend;
   }
   return RecordResources::NormalTexture;
 }
 
 Vexo::Material* FrameBlender::MaterialFor(LMKernal::BlendMode mode, bool yuv) {
   if (mode == BlendMode::VirtualOnly && m_BlendMode != BlendMode::VirtualOnly) {
-    if (!m_FallbackMaterial) m_FallbackMaterial = new Vexo::Material(Vexo::Shader::Find(RecordResources::NormalTexture));
+    if (!m_FallbackMaterial)
+      m_FallbackMaterial = new Vexo::Material(Vexo::Shader::Find(RecordResources::NormalTexture));
     return m_FallbackMaterial.Get();
   }
   if (!m_BlendMaterial) m_BlendMaterial = new Vexo::Material(Vexo::Shader::Find(ShaderPath(mode, yuv)));

@@ -97,9 +97,11 @@ void FrameCaptureContext::Release() {
   m_Blender.reset();
   m_Encoder->Release();
   m_Encoder.reset();
-  if (CaptureBehaviourBase* behaviour = m_CaptureBehaviour.Get()) Vexo::Object::DestroyImmediate(behaviour->gameObject());
+  if (CaptureBehaviourBase* behaviour = m_CaptureBehaviour.Get())
+    Vexo::Object::DestroyImmediate(behaviour->gameObject());
   m_CaptureBehaviour.Reset();
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin).count();
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin).count();
   LMDebugger::Info("[CaptureContext] Release end, cost:{0} ms", ms);
   m_IsInitialized = false;
 }

@@ -160,8 +160,10 @@ std::vector<uint8_t> ImageEncoder::EncodeTexture(const Vexo::Texture2D* texture,
   if (!texture) return {};
   std::span<const uint8_t> pixels = texture->GetRawTextureData();
   switch (texture->format()) {
-    case Vexo::TextureFormat::RGB24: return EncodePixels(pixels.data(), texture->width(), texture->height(), 3, format);
-    case Vexo::TextureFormat::RGBA32: return EncodePixels(pixels.data(), texture->width(), texture->height(), 4, format);
+    case Vexo::TextureFormat::RGB24:
+      return EncodePixels(pixels.data(), texture->width(), texture->height(), 3, format);
+    case Vexo::TextureFormat::RGBA32:
+      return EncodePixels(pixels.data(), texture->width(), texture->height(), 4, format);
     default: {
       // Other layouts (ARGB32, Alpha8) go through the texture's own colour reading.
       std::vector<Vexo::Color32> colors = texture->GetPixels32();

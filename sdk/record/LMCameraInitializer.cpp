@@ -31,7 +31,8 @@ Vexo::Coroutine LMCameraInitializer::Initialize() {
   Vexo::Camera* camera = m_TargetCamera.Get();
   if (!camera) co_return;
   bool valid = false;
-  EyeProjectMatrixData projection = LMFrame::GetEyeProjectMatrix(valid, camera->nearClipPlane(), camera->farClipPlane());
+  EyeProjectMatrixData projection =
+      LMFrame::GetEyeProjectMatrix(valid, camera->nearClipPlane(), camera->farClipPlane());
   while (!valid) {
     LMDebugger::Info("[LMCameraInitializer] Waitting to initialize camera param.");
     co_await Vexo::WaitForEndOfFrame{};

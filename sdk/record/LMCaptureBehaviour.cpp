@@ -83,7 +83,8 @@ void LMCaptureBehaviour::DoAsyn(OnCapturedToMemoryCallback callback) {
     if (!callback) return;
     PhotoCaptureResult result;
     result.resultType = data.empty() ? PhotoCaptureResultType::UnknownError : PhotoCaptureResultType::Success;
-    callback(result, std::make_shared<PhotoCaptureFrame>(data, png ? CapturePixelFormat::PNG : CapturePixelFormat::JPEG));
+    callback(result,
+             std::make_shared<PhotoCaptureFrame>(data, png ? CapturePixelFormat::PNG : CapturePixelFormat::JPEG));
   };
   DoAsyn(std::move(task));
 }

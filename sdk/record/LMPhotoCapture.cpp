@@ -74,7 +74,8 @@ void LMPhotoCapture::StartPhotoModeAsync(CameraParameters setupParams, OnPhotoMo
     m_Readiness = updater->StartCoroutine(WaitForFirstFrame(weak_from_this(), std::move(callback)));
 }
 
-Vexo::Coroutine LMPhotoCapture::WaitForFirstFrame(std::weak_ptr<LMPhotoCapture> weak, OnPhotoModeStartedCallback callback) {
+Vexo::Coroutine LMPhotoCapture::WaitForFirstFrame(std::weak_ptr<LMPhotoCapture> weak,
+                                                  OnPhotoModeStartedCallback callback) {
   const double begin = Vexo::Time::unscaledTimeAsDouble();
   for (;;) {
     co_await Vexo::WaitForEndOfFrame{};
@@ -112,7 +113,8 @@ void LMPhotoCapture::TakePhotoAsync(const std::string& filename, PhotoCaptureFil
 void LMPhotoCapture::TakePhotoAsync(OnCapturedToMemoryCallback callback) {
   auto* behaviour = m_CaptureContext ? dynamic_cast<LMCaptureBehaviour*>(m_CaptureContext->GetBehaviour()) : nullptr;
   if (!behaviour) {
-    if (callback) callback(PhotoCaptureResult{PhotoCaptureResultType::UnknownError, 0}, std::make_shared<PhotoCaptureFrame>());
+    if (callback)
+      callback(PhotoCaptureResult{PhotoCaptureResultType::UnknownError, 0}, std::make_shared<PhotoCaptureFrame>());
     return;
   }
   behaviour->DoAsyn(std::move(callback));

@@ -48,7 +48,9 @@ class LMPhotoCapture : public std::enable_shared_from_this<LMPhotoCapture> {
   void StopPhotoModeAsync(OnPhotoModeStoppedCallback callback);
   void Dispose();
 
-  Vexo::RenderTexture* PreviewTexture() const { return m_CaptureContext ? m_CaptureContext->PreviewTexture() : nullptr; }
+  Vexo::RenderTexture* PreviewTexture() const {
+    return m_CaptureContext ? m_CaptureContext->PreviewTexture() : nullptr;
+  }
   void* GetUnsafePointerToVideoDeviceController();
   FrameCaptureContext* GetContext() const { return m_CaptureContext; }
 

@@ -10,7 +10,8 @@ void LMPreviewer::Start() { SwitchPerview(false); }
 
 void LMPreviewer::SetData(Vexo::Texture* tex, bool isplaying) {
   if (Vexo::RawImage* screen = PreviewScreen.Get()) screen->SetTexture(tex);
-  if (Vexo::Image* icon = StateIcon.Get()) icon->SetColor(isplaying ? Vexo::Color(0, 1, 0, 1) : Vexo::Color(1, 0, 0, 1));
+  if (Vexo::Image* icon = StateIcon.Get())
+    icon->SetColor(isplaying ? Vexo::Color(0, 1, 0, 1) : Vexo::Color(1, 0, 0, 1));
 }
 
 void LMPreviewer::SwitchPerview(bool flag) {
@@ -30,7 +31,8 @@ void LMPreviewer::Update() {
   ControllerAnchorsHelper* anchors = LMInput::AnchorsHelper();
   Vexo::Transform* anchor = anchors ? anchors->GetControllerAnchor(ControllerAnchorEnum::RightModelAnchor) : nullptr;
   if (!anchor) return;
-  root->transform()->SetPositionAndRotation(anchor->position() + anchor->forward() * ANCHOR_DISTANCE, anchor->rotation());
+  root->transform()->SetPositionAndRotation(anchor->position() + anchor->forward() * ANCHOR_DISTANCE,
+                                            anchor->rotation());
 }
 
 }  // namespace LMKernal

@@ -45,14 +45,16 @@ class LMVideoCapture : public std::enable_shared_from_this<LMVideoCapture> {
                            bool autoAdaptBlendMode);
   void StartVideoMode(CameraParameters setupParams, OnVideoModeStartedCallback callback, bool autoAdaptBlendMode);
   void StartRecordingAsync(const std::string& filename, OnStartedRecordingVideoCallback callback);
-  void StartRecordingAsync(const std::string& filename, OnStartedRecordingVideoCallback callback,
-                           float volumeFactorMic, float volumeFactorApp);
+  void StartRecordingAsync(const std::string& filename, OnStartedRecordingVideoCallback callback, float volumeFactorMic,
+                           float volumeFactorApp);
   void StopRecordingAsync(OnStoppedRecordingVideoCallback callback);
   void StopVideoModeAsync(OnVideoModeStoppedCallback callback);
   void Dispose();
 
   bool IsRecording() const { return m_IsRecording; }
-  Vexo::RenderTexture* PreviewTexture() const { return m_CaptureContext ? m_CaptureContext->PreviewTexture() : nullptr; }
+  Vexo::RenderTexture* PreviewTexture() const {
+    return m_CaptureContext ? m_CaptureContext->PreviewTexture() : nullptr;
+  }
   FrameCaptureContext* GetContext() const { return m_CaptureContext; }
 
  private:

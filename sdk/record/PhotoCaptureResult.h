@@ -8,9 +8,12 @@ enum class PhotoCaptureResultType : int32_t { Success = 0, UnknownError = 1, Tim
 
 inline const char* ToString(PhotoCaptureResultType type) {
   switch (type) {
-    case PhotoCaptureResultType::Success: return "Success";
-    case PhotoCaptureResultType::UnknownError: return "UnknownError";
-    case PhotoCaptureResultType::TimeOutError: return "TimeOutError";
+    case PhotoCaptureResultType::Success:
+      return "Success";
+    case PhotoCaptureResultType::UnknownError:
+      return "UnknownError";
+    case PhotoCaptureResultType::TimeOutError:
+      return "TimeOutError";
   }
   return "Unknown";
 }

@@ -12,7 +12,8 @@ RGBCameraFrameProvider::RGBCameraFrameProvider() {
   LMDebugger::Info("[CameraFrameProvider] Use format:{0}", ToString(m_Format));
   if (m_Format == CameraImageFormat::YUV_420_888) {
     auto view = std::make_unique<LMRGBCamTextureYUV>();
-    view->OnUpdate.Add(Delegate<const LMRGBCamTextureYUV::YUVTextureFrame&>(this, &RGBCameraFrameProvider::OnYUVUpdate));
+    view->OnUpdate.Add(
+        Delegate<const LMRGBCamTextureYUV::YUVTextureFrame&>(this, &RGBCameraFrameProvider::OnYUVUpdate));
     m_CameraTexture = std::move(view);
     frameInfo.textures.resize(3);
     frameInfo.textureType = TextureType::YUV;

@@ -20,8 +20,10 @@ std::string RedactUrl(std::string_view url) {
   // Keep the application name ("/live"); what follows it is the key.
   const size_t second = path.find('/', 1);
   out += path.substr(0, second);
-  if (second != std::string_view::npos && second + 1 < path.size()) out += "/***";
-  else if (second != std::string_view::npos) out += "/";
+  if (second != std::string_view::npos && second + 1 < path.size())
+    out += "/***";
+  else if (second != std::string_view::npos)
+    out += "/";
   return out;
 }
 

@@ -43,11 +43,16 @@ std::mutex& ActiveLock() {
 
 const char* ToString(LMRenderer::RendererState state) {
   switch (state) {
-    case LMRenderer::RendererState::UnInitialized: return "UnInitialized";
-    case LMRenderer::RendererState::Initialized: return "Initialized";
-    case LMRenderer::RendererState::Running: return "Running";
-    case LMRenderer::RendererState::Paused: return "Paused";
-    case LMRenderer::RendererState::Destroyed: return "Destroyed";
+    case LMRenderer::RendererState::UnInitialized:
+      return "UnInitialized";
+    case LMRenderer::RendererState::Initialized:
+      return "Initialized";
+    case LMRenderer::RendererState::Running:
+      return "Running";
+    case LMRenderer::RendererState::Paused:
+      return "Paused";
+    case LMRenderer::RendererState::Destroyed:
+      return "Destroyed";
   }
   return "Unknown";
 }
@@ -66,9 +71,7 @@ std::shared_ptr<NativeRenderring> LMRenderer::SharedNativeRenderring() {
   return shared;
 }
 
-bool LMRenderer::isLinearColorSpace() {
-  return Vexo::QualitySettings::activeColorSpace() == Vexo::ColorSpace::Linear;
-}
+bool LMRenderer::isLinearColorSpace() { return Vexo::QualitySettings::activeColorSpace() == Vexo::ColorSpace::Linear; }
 
 void LMRenderer::Initialize(Vexo::Camera* leftcamera, Vexo::Camera* rightcamera) {
   LMDebugger::Info("[LMRender] Initialize");
@@ -88,8 +91,8 @@ void LMRenderer::Initialize(Vexo::Camera* leftcamera, Vexo::Camera* rightcamera)
   }
   StartCoroutine(StartUp());
   if (LMTrackingModeChangedListener* listener = LMSessionManager::Instance().TrackingLostListener()) {
-    listener->OnTrackStateChanged.Add(Delegate<bool, Vexo::RenderTexture*, Vexo::RenderTexture*>(
-        this, &LMRenderer::OnTrackStateChanged));
+    listener->OnTrackStateChanged.Add(
+        Delegate<bool, Vexo::RenderTexture*, Vexo::RenderTexture*>(this, &LMRenderer::OnTrackStateChanged));
   }
 }
 
@@ -132,8 +135,8 @@ void LMRenderer::Destroy() {
     }
   }
   if (LMTrackingModeChangedListener* listener = LMSessionManager::Instance().TrackingLostListener()) {
-    listener->OnTrackStateChanged.Remove(Delegate<bool, Vexo::RenderTexture*, Vexo::RenderTexture*>(
-        this, &LMRenderer::OnTrackStateChanged));
+    listener->OnTrackStateChanged.Remove(
+        Delegate<bool, Vexo::RenderTexture*, Vexo::RenderTexture*>(this, &LMRenderer::OnTrackStateChanged));
   }
 }
 

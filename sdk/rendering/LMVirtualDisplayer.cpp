@@ -12,7 +12,9 @@ LMVirtualDisplayer::LMVirtualDisplayer()
     : m_DisplaySubsystem(
           LMSubsystemManager::FindSubsystem<LMDisplaySubsystemDescriptor>(LMDisplaySubsystemDescriptor::Name)) {}
 
-bool LMVirtualDisplayer::IsDisplayReady() const { return m_DisplaySubsystem != nullptr && m_DisplaySubsystem->running(); }
+bool LMVirtualDisplayer::IsDisplayReady() const {
+  return m_DisplaySubsystem != nullptr && m_DisplaySubsystem->running();
+}
 
 void LMVirtualDisplayer::Awake() { LMSessionManager::Instance().SetVirtualDisplayer(this); }
 
@@ -41,7 +43,8 @@ void LMVirtualDisplayer::Stop() {
 
 void LMVirtualDisplayer::OnDestroy() {
   Stop();
-  if (LMSessionManager::Instance().VirtualDisplayer() == this) LMSessionManager::Instance().SetVirtualDisplayer(nullptr);
+  if (LMSessionManager::Instance().VirtualDisplayer() == this)
+    LMSessionManager::Instance().SetVirtualDisplayer(nullptr);
 }
 
 }  // namespace LMKernal

@@ -18,7 +18,8 @@ bool NativeRenderring::Create(bool linearColorSpace) {
   const LMApiResult result = LMRenderingCreate(&handle);
   if (result == LM_SUCCESS) m_RenderingHandle.store(handle, std::memory_order_release);
   if (!Checked(result, this, "Create")) return false;
-  const NativeColorSpace space = linearColorSpace ? NativeColorSpace::COLOR_SPACE_LINEAR : NativeColorSpace::COLOR_SPACE_GAMMA;
+  const NativeColorSpace space =
+      linearColorSpace ? NativeColorSpace::COLOR_SPACE_LINEAR : NativeColorSpace::COLOR_SPACE_GAMMA;
   LMRenderingInitSetTextureColorSpace(handle, static_cast<LMColorSpace>(space));
   return true;
 }

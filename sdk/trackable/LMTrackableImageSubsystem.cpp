@@ -4,6 +4,7 @@
 
 namespace LMKernal {
 
-LMTrackableImageSubsystem::LMTrackableImageSubsystem(LMTrackableImageSubsystemDescriptor* descriptor) : IntegratedSubsystem(descriptor) {}
+LMTrackableImageSubsystem::LMTrackableImageSubsystem(LMTrackableImageSubsystemDescriptor* descriptor)
+    : IntegratedSubsystem(descriptor) {}
 
 }  // namespace LMKernal

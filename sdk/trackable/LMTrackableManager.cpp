@@ -8,8 +8,8 @@
 namespace LMKernal {
 
 LMTrackableManager::LMTrackableManager()
-    : m_Trackable(LMSubsystemManager::FindSubsystem<LMTrackableSubsystemDescriptor>(
-          LMTrackableSubsystemDescriptor::Name)),
+    : m_Trackable(
+          LMSubsystemManager::FindSubsystem<LMTrackableSubsystemDescriptor>(LMTrackableSubsystemDescriptor::Name)),
       m_Image(LMSubsystemManager::FindSubsystem<LMTrackableImageSubsystemDescriptor>(
           LMTrackableImageSubsystemDescriptor::Name)),
       m_Plane(LMSubsystemManager::FindSubsystem<LMPlaneSubsystemDescriptor>(LMPlaneSubsystemDescriptor::Name)) {}

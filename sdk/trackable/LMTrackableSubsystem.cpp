@@ -4,6 +4,7 @@
 
 namespace LMKernal {
 
-LMTrackableSubsystem::LMTrackableSubsystem(LMTrackableSubsystemDescriptor* descriptor) : IntegratedSubsystem(descriptor) {}
+LMTrackableSubsystem::LMTrackableSubsystem(LMTrackableSubsystemDescriptor* descriptor)
+    : IntegratedSubsystem(descriptor) {}
 
 }  // namespace LMKernal

@@ -8,8 +8,10 @@ enum class TrackableImageFindingMode : int32_t { DISABLE = 0, ENABLE = 1 };
 
 inline const char* ToString(TrackableImageFindingMode v) {
   switch (v) {
-    case TrackableImageFindingMode::DISABLE: return "DISABLE";
-    case TrackableImageFindingMode::ENABLE: return "ENABLE";
+    case TrackableImageFindingMode::DISABLE:
+      return "DISABLE";
+    case TrackableImageFindingMode::ENABLE:
+      return "ENABLE";
   }
   return "Unknown";
 }

@@ -8,9 +8,12 @@ enum class TrackablePlaneFindingMode : int32_t { DISABLE = 0, HORIZONTAL = 1, VE
 
 inline const char* ToString(TrackablePlaneFindingMode v) {
   switch (v) {
-    case TrackablePlaneFindingMode::DISABLE: return "DISABLE";
-    case TrackablePlaneFindingMode::HORIZONTAL: return "HORIZONTAL";
-    case TrackablePlaneFindingMode::VERTICAL: return "VERTICAL";
+    case TrackablePlaneFindingMode::DISABLE:
+      return "DISABLE";
+    case TrackablePlaneFindingMode::HORIZONTAL:
+      return "HORIZONTAL";
+    case TrackablePlaneFindingMode::VERTICAL:
+      return "VERTICAL";
   }
   return "Unknown";
 }

@@ -73,8 +73,7 @@ bool LMFrame::GetHeadPoseByTime(Vexo::Pose& pose, uint64_t timestamp) {
   return tracking != nullptr && tracking->GetHeadPose(pose, timestamp);
 }
 
-bool LMFrame::GetFramePresentHeadPose(Vexo::Pose& pose, LMKernal::LostTrackingReason& lostReason,
-                                      uint64_t& timestamp) {
+bool LMFrame::GetFramePresentHeadPose(Vexo::Pose& pose, LMKernal::LostTrackingReason& lostReason, uint64_t& timestamp) {
   if (!IsRunning()) return false;
   LMKernal::LMRenderer* renderer = LMRenderer();
   if (renderer != nullptr && renderer->CurrentState() != LMKernal::LMRenderer::RendererState::Running) return false;
@@ -134,8 +133,9 @@ void LMFrame::OnPreUpdate(LMKernal::LostTrackingReason& lostTrackReason) {
     m_CurrentPoseTimeStamp = timestamp;
     return;
   }
-  LMDebugger::Info("[LMFrame] OnPreUpdate: LostTrackReason={0}, pose={1}, timeStamp={2}, lastHeadPose={3}, lastTimeStamp={4}",
-                   ToString(reason), pose.ToString(4), timestamp, m_HeadPose.ToString(4), m_CurrentPoseTimeStamp);
+  LMDebugger::Info(
+      "[LMFrame] OnPreUpdate: LostTrackReason={0}, pose={1}, timeStamp={2}, lastHeadPose={3}, lastTimeStamp={4}",
+      ToString(reason), pose.ToString(4), timestamp, m_HeadPose.ToString(4), m_CurrentPoseTimeStamp);
 }
 
 // Part of ConversionUtility, kept beside the world matrix it reads so the pure conversions stay

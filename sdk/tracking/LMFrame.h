@@ -54,8 +54,7 @@ class LMFrame {
   static bool GetHeadPoseByTime(Vexo::Pose& pose, uint64_t timestamp);
   // The head pose, lost-tracking reason and glasses time of the frame about to be presented;
   // false unless the session runs (and its renderer, once it has one).
-  static bool GetFramePresentHeadPose(Vexo::Pose& pose, LMKernal::LostTrackingReason& lostReason,
-                                      uint64_t& timestamp);
+  static bool GetFramePresentHeadPose(Vexo::Pose& pose, LMKernal::LostTrackingReason& lostReason, uint64_t& timestamp);
 
   // Parameters of the glasses' devices (the eyes, the RGB camera), from the device subsystem.
   // The device's pose relative to the head.

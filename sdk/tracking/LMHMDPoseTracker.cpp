@@ -118,7 +118,8 @@ void LMHMDPoseTracker::AutoAdaptTrackingType() {
   const TrackingType current = TrackingMode();
   const TrackingType adapted = AdaptTrackingType(current);
   if (adapted == current) return;
-  LMDebugger::Warning("[LMHMDPoseTracker] AutoAdaptTrackingType : {0} => {1}", LMKernal::ToString(current), LMKernal::ToString(adapted));
+  LMDebugger::Warning("[LMHMDPoseTracker] AutoAdaptTrackingType : {0} => {1}", LMKernal::ToString(current),
+                      LMKernal::ToString(adapted));
   SetTrackingMode(adapted);
 }
 
@@ -213,7 +214,8 @@ void LMHMDPoseTracker::ResetWorldMatrix(bool resetPitch) {
   const Vexo::Pose current = CurrentTransformPose();
   const Vexo::Matrix4x4 src =
       CachedWorldMatrix().inverse() * ConversionUtility::GetTMatrix(current.position, current.rotation);
-  const Vexo::Pose srcPose(ConversionUtility::GetPositionFromTMatrix(src), ConversionUtility::GetRotationFromTMatrix(src));
+  const Vexo::Pose srcPose(ConversionUtility::GetPositionFromTMatrix(src),
+                           ConversionUtility::GetRotationFromTMatrix(src));
 
   Vexo::Quaternion rotation;
   if (!resetPitch) {
@@ -358,8 +360,10 @@ Vexo::Coroutine LMHMDPoseTracker::InitCameraRig() {
     if (rightCamera) rightCamera->SetProjectionMatrix(matrices.REyeMatrix);
     if (centerCamera) centerCamera->SetProjectionMatrix(matrices.LEyeMatrix);
     const EyePoseData eyes = LMFrame::EyePoseFromHead();
-    if (leftCamera) leftCamera->transform()->SetLocalPositionAndRotation(eyes.LEyePose.position, eyes.LEyePose.rotation);
-    if (rightCamera) rightCamera->transform()->SetLocalPositionAndRotation(eyes.REyePose.position, eyes.REyePose.rotation);
+    if (leftCamera)
+      leftCamera->transform()->SetLocalPositionAndRotation(eyes.LEyePose.position, eyes.LEyePose.rotation);
+    if (rightCamera)
+      rightCamera->transform()->SetLocalPositionAndRotation(eyes.REyePose.position, eyes.REyePose.rotation);
     const Vexo::Vector3 centerPos = (eyes.LEyePose.position + eyes.REyePose.position) * 0.5f;
     const Vexo::Quaternion centerRot = Vexo::Quaternion::Slerp(eyes.LEyePose.rotation, eyes.REyePose.rotation, 0.5f);
     if (centerCamera) centerCamera->transform()->SetLocalPositionAndRotation(centerPos, centerRot);

@@ -15,12 +15,18 @@ enum class NativeDevice : int32_t {
 
 inline const char* ToString(NativeDevice device) {
   switch (device) {
-    case NativeDevice::LEFT_DISPLAY: return "LEFT_DISPLAY";
-    case NativeDevice::RIGHT_DISPLAY: return "RIGHT_DISPLAY";
-    case NativeDevice::RGB_CAMERA: return "RGB_CAMERA";
-    case NativeDevice::LEFT_GRAYSCALE_CAMERA: return "LEFT_GRAYSCALE_CAMERA";
-    case NativeDevice::RIGHT_GRAYSCALE_CAMERA: return "RIGHT_GRAYSCALE_CAMERA";
-    case NativeDevice::MAGENTICE: return "MAGENTICE";
+    case NativeDevice::LEFT_DISPLAY:
+      return "LEFT_DISPLAY";
+    case NativeDevice::RIGHT_DISPLAY:
+      return "RIGHT_DISPLAY";
+    case NativeDevice::RGB_CAMERA:
+      return "RGB_CAMERA";
+    case NativeDevice::LEFT_GRAYSCALE_CAMERA:
+      return "LEFT_GRAYSCALE_CAMERA";
+    case NativeDevice::RIGHT_GRAYSCALE_CAMERA:
+      return "RIGHT_GRAYSCALE_CAMERA";
+    case NativeDevice::MAGENTICE:
+      return "MAGENTICE";
   }
   return "Unknown";
 }

@@ -12,9 +12,12 @@ enum class NativeEye : int32_t {
 
 inline const char* ToString(NativeEye eye) {
   switch (eye) {
-    case NativeEye::LEFT: return "LEFT";
-    case NativeEye::RIGHT: return "RIGHT";
-    case NativeEye::RGB: return "RGB";
+    case NativeEye::LEFT:
+      return "LEFT";
+    case NativeEye::RIGHT:
+      return "RIGHT";
+    case NativeEye::RGB:
+      return "RGB";
   }
   return "Unknown";
 }

@@ -5,8 +5,7 @@
 namespace LMKernal {
 
 std::string NativeFov4f::ToString() const {
-  return fmt::format("left_tan:{}, right_tan:{}, top_tan:{}, bottom_tan:{}", left_tan, right_tan, top_tan,
-                     bottom_tan);
+  return fmt::format("left_tan:{}, right_tan:{}, top_tan:{}, bottom_tan:{}", left_tan, right_tan, top_tan, bottom_tan);
 }
 
 }  // namespace LMKernal

@@ -98,8 +98,7 @@ bool NativeHeadTracking::GetFramePresentHeadPose(Vexo::Pose& pose, LostTrackingR
     return true;
   }
   LMLostTrackingReason reason = static_cast<LMLostTrackingReason>(lostReason);
-  Checked(LMTrackingPoseGetTrackingReason(tracking, poseHandle, &reason), this,
-          "GetFramePresentHeadPose-LostReason");
+  Checked(LMTrackingPoseGetTrackingReason(tracking, poseHandle, &reason), this, "GetFramePresentHeadPose-LostReason");
   lostReason = static_cast<LostTrackingReason>(reason);
   LMApiMat4f native = ToApi(NativeMat4f::identity());
   Checked(LMTrackingPoseGetPose(tracking, poseHandle, &native), this, "GetFramePresentHeadPose");

@@ -9,10 +9,14 @@ namespace LMKernal {
 namespace {
 NativeVector3f* Column(NativeMat3f& m, int j) {
   switch (j) {
-    case 0: return &m.column0;
-    case 1: return &m.column1;
-    case 2: return &m.column2;
-    default: return nullptr;
+    case 0:
+      return &m.column0;
+    case 1:
+      return &m.column1;
+    case 2:
+      return &m.column2;
+    default:
+      return nullptr;
   }
 }
 }  // namespace

@@ -30,18 +30,26 @@ NativeMat4f NativeMat4f::identity() { return NativeMat4f(Vexo::Matrix4x4::identi
 namespace {
 NativeVector4f& ColumnOf(NativeMat4f& m, int column) {
   switch (column) {
-    case 0: return m.column0;
-    case 1: return m.column1;
-    case 2: return m.column2;
-    default: return m.column3;
+    case 0:
+      return m.column0;
+    case 1:
+      return m.column1;
+    case 2:
+      return m.column2;
+    default:
+      return m.column3;
   }
 }
 float& ComponentOf(NativeVector4f& v, int row) {
   switch (row) {
-    case 0: return v.X;
-    case 1: return v.Y;
-    case 2: return v.Z;
-    default: return v.W;
+    case 0:
+      return v.X;
+    case 1:
+      return v.Y;
+    case 2:
+      return v.Z;
+    default:
+      return v.W;
   }
 }
 }  // namespace

@@ -23,19 +23,30 @@ struct NativeVector3f {
   // 0 -> X, 1 -> Y, 2 -> Z; any other index reads -1.
   float operator[](int i) const {
     switch (i) {
-      case 0: return X;
-      case 1: return Y;
-      case 2: return Z;
-      default: return -1.0f;
+      case 0:
+        return X;
+      case 1:
+        return Y;
+      case 2:
+        return Z;
+      default:
+        return -1.0f;
     }
   }
   // Writes nothing for an index outside 0..2.
   void Set(int i, float value) {
     switch (i) {
-      case 0: X = value; break;
-      case 1: Y = value; break;
-      case 2: Z = value; break;
-      default: break;
+      case 0:
+        X = value;
+        break;
+      case 1:
+        Y = value;
+        break;
+      case 2:
+        Z = value;
+        break;
+      default:
+        break;
     }
   }
 

@@ -14,10 +14,14 @@ enum class TrackingType : int32_t {
 
 inline const char* ToString(TrackingType type) {
   switch (type) {
-    case TrackingType::Tracking6Dof: return "Tracking6Dof";
-    case TrackingType::Tracking3Dof: return "Tracking3Dof";
-    case TrackingType::Tracking0Dof: return "Tracking0Dof";
-    case TrackingType::Tracking0DofStable: return "Tracking0DofStable";
+    case TrackingType::Tracking6Dof:
+      return "Tracking6Dof";
+    case TrackingType::Tracking3Dof:
+      return "Tracking3Dof";
+    case TrackingType::Tracking0Dof:
+      return "Tracking0Dof";
+    case TrackingType::Tracking0DofStable:
+      return "Tracking0DofStable";
   }
   return "Unknown";
 }

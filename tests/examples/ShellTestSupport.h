@@ -42,8 +42,9 @@ class ShellTest : public ::testing::Test {
     RegisterScenes();
     ResetSceneReport();
     m_Loads.clear();
-    Vexo::SceneManager::AddSceneLoadedListener(
-        [this](Vexo::Scene s) { m_Loads.push_back({s.name(), Vexo::Time::unscaledTime()}); });
+    Vexo::SceneManager::AddSceneLoadedListener([this](Vexo::Scene s) {
+      m_Loads.push_back({s.name(), Vexo::Time::unscaledTime()});
+    });
     Vexo::SceneManager::LoadScene(scene);
     Frame();
   }

@@ -4,8 +4,8 @@
 #include "lm_sim.h"
 
 int main(void) {
-    if (LMSimConfigure("{\"clock\": \"manual\"}") != LM_SUCCESS) return 1;
-    if (LMSimAdvanceTimeNanos(5) != LM_SUCCESS || LMSimGetTimeNanos() != 5) return 1;
-    printf("c_app: lm_api answers\n");
-    return 0;
+  if (LMSimConfigure("{\"clock\": \"manual\"}") != LM_SUCCESS) return 1;
+  if (LMSimAdvanceTimeNanos(5) != LM_SUCCESS || LMSimGetTimeNanos() != 5) return 1;
+  printf("c_app: lm_api answers\n");
+  return 0;
 }

@@ -33,8 +33,8 @@ class RtmpServer {
          << "rtmp { server { listen 127.0.0.1:" << m_Port << "; application live { live on; "
          << "record all; record_path " << (m_Dir / "rec").string() << "; record_unique off; } } }\n";
     conf.close();
-    std::vector<std::string> args = {"nginx", "-p", m_Dir.string(), "-c", (m_Dir / "nginx.conf").string(),
-                                     "-e", (m_Dir / "error.log").string()};
+    std::vector<std::string> args = {
+        "nginx", "-p", m_Dir.string(), "-c", (m_Dir / "nginx.conf").string(), "-e", (m_Dir / "error.log").string()};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

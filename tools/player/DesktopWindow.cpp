@@ -28,9 +28,7 @@ constexpr float kLookDegreesPerPixel = 0.15f;
 constexpr float kMoveMetresPerSecond = 1.0f;
 constexpr float kDeg = 3.14159265f / 180.0f;
 
-double Now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 // Yaw about +y, then pitch about +x (degrees), as a quaternion (x, y, z, w).
 LMApiVector4f YawPitch(float yawDeg, float pitchDeg) {
@@ -71,7 +69,8 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Open(std::string outDir, int width
     error = std::string("the simulator refused the window's display size: ") + message;
     return nullptr;
   }
-  if (config.contains("device") && config["device"].contains("refresh_hz") && config["device"]["refresh_hz"].is_number())
+  if (config.contains("device") && config["device"].contains("refresh_hz") &&
+      config["device"]["refresh_hz"].is_number())
     w->m_RefreshSeconds = 1.0 / std::max(1.0, config["device"]["refresh_hz"].get<double>());
   const auto& pose = config["controller"]["pose"]["position"];
   if (pose.is_array() && pose.size() == 3)
@@ -143,10 +142,22 @@ void DesktopWindow::OnKey(int key, bool down) {
   m_Held[key] = down;
   const bool pressed = down && !was;
   switch (KeyCode(key)) {
-    case KeyCode::H: m_Home = down; PushController(false); break;
-    case KeyCode::J: m_App = down; PushController(false); break;
-    case KeyCode::LeftArrow: m_SwipeLeft = down; PushController(false); break;
-    case KeyCode::RightArrow: m_SwipeRight = down; PushController(false); break;
+    case KeyCode::H:
+      m_Home = down;
+      PushController(false);
+      break;
+    case KeyCode::J:
+      m_App = down;
+      PushController(false);
+      break;
+    case KeyCode::LeftArrow:
+      m_SwipeLeft = down;
+      PushController(false);
+      break;
+    case KeyCode::RightArrow:
+      m_SwipeRight = down;
+      PushController(false);
+      break;
     case KeyCode::G:
       if (down != m_Gesture) {
         m_Gesture = down;
@@ -156,29 +167,49 @@ void DesktopWindow::OnKey(int key, bool down) {
         LMKernal::LMInput::Hands().SetHandState(LMKernal::ControllerHandEnum::Right, hand);
       }
       break;
-    default: break;
+    default:
+      break;
   }
   if (!pressed) return;
   const uint64_t now = LMSimGetTimeNanos();
   switch (KeyCode(key)) {
-    case KeyCode::R: LMKernal::LMSessionManager::Instance().Recenter(); break;
-    case KeyCode::L: LMSimInjectTrackingLoss(now, now + 1000000000ull, LM_TRACKING_REASON_EXCESSIVE_MOTION); break;
-    case KeyCode::K: Event(LM_SIM_EVENT_GLASSES_DEVICE_DISCONNECT); break;
-    case KeyCode::X: Event(LM_SIM_EVENT_NOTIFY_TO_QUIT_APP); break;
-    case KeyCode::Z: Event(LM_SIM_EVENT_NOTIFY_GOTO_SLEEP); break;
+    case KeyCode::R:
+      LMKernal::LMSessionManager::Instance().Recenter();
+      break;
+    case KeyCode::L:
+      LMSimInjectTrackingLoss(now, now + 1000000000ull, LM_TRACKING_REASON_EXCESSIVE_MOTION);
+      break;
+    case KeyCode::K:
+      Event(LM_SIM_EVENT_GLASSES_DEVICE_DISCONNECT);
+      break;
+    case KeyCode::X:
+      Event(LM_SIM_EVENT_NOTIFY_TO_QUIT_APP);
+      break;
+    case KeyCode::Z:
+      Event(LM_SIM_EVENT_NOTIFY_GOTO_SLEEP);
+      break;
     case KeyCode::P:
       m_PutOff = !m_PutOff;
       Event(m_PutOff ? LM_SIM_EVENT_PUT_OFF : LM_SIM_EVENT_PUT_ON);
       break;
-    case KeyCode::N: Event(LM_SIM_EVENT_KEY, LM_GLASSES_KEY_BRIGHTNESS_UP, LM_GLASSES_KEY_CLICK); break;
-    case KeyCode::B: Event(LM_SIM_EVENT_KEY, LM_GLASSES_KEY_BRIGHTNESS_DOWN, LM_GLASSES_KEY_CLICK); break;
-    case KeyCode::M: Event(LM_SIM_EVENT_KEY, LM_GLASSES_KEY_MODE, LM_GLASSES_KEY_CLICK); break;
+    case KeyCode::N:
+      Event(LM_SIM_EVENT_KEY, LM_GLASSES_KEY_BRIGHTNESS_UP, LM_GLASSES_KEY_CLICK);
+      break;
+    case KeyCode::B:
+      Event(LM_SIM_EVENT_KEY, LM_GLASSES_KEY_BRIGHTNESS_DOWN, LM_GLASSES_KEY_CLICK);
+      break;
+    case KeyCode::M:
+      Event(LM_SIM_EVENT_KEY, LM_GLASSES_KEY_MODE, LM_GLASSES_KEY_CLICK);
+      break;
     case KeyCode::T:
       m_Hot = !m_Hot;
       Event(LM_SIM_EVENT_TEMPERATURE, m_Hot ? LM_TEMPERATURE_HOT : LM_TEMPERATURE_NORMAL, m_Hot ? 52 : 35);
       break;
-    case KeyCode::F12: SaveDisplay(); break;
-    default: break;
+    case KeyCode::F12:
+      SaveDisplay();
+      break;
+    default:
+      break;
   }
 }
 
@@ -205,7 +236,8 @@ void DesktopWindow::BeforeFrame() {
         break;
       case T::MouseMove: {
         if (m_LastX >= 0) {
-          const float dx = float(e.x - m_LastX) * kLookDegreesPerPixel, dy = float(e.y - m_LastY) * kLookDegreesPerPixel;
+          const float dx = float(e.x - m_LastX) * kLookDegreesPerPixel,
+                      dy = float(e.y - m_LastY) * kLookDegreesPerPixel;
           if (m_Aiming) {
             m_AimYaw -= dx;
             m_AimPitch = std::clamp(m_AimPitch - dy, -80.0f, 80.0f);
@@ -222,7 +254,8 @@ void DesktopWindow::BeforeFrame() {
         Vexo::Input::FeedMousePosition(Vexo::Vector2(float(e.x % eye), float(m_Window->height() - 1 - e.y)));
         break;
       }
-      default: break;
+      default:
+        break;
     }
   }
   // W/A/S/D along the ground in the looking direction, Q/E down and up.

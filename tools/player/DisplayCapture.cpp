@@ -38,9 +38,9 @@ bool RunOnRenderThread() {
 // The asynchronous read: the render thread fills `reading` and moves it to `ready`.
 struct AsyncRead {
   std::mutex mutex;
-  std::vector<uint8_t> ready;  // guarded by mutex
-  int width = 0, height = 0;   // guarded by mutex
-  bool fresh = false;          // guarded by mutex
+  std::vector<uint8_t> ready;    // guarded by mutex
+  int width = 0, height = 0;     // guarded by mutex
+  bool fresh = false;            // guarded by mutex
   std::vector<uint8_t> reading;  // render thread only
   std::atomic<bool> inFlight{false};
 };

@@ -21,12 +21,22 @@ using Vexo::KeyCode;
 const std::map<std::string, KeyCode>& KeyNames() {
   static const std::map<std::string, KeyCode> names = [] {
     std::map<std::string, KeyCode> m = {
-        {"Space", KeyCode::Space},          {"Return", KeyCode::Return},         {"Escape", KeyCode::Escape},
-        {"Tab", KeyCode::Tab},              {"Backspace", KeyCode::Backspace},   {"Delete", KeyCode::Delete},
-        {"UpArrow", KeyCode::UpArrow},      {"DownArrow", KeyCode::DownArrow},   {"LeftArrow", KeyCode::LeftArrow},
-        {"RightArrow", KeyCode::RightArrow}, {"LeftShift", KeyCode::LeftShift},  {"RightShift", KeyCode::RightShift},
-        {"LeftControl", KeyCode::LeftControl}, {"RightControl", KeyCode::RightControl},
-        {"LeftAlt", KeyCode::LeftAlt},      {"RightAlt", KeyCode::RightAlt},
+        {"Space", KeyCode::Space},
+        {"Return", KeyCode::Return},
+        {"Escape", KeyCode::Escape},
+        {"Tab", KeyCode::Tab},
+        {"Backspace", KeyCode::Backspace},
+        {"Delete", KeyCode::Delete},
+        {"UpArrow", KeyCode::UpArrow},
+        {"DownArrow", KeyCode::DownArrow},
+        {"LeftArrow", KeyCode::LeftArrow},
+        {"RightArrow", KeyCode::RightArrow},
+        {"LeftShift", KeyCode::LeftShift},
+        {"RightShift", KeyCode::RightShift},
+        {"LeftControl", KeyCode::LeftControl},
+        {"RightControl", KeyCode::RightControl},
+        {"LeftAlt", KeyCode::LeftAlt},
+        {"RightAlt", KeyCode::RightAlt},
     };
     for (int i = 0; i < 26; ++i) m[std::string(1, char('A' + i))] = KeyCode(int(KeyCode::A) + i);
     for (int i = 0; i < 10; ++i) m[std::string(1, char('0' + i))] = KeyCode(int(KeyCode::Alpha0) + i);
@@ -45,10 +55,14 @@ bool ReadPoint(const json& v, Vexo::Vector2& out) {
 // What a change touches, so that two changes of one thing never share a frame.
 std::tuple<int, int, std::string> Target(const InputEvent& e) {
   switch (e.type) {
-    case InputEvent::Type::Key: return {0, int(e.key), ""};
-    case InputEvent::Type::MouseButton: return {1, e.button, ""};
-    case InputEvent::Type::Button: return {2, 0, e.name};
-    default: return {3, 0, ""};  // positions and scrolls merge freely
+    case InputEvent::Type::Key:
+      return {0, int(e.key), ""};
+    case InputEvent::Type::MouseButton:
+      return {1, e.button, ""};
+    case InputEvent::Type::Button:
+      return {2, 0, e.name};
+    default:
+      return {3, 0, ""};  // positions and scrolls merge freely
   }
 }
 
@@ -113,8 +127,8 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
     for (const char* k : kKinds) kinds += e.contains(k) ? 1 : 0;
     if (kinds != 1) return fail("needs exactly one of key, button, mouse_button, mouse, scroll, click");
     for (auto it = e.begin(); it != e.end(); ++it) {
-      static const std::set<std::string> kKnown = {"at_s", "hold_s", "down", "key", "button",
-                                                   "mouse_button", "mouse", "scroll", "click"};
+      static const std::set<std::string> kKnown = {"at_s",         "hold_s", "down",   "key",  "button",
+                                                   "mouse_button", "mouse",  "scroll", "click"};
       if (!kKnown.count(it.key())) return fail("unknown key \"" + it.key() + "\"");
     }
     InputEvent ev;
@@ -142,7 +156,8 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
       ev.name = e["button"].get<std::string>();
       press(ev);
     } else if (e.contains("mouse_button")) {
-      if (!e["mouse_button"].is_number_integer() || e["mouse_button"].get<int>() < 0 || e["mouse_button"].get<int>() > 2)
+      if (!e["mouse_button"].is_number_integer() || e["mouse_button"].get<int>() < 0 ||
+          e["mouse_button"].get<int>() > 2)
         return fail("\"mouse_button\" must be 0, 1 or 2");
       ev.type = InputEvent::Type::MouseButton;
       ev.button = e["mouse_button"].get<int>();

@@ -45,15 +45,18 @@ void PlayerAddons::Install(double runStart) {
   m_RunStart = runStart;
   using Vexo::PlayerLoop;
   using Vexo::PlayerLoopPhase;
-  m_FrameStartSystem = PlayerLoop::AddSystem(PlayerLoopPhase::FrameStart, 0, [this] {
-    const double now = Vexo::Time::unscaledTimeAsDouble() - m_RunStart;
-    if (m_Window) m_Window->BeforeFrame();
-    if (m_Input) m_Input->FeedDue(now);
-    if (m_Tour) m_Tour->Step(now);
-  }, "player.addons");
+  m_FrameStartSystem = PlayerLoop::AddSystem(
+      PlayerLoopPhase::FrameStart, 0,
+      [this] {
+        const double now = Vexo::Time::unscaledTimeAsDouble() - m_RunStart;
+        if (m_Window) m_Window->BeforeFrame();
+        if (m_Input) m_Input->FeedDue(now);
+        if (m_Tour) m_Tour->Step(now);
+      },
+      "player.addons");
   if (m_Window)
-    m_EndSystem = PlayerLoop::AddSystem(PlayerLoopPhase::EndOfFrame, 1000, [this] { m_Window->AfterFrame(); },
-                                        "player.window");
+    m_EndSystem = PlayerLoop::AddSystem(
+        PlayerLoopPhase::EndOfFrame, 1000, [this] { m_Window->AfterFrame(); }, "player.window");
 }
 
 void PlayerAddons::Remove() {
@@ -75,7 +78,8 @@ std::string PlayerAddons::ExitReason(const std::string& otherwise) const {
 void PlayerAddons::AddToSummary(nlohmann::ordered_json& summary) const {
   auto& files = summary["outputs"]["files"];
   if (m_Input)
-    summary["input"] = {{"file", m_Options.inputScript}, {"events", m_Input->EventCount()}, {"fed", m_Input->FedCount()}};
+    summary["input"] = {
+        {"file", m_Options.inputScript}, {"events", m_Input->EventCount()}, {"fed", m_Input->FedCount()}};
   if (m_Tour) {
     summary["tour"] = m_Tour->Report();
     for (const std::string& f : m_Tour->Files()) files.push_back(f);

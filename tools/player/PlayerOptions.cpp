@@ -74,9 +74,12 @@ std::optional<PlayerOptions> ParsePlayerOptions(const std::vector<std::string>& 
         error = a + " needs a number of seconds " + r.text + ", not '" + v + "'";
         return std::nullopt;
       }
-      if (a == "--seconds") o.seconds = d;
-      else if (a == "--fixed-dt") o.fixedDt = d;
-      else o.confirmAfter = d;
+      if (a == "--seconds")
+        o.seconds = d;
+      else if (a == "--fixed-dt")
+        o.fixedDt = d;
+      else
+        o.confirmAfter = d;
     } else if (a == "--param") {
       if (!value(v)) return std::nullopt;
       size_t eq = v.find('=');
@@ -111,8 +114,7 @@ std::optional<PlayerOptions> ParsePlayerOptions(const std::vector<std::string>& 
       bool known = false;
       for (const char* l : kLevels) known = known || o.logLevel == l;
       if (!known) {
-        error = "--log-level must be one of All, Debug, Info, Warning, Error, Fatal, Off, not '" +
-                o.logLevel + "'";
+        error = "--log-level must be one of All, Debug, Info, Warning, Error, Fatal, Off, not '" + o.logLevel + "'";
         return std::nullopt;
       }
     } else {

@@ -9,20 +9,20 @@ namespace Player {
 
 struct PlayerOptions {
   std::string scene = "Session";
-  std::optional<long> frames;        // run this many frames...
-  std::optional<double> seconds;     // ...or this much engine time
-  std::optional<double> fixedDt;     // fixed-step time; the glasses clock follows the engine
-  std::string simConfig;             // JSON file for the simulated glasses
+  std::optional<long> frames;     // run this many frames...
+  std::optional<double> seconds;  // ...or this much engine time
+  std::optional<double> fixedDt;  // fixed-step time; the glasses clock follows the engine
+  std::string simConfig;          // JSON file for the simulated glasses
   std::string outDir = "out";
-  std::string summaryPath;           // default <outDir>/summary.json
-  std::string displayPng;            // default <outDir>/display.png
+  std::string summaryPath;  // default <outDir>/summary.json
+  std::string displayPng;   // default <outDir>/display.png
   std::string logLevel = "Info";
-  double confirmAfter = 1.0;         // seconds before the error window confirms itself
+  double confirmAfter = 1.0;                  // seconds before the error window confirms itself
   std::map<std::string, std::string> params;  // --param KEY=VALUE, for the scene
-  std::string inputScript;           // --input FILE.json: engine input at times
-  bool tour = false;                 // --tour: the hub through every example scene
-  std::optional<bool> window;        // --window / --headless; unset: a window when DISPLAY is set
-  std::string frameTimesPath;        // --frame-times FILE.csv: each frame's times
+  std::string inputScript;                    // --input FILE.json: engine input at times
+  bool tour = false;                          // --tour: the hub through every example scene
+  std::optional<bool> window;                 // --window / --headless; unset: a window when DISPLAY is set
+  std::string frameTimesPath;                 // --frame-times FILE.csv: each frame's times
   bool listScenes = false;
   bool help = false;
 };

@@ -45,12 +45,16 @@ bool OnMainThread() { return std::this_thread::get_id() == g_MainThread; }
 
 // Native handles of each kind still alive in the glasses library, and their sum.
 nlohmann::ordered_json LiveHandleCounts() {
-  static const std::pair<LMSimHandleKind, const char*> kinds[] = {
-      {LM_SIM_HANDLE_GLASSES_CONTROL, "glasses_control"}, {LM_SIM_HANDLE_TRACKING, "tracking"},
-      {LM_SIM_HANDLE_HEAD_TRACKING, "head_tracking"},     {LM_SIM_HANDLE_TRACKING_POSE, "tracking_pose"},
-      {LM_SIM_HANDLE_RENDERING, "rendering"},             {LM_SIM_HANDLE_FRAME, "frame"},
-      {LM_SIM_HANDLE_CONTROLLER, "controller"},           {LM_SIM_HANDLE_CONTROLLER_STATE, "controller_state"},
-      {LM_SIM_HANDLE_RGB_CAMERA, "rgb_camera"},           {LM_SIM_HANDLE_RGB_CAMERA_IMAGE, "rgb_camera_image"}};
+  static const std::pair<LMSimHandleKind, const char*> kinds[] = {{LM_SIM_HANDLE_GLASSES_CONTROL, "glasses_control"},
+                                                                  {LM_SIM_HANDLE_TRACKING, "tracking"},
+                                                                  {LM_SIM_HANDLE_HEAD_TRACKING, "head_tracking"},
+                                                                  {LM_SIM_HANDLE_TRACKING_POSE, "tracking_pose"},
+                                                                  {LM_SIM_HANDLE_RENDERING, "rendering"},
+                                                                  {LM_SIM_HANDLE_FRAME, "frame"},
+                                                                  {LM_SIM_HANDLE_CONTROLLER, "controller"},
+                                                                  {LM_SIM_HANDLE_CONTROLLER_STATE, "controller_state"},
+                                                                  {LM_SIM_HANDLE_RGB_CAMERA, "rgb_camera"},
+                                                                  {LM_SIM_HANDLE_RGB_CAMERA_IMAGE, "rgb_camera_image"}};
   nlohmann::ordered_json counts;
   for (const auto& [kind, name] : kinds) counts[name] = LMSimGetLiveHandleCount(kind);
   counts["total"] = LMSimGetLiveHandleCount(0);
@@ -203,24 +207,34 @@ void PlayerRun::InstallHooks() {
   using Vexo::PlayerLoopPhase;
   if (m_Options.fixedDt) {
     // The glasses clock follows engine time, so poses and present times are reproducible.
-    m_Systems.push_back(PlayerLoop::AddSystem(PlayerLoopPhase::FrameStart, INT_MIN, [] {
-      uint64_t now = uint64_t(Vexo::Time::unscaledTimeAsDouble() * 1e9);
-      if (now > LMSimGetTimeNanos()) LMSimSetTimeNanos(now);
-    }, "player.glassesClock"));
+    m_Systems.push_back(PlayerLoop::AddSystem(
+        PlayerLoopPhase::FrameStart, INT_MIN,
+        [] {
+          uint64_t now = uint64_t(Vexo::Time::unscaledTimeAsDouble() * 1e9);
+          if (now > LMSimGetTimeNanos()) LMSimSetTimeNanos(now);
+        },
+        "player.glassesClock"));
   }
   // The engine's update phases: behaviours' updates and late updates, coroutines, the end of the frame.
-  m_Systems.push_back(PlayerLoop::AddSystem(PlayerLoopPhase::PreUpdate, INT_MAX, [this] {
-    m_UpdateStart = Clock::now();
-    m_FrameSdkNanos = 0;
-  }, "player.engineTimer"));
-  m_Systems.push_back(PlayerLoop::AddSystem(PlayerLoopPhase::PostLateUpdate, INT_MIN, [this] {
-    m_FrameEngineUs = std::chrono::duration<double, std::micro>(Clock::now() - m_UpdateStart).count();
-  }, "player.engineTimer"));
-  m_Systems.push_back(PlayerLoop::AddSystem(PlayerLoopPhase::PostRender, INT_MAX,
-                                            [this] { m_EndOfFrameStart = Clock::now(); }, "player.engineTimer"));
-  m_Systems.push_back(PlayerLoop::AddSystem(PlayerLoopPhase::EndOfFrame, INT_MIN, [this] {
-    m_FrameEngineUs += std::chrono::duration<double, std::micro>(Clock::now() - m_EndOfFrameStart).count();
-  }, "player.engineTimer"));
+  m_Systems.push_back(PlayerLoop::AddSystem(
+      PlayerLoopPhase::PreUpdate, INT_MAX,
+      [this] {
+        m_UpdateStart = Clock::now();
+        m_FrameSdkNanos = 0;
+      },
+      "player.engineTimer"));
+  m_Systems.push_back(PlayerLoop::AddSystem(
+      PlayerLoopPhase::PostLateUpdate, INT_MIN,
+      [this] { m_FrameEngineUs = std::chrono::duration<double, std::micro>(Clock::now() - m_UpdateStart).count(); },
+      "player.engineTimer"));
+  m_Systems.push_back(PlayerLoop::AddSystem(
+      PlayerLoopPhase::PostRender, INT_MAX, [this] { m_EndOfFrameStart = Clock::now(); }, "player.engineTimer"));
+  m_Systems.push_back(PlayerLoop::AddSystem(
+      PlayerLoopPhase::EndOfFrame, INT_MIN,
+      [this] {
+        m_FrameEngineUs += std::chrono::duration<double, std::micro>(Clock::now() - m_EndOfFrameStart).count();
+      },
+      "player.engineTimer"));
   // The SDK's own share: its behaviours' callbacks, timed one by one.
   PlayerLoop::SetBehaviourTimer(&PlayerRun::OnBehaviourTimed, this);
 
@@ -347,7 +361,8 @@ void PlayerRun::RecordFrame(double frameMs) {
   if (!m_Options.frameTimesPath.empty()) {
     LMSimFrameRecord last{};
     const bool composedNow = composed != m_LastComposed && LMSimGetLastFrameRecord(&last) == LM_SUCCESS;
-    m_FrameTimes.Add(frameMs, double(m_FrameSdkNanos) / 1e3, composedNow ? double(last.compose_real_nanos) / 1e3 : -1.0);
+    m_FrameTimes.Add(frameMs, double(m_FrameSdkNanos) / 1e3,
+                     composedNow ? double(last.compose_real_nanos) / 1e3 : -1.0);
   }
   if (m_FirstComposed == 0 && composed > 0) m_FirstComposed = composed;
   // Frames of an app that is ending are not composed, and not dropped either.
@@ -419,8 +434,10 @@ std::vector<std::string> PlayerRun::Problems() {
   const uint64_t composed = LMSimGetComposedFrameCount();
   if (composed == 0) p.push_back("no frame was composed on the glasses");
   if (!m_DisplayWritten) {
-    if (m_DisplayError) p.push_back("the display image could not be written: " + *m_DisplayError);
-    else p.push_back("no display image");
+    if (m_DisplayError)
+      p.push_back("the display image could not be written: " + *m_DisplayError);
+    else
+      p.push_back("no display image");
   }
   if (!m_TrackingReady) p.push_back("tracking never became ready (the SDK had no head pose)");
   // The compositor runs at most a frame behind the main thread.
@@ -450,9 +467,9 @@ nlohmann::ordered_json PlayerRun::BuildSummary(const std::string& exitReason) {
   s["sdk_main_thread_us"] = {{"p50", m_SdkUs.Percentile(50)}, {"p99", m_SdkUs.Percentile(99)}};
   s["engine_update_us"] = {{"p50", m_EngineUpdateUs.Percentile(50)}, {"p99", m_EngineUpdateUs.Percentile(99)}};
   s["pose_samples"] = m_PoseSamples;
-  s["pose_error"] = m_PoseSamples ? nlohmann::ordered_json{{"max_m", m_MaxPoseError.meters},
-                                                            {"max_deg", m_MaxPoseError.degrees}}
-                                  : nlohmann::ordered_json(nullptr);
+  s["pose_error"] = m_PoseSamples
+                        ? nlohmann::ordered_json{{"max_m", m_MaxPoseError.meters}, {"max_deg", m_MaxPoseError.degrees}}
+                        : nlohmann::ordered_json(nullptr);
   s["error_tip"] = m_ErrorTip ? nlohmann::json(*m_ErrorTip) : nlohmann::json(nullptr);
   s["exit_reason"] = exitReason;
   s["problems"] = Problems();
@@ -494,7 +511,8 @@ int PlayerRun::FinishOutputs(nlohmann::ordered_json summary, int status) {
   }
 
   std::cout << (status == kExitAppEnded ? "\n" : "") << "lmsdk-player: ";
-  if (status == kExitAppEnded) std::cout << "the app ended itself (" << summary["exit_reason"].get<std::string>() << "); ";
+  if (status == kExitAppEnded)
+    std::cout << "the app ended itself (" << summary["exit_reason"].get<std::string>() << "); ";
   std::cout << "outputs in " << m_Options.outDir << ":";
   const char* sep = " ";
   if (m_Log.Error().empty()) {

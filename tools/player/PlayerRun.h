@@ -61,7 +61,7 @@ class PlayerRun {
   static void OnBehaviourTimed(const Vexo::Behaviour* behaviour, long long nanos, void* self);
 
   // Outputs.
-  void WriteDisplayPng();         // main thread
+  void WriteDisplayPng();           // main thread
   void WriteDisplayFromKillPath();  // any thread: the main thread writes it if it can, soon
   // Every field of the summary is added here.
   nlohmann::ordered_json BuildSummary(const std::string& exitReason);
@@ -88,7 +88,7 @@ class PlayerRun {
   Distribution m_FrameMs;
   Distribution m_SdkUs;           // the SDK's own behaviour callbacks per frame
   Distribution m_EngineUpdateUs;  // the engine's update phases per frame (behaviours of all kinds)
-  FrameTimes m_FrameTimes;  // kept only with --frame-times
+  FrameTimes m_FrameTimes;        // kept only with --frame-times
   PoseError m_MaxPoseError;
   long m_PoseSamples = 0;
   bool m_TrackingReady = false;

@@ -31,7 +31,8 @@ LM_EXPORT_C LMApiResult LMRGBCameraCreate(uint64_t* out) {
         *s.cameras.Get(h) = std::make_shared<CameraDevice>(s, h);
         *out = h;
         return LM_SUCCESS;
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMRGBCameraDestroy(uint64_t h) {
@@ -47,7 +48,8 @@ LM_EXPORT_C LMApiResult LMRGBCameraDestroy(uint64_t h) {
         }
         device->Stop();
         return LM_SUCCESS;
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMRGBCameraSetCaptureCallback(uint64_t h, LMRGBCameraCaptureCallback callback, uint64_t user) {
@@ -58,7 +60,8 @@ LM_EXPORT_C LMApiResult LMRGBCameraSetCaptureCallback(uint64_t h, LMRGBCameraCap
         d->callback = callback;
         d->user_data = user;
         return LM_SUCCESS;
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMRGBCameraSetImageFormat(uint64_t h, LMCameraImageFormat format) {
@@ -70,7 +73,8 @@ LM_EXPORT_C LMApiResult LMRGBCameraSetImageFormat(uint64_t h, LMCameraImageForma
         if (d->Capturing()) return LM_FAILURE;  // takes effect only between captures
         d->format = format;
         return LM_SUCCESS;
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMRGBCameraStartCapture(uint64_t h) {
@@ -87,7 +91,8 @@ LM_EXPORT_C LMApiResult LMRGBCameraStartCapture(uint64_t h) {
             format = d->format;
         }
         return d->Start(config, format);
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMRGBCameraStopCapture(uint64_t h) {
@@ -99,7 +104,8 @@ LM_EXPORT_C LMApiResult LMRGBCameraStopCapture(uint64_t h) {
             if (!d) return LM_INVALID_ARGUMENT;
         }
         return d->Stop();
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMRGBCameraImageGetRawData(uint64_t camera, uint64_t image, const void** data, uint32_t* size) {
@@ -110,7 +116,8 @@ LM_EXPORT_C LMApiResult LMRGBCameraImageGetRawData(uint64_t camera, uint64_t ima
             *size = i.size;
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMRGBCameraImageGetResolution(uint64_t camera, uint64_t image, LMApiResolution* out) {
@@ -120,7 +127,8 @@ LM_EXPORT_C LMApiResult LMRGBCameraImageGetResolution(uint64_t camera, uint64_t 
             *out = {i.width, i.height};
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMRGBCameraImageGetHMDTimeNanos(uint64_t camera, uint64_t image, uint64_t* out) {
@@ -130,7 +138,8 @@ LM_EXPORT_C LMApiResult LMRGBCameraImageGetHMDTimeNanos(uint64_t camera, uint64_
             *out = i.time_ns;
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMRGBCameraImageGetFormat(uint64_t camera, uint64_t image, LMCameraImageFormat* out) {
@@ -140,7 +149,8 @@ LM_EXPORT_C LMApiResult LMRGBCameraImageGetFormat(uint64_t camera, uint64_t imag
             *out = i.format;
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMRGBCameraImageDestroy(uint64_t camera, uint64_t image) {
@@ -150,5 +160,6 @@ LM_EXPORT_C LMApiResult LMRGBCameraImageDestroy(uint64_t camera, uint64_t image)
             s.images.Remove(image);
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }

@@ -23,8 +23,8 @@ T Safe(T fallback, F&& f) noexcept {
 
 }  // namespace lmsim
 
-#define LM_REQUIRE(cond)                       \
-    do {                                       \
+#define LM_REQUIRE(cond)                         \
+    do {                                         \
         if (!(cond)) return LM_INVALID_ARGUMENT; \
     } while (0)
 

@@ -8,9 +8,7 @@ using namespace lmsim;
 
 namespace {
 
-int32_t Count(const Sim& s) {
-    return s.config.HasFeature(LM_FEATURE_CONTROLLER) ? s.config.controller.count : 0;
-}
+int32_t Count(const Sim& s) { return s.config.HasFeature(LM_FEATURE_CONTROLLER) ? s.config.controller.count : 0; }
 
 template <typename F>
 LMApiResult WithController(Sim& s, uint64_t h, F&& f) {
@@ -86,7 +84,8 @@ LM_EXPORT_C LMApiResult LMControllerCreate(uint64_t* out) {
         if (!s.connected.load()) return LM_GLASSES_DISCONNECT;
         *out = s.controllers.Add(ControllerObj{});
         return LM_SUCCESS;
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMControllerStart(uint64_t h) {
@@ -97,7 +96,8 @@ LM_EXPORT_C LMApiResult LMControllerStart(uint64_t h) {
             c.paused = false;
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMControllerPause(uint64_t h) {
@@ -107,7 +107,8 @@ LM_EXPORT_C LMApiResult LMControllerPause(uint64_t h) {
             c.paused = true;
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMControllerResume(uint64_t h) {
@@ -117,7 +118,8 @@ LM_EXPORT_C LMApiResult LMControllerResume(uint64_t h) {
             c.paused = false;
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMControllerStop(uint64_t h) {
@@ -127,14 +129,16 @@ LM_EXPORT_C LMApiResult LMControllerStop(uint64_t h) {
             c.paused = false;
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMControllerDestroy(uint64_t h) {
     LM_BODY(LMControllerDestroy) {
         std::lock_guard<std::mutex> lock(s.mu);
         return s.controllers.Remove(h) ? LM_SUCCESS : LM_INVALID_ARGUMENT;
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMControllerGetCount(uint64_t h, int32_t* out) {
@@ -144,7 +148,8 @@ LM_EXPORT_C LMApiResult LMControllerGetCount(uint64_t h, int32_t* out) {
             *out = Count(s);
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMControllerGetAvailableFeatures(uint64_t h, int32_t index, uint32_t* out) {
@@ -155,7 +160,8 @@ LM_EXPORT_C LMApiResult LMControllerGetAvailableFeatures(uint64_t h, int32_t ind
             *out = s.config.controller.features;
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMControllerGetType(uint64_t h, int32_t index, LMControllerType* out) {
@@ -166,7 +172,8 @@ LM_EXPORT_C LMApiResult LMControllerGetType(uint64_t h, int32_t index, LMControl
             *out = s.config.controller.type;
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMControllerRecenter(uint64_t h, int32_t index) {
@@ -177,11 +184,12 @@ LM_EXPORT_C LMApiResult LMControllerRecenter(uint64_t h, int32_t index) {
             ++s.controller_recenters[index];
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMControllerHapticVibrate(uint64_t h, int32_t index, int64_t duration, float frequency,
-                                                 float amplitude) {
+                                                  float amplitude) {
     LM_BODY(LMControllerHapticVibrate) {
         return WithController(s, h, [&](ControllerObj&) -> LMApiResult {
             if (index < 0 || index >= Count(s) || duration < 0 || !(frequency >= 0) || !(amplitude >= 0))
@@ -190,7 +198,8 @@ LM_EXPORT_C LMApiResult LMControllerHapticVibrate(uint64_t h, int32_t index, int
             s.haptics.push_back({index, duration, frequency, amplitude, s.clock.Now()});
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMControllerGetVersion(uint64_t h, int32_t index, char* buffer, int32_t length) {
@@ -204,7 +213,8 @@ LM_EXPORT_C LMApiResult LMControllerGetVersion(uint64_t h, int32_t index, char* 
             buffer[n] = '\0';
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMControllerGetHandednessType(uint64_t h, LMHandednessType* out) {
@@ -214,7 +224,8 @@ LM_EXPORT_C LMApiResult LMControllerGetHandednessType(uint64_t h, LMHandednessTy
             *out = s.config.controller.handedness;
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMControllerSetHeadPose(uint64_t h, const LMApiMat4f* pose) {
@@ -225,7 +236,8 @@ LM_EXPORT_C LMApiResult LMControllerSetHeadPose(uint64_t h, const LMApiMat4f* po
             s.has_controller_head_pose = true;
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMControllerStateCreate(uint64_t h, int32_t index, uint64_t* out) {
@@ -241,7 +253,8 @@ LM_EXPORT_C LMApiResult LMControllerStateCreate(uint64_t h, int32_t index, uint6
             *out = s.controller_states.Add(st);
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMControllerStateUpdate(uint64_t h) {
@@ -254,25 +267,28 @@ LM_EXPORT_C LMApiResult LMControllerStateUpdate(uint64_t h) {
             Update(s, st, s.clock.Now());
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMControllerStateDestroy(uint64_t h) {
     LM_BODY(LMControllerStateDestroy) {
         std::lock_guard<std::mutex> lock(s.mu);
         return s.controller_states.Remove(h) ? LM_SUCCESS : LM_INVALID_ARGUMENT;
-    } LM_END;
+    }
+    LM_END;
 }
 
-#define LM_STATE_GETTER(Name, Type, expr)                                         \
-    LM_EXPORT_C LMApiResult Name(uint64_t h, Type* out) {                         \
-        LM_BODY(Name) {                                                           \
-            LM_REQUIRE(out);                                                      \
-            return WithState(s, h, [&](ControllerStateObj& st) -> LMApiResult {   \
-                *out = (expr);                                                    \
-                return LM_SUCCESS;                                                \
-            });                                                                   \
-        } LM_END;                                                                 \
+#define LM_STATE_GETTER(Name, Type, expr)                                       \
+    LM_EXPORT_C LMApiResult Name(uint64_t h, Type* out) {                       \
+        LM_BODY(Name) {                                                         \
+            LM_REQUIRE(out);                                                    \
+            return WithState(s, h, [&](ControllerStateObj& st) -> LMApiResult { \
+                *out = (expr);                                                  \
+                return LM_SUCCESS;                                              \
+            });                                                                 \
+        }                                                                       \
+        LM_END;                                                                 \
     }
 
 namespace {

@@ -38,7 +38,8 @@ bool IsDisplay(LMNativeDevice d) { return d == LM_DEVICE_LEFT_DISPLAY || d == LM
 LMApiResult CheckDevice(const Sim& s, LMNativeDevice d) {
     if (d < LM_DEVICE_LEFT_DISPLAY || d > LM_DEVICE_MAGENTICE) return LM_INVALID_ARGUMENT;
     if (IsDisplay(d)) return LM_SUCCESS;
-    if (d == LM_DEVICE_RGB_CAMERA) return s.config.HasFeature(LM_FEATURE_RGB_CAMERA) ? LM_SUCCESS : LM_RGB_CAMERA_DEVICE_NOT_FIND;
+    if (d == LM_DEVICE_RGB_CAMERA)
+        return s.config.HasFeature(LM_FEATURE_RGB_CAMERA) ? LM_SUCCESS : LM_RGB_CAMERA_DEVICE_NOT_FIND;
     return LM_UNSUPPORTED;
 }
 
@@ -50,7 +51,8 @@ LM_EXPORT_C LMApiResult LMSDKInitSetAndroidActivity(void* activity) {
         s.activity = activity;
         s.activity_set = true;
         return LM_SUCCESS;
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMGlassesControlCreate(uint64_t* out) {
@@ -60,7 +62,8 @@ LM_EXPORT_C LMApiResult LMGlassesControlCreate(uint64_t* out) {
         if (!s.connected.load()) return LM_GLASSES_DISCONNECT;
         *out = s.glasses.Add(GlassesControlObj{});
         return LM_SUCCESS;
-    } LM_END;
+    }
+    LM_END;
 }
 
 namespace {
@@ -84,7 +87,8 @@ LM_EXPORT_C LMApiResult LMGlassesControlStart(uint64_t h) {
         // Events that fell due before anyone listened (one at 0 s) reach this app now.
         if (r == LM_SUCCESS) s.events->Open();
         return r;
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMGlassesControlPause(uint64_t h) {
@@ -94,7 +98,8 @@ LM_EXPORT_C LMApiResult LMGlassesControlPause(uint64_t h) {
             g.paused = true;
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMGlassesControlResume(uint64_t h) {
@@ -105,7 +110,8 @@ LM_EXPORT_C LMApiResult LMGlassesControlResume(uint64_t h) {
             g.paused = false;
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMGlassesControlStop(uint64_t h) {
@@ -115,14 +121,16 @@ LM_EXPORT_C LMApiResult LMGlassesControlStop(uint64_t h) {
             g.paused = false;
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMGlassesControlDestroy(uint64_t h) {
     LM_BODY(LMGlassesControlDestroy) {
         std::lock_guard<std::mutex> lock(s.mu);
         return s.glasses.Remove(h) ? LM_SUCCESS : LM_INVALID_ARGUMENT;
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMGlassesControlGetDeviceType(uint64_t h, LMDeviceType* out) {
@@ -132,7 +140,8 @@ LM_EXPORT_C LMApiResult LMGlassesControlGetDeviceType(uint64_t h, LMDeviceType* 
             *out = s.config.device_type;
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMGlassesControlIsFeatureSupported(uint64_t h, LMFeature feature, int32_t* out) {
@@ -142,7 +151,8 @@ LM_EXPORT_C LMApiResult LMGlassesControlIsFeatureSupported(uint64_t h, LMFeature
             *out = s.config.HasFeature(feature) ? 1 : 0;
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMGlassesControlGetDevicePoseFromHead(uint64_t h, LMNativeDevice device, LMApiMat4f* out) {
@@ -153,7 +163,8 @@ LM_EXPORT_C LMApiResult LMGlassesControlGetDevicePoseFromHead(uint64_t h, LMNati
             *out = ToMat4(device == LM_DEVICE_RGB_CAMERA ? s.config.camera.pose : s.config.eye_pose[device]);
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMGlassesControlGetEyeFov(uint64_t h, LMNativeEye eye, LMApiFov4f* out) {
@@ -174,7 +185,8 @@ LM_EXPORT_C LMApiResult LMGlassesControlGetEyeFov(uint64_t h, LMNativeEye eye, L
             out->bottom_tan = float(-(c.height - k.cy) / k.fy);
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMGlassesControlGetDeviceResolution(uint64_t h, LMNativeDevice device, LMApiResolution* out) {
@@ -188,7 +200,8 @@ LM_EXPORT_C LMApiResult LMGlassesControlGetDeviceResolution(uint64_t h, LMNative
                 *out = {s.config.camera.width, s.config.camera.height};
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMGlassesControlGetDeviceIntrinsicMatrix(uint64_t h, LMNativeDevice device, LMApiMat3f* out) {
@@ -196,16 +209,19 @@ LM_EXPORT_C LMApiResult LMGlassesControlGetDeviceIntrinsicMatrix(uint64_t h, LMN
         LM_REQUIRE(out);
         return WithGlasses(s, h, [&](GlassesControlObj&) -> LMApiResult {
             if (LMApiResult r = CheckDevice(s, device)) return r;
-            const Intrinsics k = IsDisplay(device) ? DisplayIntrinsics(s.config, device) : CameraIntrinsics(s.config.camera);
+            const Intrinsics k =
+                IsDisplay(device) ? DisplayIntrinsics(s.config, device) : CameraIntrinsics(s.config.camera);
             out->column0 = {float(k.fx), 0.f, 0.f};
             out->column1 = {0.f, float(k.fy), 0.f};
             out->column2 = {float(k.cx), float(k.cy), 1.f};
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
-LM_EXPORT_C LMApiResult LMGlassesControlGetDeviceDistortion(uint64_t h, LMNativeDevice device, LMApiDistortionParams* out) {
+LM_EXPORT_C LMApiResult LMGlassesControlGetDeviceDistortion(uint64_t h, LMNativeDevice device,
+                                                            LMApiDistortionParams* out) {
     LM_BODY(LMGlassesControlGetDeviceDistortion) {
         LM_REQUIRE(out);
         return WithGlasses(s, h, [&](GlassesControlObj&) -> LMApiResult {
@@ -220,7 +236,8 @@ LM_EXPORT_C LMApiResult LMGlassesControlGetDeviceDistortion(uint64_t h, LMNative
             }
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMGlassesControlGetDisplayRefreshRate(uint64_t h, float* out) {
@@ -230,7 +247,8 @@ LM_EXPORT_C LMApiResult LMGlassesControlGetDisplayRefreshRate(uint64_t h, float*
             *out = float(s.config.refresh_hz);
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMGlassesControlGetWearingState(uint64_t h, LMGlassesEventType* out) {
@@ -240,7 +258,8 @@ LM_EXPORT_C LMApiResult LMGlassesControlGetWearingState(uint64_t h, LMGlassesEve
             *out = s.wearing;
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMGlassesControlGetBrightness(uint64_t h, int32_t* out) {
@@ -250,7 +269,8 @@ LM_EXPORT_C LMApiResult LMGlassesControlGetBrightness(uint64_t h, int32_t* out) 
             *out = s.brightness;
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMGlassesControlSetBrightness(uint64_t h, int32_t brightness) {
@@ -261,18 +281,20 @@ LM_EXPORT_C LMApiResult LMGlassesControlSetBrightness(uint64_t h, int32_t bright
             s.brightness = brightness;
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
-#define LM_SET_CALLBACK(Name, Type, field)                                                     \
-    LM_EXPORT_C LMApiResult Name(uint64_t h, Type callback, uint64_t user_data) {              \
-        LM_BODY(Name) {                                                                        \
-            return WithGlasses(s, h, [&](GlassesControlObj& g) -> LMApiResult {                \
-                g.field = callback;                                                            \
-                g.field##_user = user_data;                                                    \
-                return LM_SUCCESS;                                                             \
-            });                                                                                \
-        } LM_END;                                                                              \
+#define LM_SET_CALLBACK(Name, Type, field)                                        \
+    LM_EXPORT_C LMApiResult Name(uint64_t h, Type callback, uint64_t user_data) { \
+        LM_BODY(Name) {                                                           \
+            return WithGlasses(s, h, [&](GlassesControlObj& g) -> LMApiResult {   \
+                g.field = callback;                                               \
+                g.field##_user = user_data;                                       \
+                return LM_SUCCESS;                                                \
+            });                                                                   \
+        }                                                                         \
+        LM_END;                                                                   \
     }
 
 LM_SET_CALLBACK(LMGlassesControlSetWearingStateCallback, LMGlassesWearingStateCallback, wear)

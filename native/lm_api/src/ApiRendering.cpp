@@ -35,7 +35,8 @@ LM_EXPORT_C LMApiResult LMRenderingCreate(uint64_t* out) {
         if (!s.connected.load()) return LM_GLASSES_DISCONNECT;
         *out = s.rendering.Add(RenderingObj{});
         return LM_SUCCESS;
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMRenderingInitSetTextureColorSpace(uint64_t h, LMColorSpace cs) {
@@ -45,7 +46,8 @@ LM_EXPORT_C LMApiResult LMRenderingInitSetTextureColorSpace(uint64_t h, LMColorS
             r.color_space = cs;
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMRenderingStart(uint64_t h) {
@@ -55,7 +57,8 @@ LM_EXPORT_C LMApiResult LMRenderingStart(uint64_t h) {
             r.state = RenderingObj::State::Running;
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMRenderingPause(uint64_t h) {
@@ -65,7 +68,8 @@ LM_EXPORT_C LMApiResult LMRenderingPause(uint64_t h) {
             r.state = RenderingObj::State::Paused;
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMRenderingResume(uint64_t h) {
@@ -76,7 +80,8 @@ LM_EXPORT_C LMApiResult LMRenderingResume(uint64_t h) {
             r.state = RenderingObj::State::Running;
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMRenderingDestroy(uint64_t h) {
@@ -89,7 +94,8 @@ LM_EXPORT_C LMApiResult LMRenderingDestroy(uint64_t h) {
         }
         if (last) s.compositor->ReleaseGL();  // only when its context is current here
         return LM_SUCCESS;
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMRenderingGetFramePresentTime(uint64_t h, uint64_t* out) {
@@ -100,7 +106,8 @@ LM_EXPORT_C LMApiResult LMRenderingGetFramePresentTime(uint64_t h, uint64_t* out
             *out = (s.clock.Now() / period + 1) * period;
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMRenderingGetFramePresentTimeByCount(uint64_t h, int32_t count, uint64_t* out) {
@@ -112,7 +119,8 @@ LM_EXPORT_C LMApiResult LMRenderingGetFramePresentTimeByCount(uint64_t h, int32_
             *out = (s.clock.Now() / period + 1 + uint64_t(count)) * period;
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMFrameCreate(uint64_t rendering, uint64_t* out) {
@@ -126,7 +134,8 @@ LM_EXPORT_C LMApiResult LMFrameCreate(uint64_t rendering, uint64_t* out) {
             *out = s.frames.Add(f);
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMFrameSetColorTextures(uint64_t h, const uint64_t* textures, int32_t count) {
@@ -139,7 +148,8 @@ LM_EXPORT_C LMApiResult LMFrameSetColorTextures(uint64_t h, const uint64_t* text
             f.texture_count = count;
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMFrameSetColorTextureType(uint64_t h, LMTextureType type) {
@@ -149,7 +159,8 @@ LM_EXPORT_C LMApiResult LMFrameSetColorTextureType(uint64_t h, LMTextureType typ
             f.texture_type = type;
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMFrameSetRenderingPose(uint64_t h, const LMApiMat4f* pose) {
@@ -159,7 +170,8 @@ LM_EXPORT_C LMApiResult LMFrameSetRenderingPose(uint64_t h, const LMApiMat4f* po
             f.pose = *pose;
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMFrameSetFocusPlanePoint(uint64_t h, const LMApiVector3f* point) {
@@ -169,7 +181,8 @@ LM_EXPORT_C LMApiResult LMFrameSetFocusPlanePoint(uint64_t h, const LMApiVector3
             f.focus_point = *point;
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMFrameSetFocusPlaneNormal(uint64_t h, const LMApiVector3f* normal) {
@@ -179,7 +192,8 @@ LM_EXPORT_C LMApiResult LMFrameSetFocusPlaneNormal(uint64_t h, const LMApiVector
             f.focus_normal = *normal;
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMFrameSetPresentTime(uint64_t h, uint64_t t) {
@@ -188,7 +202,8 @@ LM_EXPORT_C LMApiResult LMFrameSetPresentTime(uint64_t h, uint64_t t) {
             f.present_ns = t;
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMFrameSetFlag(uint64_t h, LMFrameFlags flags) {
@@ -198,7 +213,8 @@ LM_EXPORT_C LMApiResult LMFrameSetFlag(uint64_t h, LMFrameFlags flags) {
             f.flags = flags;
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMRenderingDoRenderEx(uint64_t rendering, uint64_t frame) {
@@ -224,12 +240,14 @@ LM_EXPORT_C LMApiResult LMRenderingDoRenderEx(uint64_t rendering, uint64_t frame
         }
         // GL work outside the state lock: it may take a while on a software rasteriser.
         return s.compositor->Compose(rendering, copy, p);
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMFrameDestroy(uint64_t h) {
     LM_BODY(LMFrameDestroy) {
         std::lock_guard<std::mutex> lock(s.mu);
         return s.frames.Remove(h) ? LM_SUCCESS : LM_INVALID_ARGUMENT;
-    } LM_END;
+    }
+    LM_END;
 }

@@ -213,7 +213,8 @@ LM_EXPORT_C LMLostTrackingReason LMSimGetTrackingReasonAt(uint64_t t) {
     return Safe<LMLostTrackingReason>(LM_TRACKING_REASON_PRE_INITIALIZING, [&](Sim& s) {
         std::lock_guard<std::mutex> lock(s.mu);
         TrackingObj* tr = s.tracking.Get(s.last_tracking);
-        if (!tr || tr->state == TrackingObj::State::Created) return LMLostTrackingReason(LM_TRACKING_REASON_PRE_INITIALIZING);
+        if (!tr || tr->state == TrackingObj::State::Created)
+            return LMLostTrackingReason(LM_TRACKING_REASON_PRE_INITIALIZING);
         return s.ReasonAtLocked(*tr, t);
     });
 }
@@ -354,12 +355,12 @@ LM_EXPORT_C LMApiResult LMSimGetCameraStats(LMSimCameraStats* out) {
 }
 
 LM_EXPORT_C LMApiResult LMSimDecodeFrameNumber(const void* data, uint32_t size, int32_t width, int32_t height,
-                                              LMCameraImageFormat format, uint32_t* out) {
+                                               LMCameraImageFormat format, uint32_t* out) {
     return Safe<LMApiResult>(LM_FAILURE, [&](Sim&) -> LMApiResult {
         if (!data || !out) return LM_INVALID_ARGUMENT;
         if (format != LM_IMAGE_FORMAT_RGB_888 && format != LM_IMAGE_FORMAT_YUV_420_888) return LM_INVALID_ARGUMENT;
         return DecodeTestPattern(static_cast<const uint8_t*>(data), size, width, height, format, out) ? LM_SUCCESS
-                                                                                                     : LM_FAILURE;
+                                                                                                      : LM_FAILURE;
     });
 }
 

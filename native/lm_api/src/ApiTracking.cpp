@@ -52,7 +52,8 @@ LM_EXPORT_C LMApiResult LMTrackingCreate(uint64_t* out) {
         *out = s.tracking.Add(t);
         s.last_tracking = *out;
         return LM_SUCCESS;
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMTrackingInitSetTrackingMode(uint64_t h, LMTrackingMode mode) {
@@ -63,7 +64,8 @@ LM_EXPORT_C LMApiResult LMTrackingInitSetTrackingMode(uint64_t h, LMTrackingMode
             t.mode = mode;
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMTrackingSetTrackingMode(uint64_t h, LMTrackingMode mode) {
@@ -77,7 +79,8 @@ LM_EXPORT_C LMApiResult LMTrackingSetTrackingMode(uint64_t h, LMTrackingMode mod
             if (t.state != TrackingObj::State::Created) OriginAtHeadNow(s, t);
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMTrackingStart(uint64_t h) {
@@ -89,7 +92,8 @@ LM_EXPORT_C LMApiResult LMTrackingStart(uint64_t h) {
             t.start_ns = s.clock.Now();
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMTrackingPause(uint64_t h) {
@@ -99,7 +103,8 @@ LM_EXPORT_C LMApiResult LMTrackingPause(uint64_t h) {
             if (t.state == TrackingObj::State::Running) t.state = TrackingObj::State::Paused;
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMTrackingResume(uint64_t h) {
@@ -113,7 +118,8 @@ LM_EXPORT_C LMApiResult LMTrackingResume(uint64_t h) {
             }
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMTrackingRecenter(uint64_t h) {
@@ -124,7 +130,8 @@ LM_EXPORT_C LMApiResult LMTrackingRecenter(uint64_t h) {
             ++s.recenter_count;
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMTrackingDestroy(uint64_t h) {
@@ -133,7 +140,8 @@ LM_EXPORT_C LMApiResult LMTrackingDestroy(uint64_t h) {
         if (!s.tracking.Remove(h)) return LM_INVALID_ARGUMENT;
         if (s.last_tracking == h) s.last_tracking = 0;
         return LM_SUCCESS;
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMTrackingGetHMDTimeNanos(uint64_t h, uint64_t* out) {
@@ -143,7 +151,8 @@ LM_EXPORT_C LMApiResult LMTrackingGetHMDTimeNanos(uint64_t h, uint64_t* out) {
             *out = s.clock.Now();
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMHeadTrackingCreate(uint64_t tracking, uint64_t* out) {
@@ -153,7 +162,8 @@ LM_EXPORT_C LMApiResult LMHeadTrackingCreate(uint64_t tracking, uint64_t* out) {
             *out = s.head_tracking.Add(HeadTrackingObj{tracking});
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 namespace {
@@ -172,11 +182,12 @@ LM_EXPORT_C LMApiResult LMHeadTrackingGetRecommendPredictTime(uint64_t tracking,
             *out = uint64_t(s.config.prediction_ms * 1e6);
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMHeadTrackingAcquireTrackingPose(uint64_t tracking, uint64_t head, uint64_t time_nanos,
-                                                         uint64_t* out) {
+                                                          uint64_t* out) {
     LM_BODY(LMHeadTrackingAcquireTrackingPose) {
         LM_REQUIRE(out);
         return WithTracking(s, tracking, [&](TrackingObj& t) -> LMApiResult {
@@ -191,7 +202,8 @@ LM_EXPORT_C LMApiResult LMHeadTrackingAcquireTrackingPose(uint64_t tracking, uin
             *out = s.poses.Add(p);
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMHeadTrackingDestroy(uint64_t tracking, uint64_t head) {
@@ -201,7 +213,8 @@ LM_EXPORT_C LMApiResult LMHeadTrackingDestroy(uint64_t tracking, uint64_t head) 
         if (!HeadTrackingOf(s, tracking, head)) return LM_INVALID_ARGUMENT;
         s.head_tracking.Remove(head);
         return LM_SUCCESS;
-    } LM_END;
+    }
+    LM_END;
 }
 
 namespace {
@@ -221,7 +234,8 @@ LM_EXPORT_C LMApiResult LMTrackingPoseGetPose(uint64_t tracking, uint64_t pose, 
             *inout = p.pose;
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMTrackingPoseGetTrackingReason(uint64_t tracking, uint64_t pose, LMLostTrackingReason* out) {
@@ -231,7 +245,8 @@ LM_EXPORT_C LMApiResult LMTrackingPoseGetTrackingReason(uint64_t tracking, uint6
             *out = p.reason;
             return LM_SUCCESS;
         });
-    } LM_END;
+    }
+    LM_END;
 }
 
 LM_EXPORT_C LMApiResult LMTrackingPoseDestroy(uint64_t tracking, uint64_t pose) {
@@ -242,5 +257,6 @@ LM_EXPORT_C LMApiResult LMTrackingPoseDestroy(uint64_t tracking, uint64_t pose) 
         if (!p || p->tracking != tracking) return LM_INVALID_ARGUMENT;
         s.poses.Remove(pose);
         return LM_SUCCESS;
-    } LM_END;
+    }
+    LM_END;
 }

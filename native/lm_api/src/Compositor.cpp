@@ -227,7 +227,8 @@ LMApiResult Compositor::Compose(uint64_t rendering_handle, const FrameObj& frame
         if (frame.texture_type != LM_TEXTURE_2D) return LM_UNSUPPORTED;
         if (frame.texture_count < 2) return LM_INVALID_ARGUMENT;
         for (int eye = 0; eye < 2; ++eye)
-            if (frame.textures[eye] == 0 || frame.textures[eye] > 0xFFFFFFFFull || !glIsTexture(GLuint(frame.textures[eye])))
+            if (frame.textures[eye] == 0 || frame.textures[eye] > 0xFFFFFFFFull ||
+                !glIsTexture(GLuint(frame.textures[eye])))
                 return LM_INVALID_ARGUMENT;
         if (p.readback || p.draw_all) {
             int32_t width = 0, height = 0;
@@ -295,7 +296,8 @@ LMApiResult Compositor::ReadLocked(std::vector<uint8_t>& out, int32_t& w, int32_
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, m_Scratch.data());
     glPixelStorei(GL_PACK_ALIGNMENT, prevPack);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(prevRead));
-    for (int32_t y = 0; y < h; ++y) std::memcpy(out.data() + size_t(y) * row, m_Scratch.data() + size_t(h - 1 - y) * row, row);
+    for (int32_t y = 0; y < h; ++y)
+        std::memcpy(out.data() + size_t(y) * row, m_Scratch.data() + size_t(h - 1 - y) * row, row);
     return LM_SUCCESS;
 }
 

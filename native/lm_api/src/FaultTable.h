@@ -27,8 +27,8 @@ class FaultTable {
 public:
     // count < 0: always.
     void Add(Fn fn, LMApiResult result, int32_t count, uint64_t from_ns);
-    void Clear();   // faults only
-    void Reset();   // faults and hit counts
+    void Clear();  // faults only
+    void Reset();  // faults and hit counts
 
     bool Armed() const { return m_Armed.load(std::memory_order_relaxed) != 0; }
 

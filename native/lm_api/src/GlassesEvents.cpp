@@ -152,10 +152,18 @@ bool GlassesEvents::Deliver(const GlassesEventConfig& e) {
     {
         std::lock_guard<std::mutex> lock(s.mu);
         switch (e.kind) {
-            case LM_SIM_EVENT_PUT_ON: s.wearing = LM_GLASSES_PUT_ON; break;
-            case LM_SIM_EVENT_PUT_OFF: s.wearing = LM_GLASSES_PUT_OFF; break;
-            case LM_SIM_EVENT_GLASSES_DEVICE_DISCONNECT: s.connected.store(false); break;
-            case LM_SIM_EVENT_GLASSES_DEVICE_CONNECT: s.connected.store(true); break;
+            case LM_SIM_EVENT_PUT_ON:
+                s.wearing = LM_GLASSES_PUT_ON;
+                break;
+            case LM_SIM_EVENT_PUT_OFF:
+                s.wearing = LM_GLASSES_PUT_OFF;
+                break;
+            case LM_SIM_EVENT_GLASSES_DEVICE_DISCONNECT:
+                s.connected.store(false);
+                break;
+            case LM_SIM_EVENT_GLASSES_DEVICE_CONNECT:
+                s.connected.store(true);
+                break;
             case LM_SIM_EVENT_BRIGHTNESS:
                 s.brightness = std::clamp(e.value, 0, 7);
                 brightness = s.brightness;
@@ -168,7 +176,8 @@ bool GlassesEvents::Deliver(const GlassesEventConfig& e) {
                     brightness = s.brightness;
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
         s.glasses.ForEach([&](uint64_t h, GlassesControlObj& o) { calls.push_back({h, o}); });
     }
@@ -179,7 +188,8 @@ bool GlassesEvents::Deliver(const GlassesEventConfig& e) {
             case LM_SIM_EVENT_PUT_ON:
             case LM_SIM_EVENT_PUT_OFF:
                 if (o.wear) {
-                    o.wear(c.handle, e.kind == LM_SIM_EVENT_PUT_ON ? LM_GLASSES_PUT_ON : LM_GLASSES_PUT_OFF, o.wear_user);
+                    o.wear(c.handle, e.kind == LM_SIM_EVENT_PUT_ON ? LM_GLASSES_PUT_ON : LM_GLASSES_PUT_OFF,
+                           o.wear_user);
                     reached = true;
                 }
                 break;
@@ -187,9 +197,10 @@ bool GlassesEvents::Deliver(const GlassesEventConfig& e) {
             case LM_SIM_EVENT_NOTIFY_TO_QUIT_APP:
             case LM_SIM_EVENT_NOTIFY_GOTO_SLEEP:
                 if (o.disconnect) {
-                    const LMGlassesDisconnectReason r = e.kind == LM_SIM_EVENT_GLASSES_DEVICE_DISCONNECT ? LM_GLASSES_DEVICE_DISCONNECT
-                                                        : e.kind == LM_SIM_EVENT_NOTIFY_TO_QUIT_APP     ? LM_NOTIFY_TO_QUIT_APP
-                                                                                                        : LM_NOTIFY_GOTO_SLEEP;
+                    const LMGlassesDisconnectReason r =
+                        e.kind == LM_SIM_EVENT_GLASSES_DEVICE_DISCONNECT ? LM_GLASSES_DEVICE_DISCONNECT
+                        : e.kind == LM_SIM_EVENT_NOTIFY_TO_QUIT_APP      ? LM_NOTIFY_TO_QUIT_APP
+                                                                         : LM_NOTIFY_GOTO_SLEEP;
                     o.disconnect(c.handle, r, o.disconnect_user);
                     reached = true;
                 }
@@ -206,7 +217,8 @@ bool GlassesEvents::Deliver(const GlassesEventConfig& e) {
                     reached = true;
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
         if (brightness >= 0 && o.brightness) {
             o.brightness(c.handle, brightness, o.brightness_user);

@@ -65,7 +65,8 @@ int32_t Integer(const json& j, const std::string& path, int64_t lo, int64_t hi) 
     if (!j.is_number_integer()) Fail(path, "expected an integer, got " + std::string(TypeName(j)));
     int64_t v = j.get<int64_t>();
     if (v < lo || v > hi)
-        Fail(path, "value " + std::to_string(v) + " out of range [" + std::to_string(lo) + ", " + std::to_string(hi) + "]");
+        Fail(path,
+             "value " + std::to_string(v) + " out of range [" + std::to_string(lo) + ", " + std::to_string(hi) + "]");
     return int32_t(v);
 }
 
@@ -134,21 +135,30 @@ T Named(const json& j, const std::string& path, std::initializer_list<std::pair<
 }
 
 const std::initializer_list<std::pair<const char*, int32_t>> kFeatureNames = {
-    {"TRACKING_6DOF", LM_FEATURE_TRACKING_6DOF}, {"TRACKING_3DOF", LM_FEATURE_TRACKING_3DOF},
-    {"PLANE_DETECTION", LM_FEATURE_PLANE_DETECTION}, {"IMAGE_TRACKING", LM_FEATURE_IMAGE_TRACKING},
-    {"HAND_TRACKING", LM_FEATURE_HAND_TRACKING}, {"CONTROLLER", LM_FEATURE_CONTROLLER},
+    {"TRACKING_6DOF", LM_FEATURE_TRACKING_6DOF},
+    {"TRACKING_3DOF", LM_FEATURE_TRACKING_3DOF},
+    {"PLANE_DETECTION", LM_FEATURE_PLANE_DETECTION},
+    {"IMAGE_TRACKING", LM_FEATURE_IMAGE_TRACKING},
+    {"HAND_TRACKING", LM_FEATURE_HAND_TRACKING},
+    {"CONTROLLER", LM_FEATURE_CONTROLLER},
     {"RGB_CAMERA", LM_FEATURE_RGB_CAMERA}};
 
 const std::initializer_list<std::pair<const char*, uint32_t>> kButtonNames = {
-    {"TRIGGER", LM_CONTROLLER_BUTTON_TRIGGER}, {"APP", LM_CONTROLLER_BUTTON_APP},
-    {"HOME", LM_CONTROLLER_BUTTON_HOME}, {"GRIP", LM_CONTROLLER_BUTTON_GRIP},
+    {"TRIGGER", LM_CONTROLLER_BUTTON_TRIGGER},
+    {"APP", LM_CONTROLLER_BUTTON_APP},
+    {"HOME", LM_CONTROLLER_BUTTON_HOME},
+    {"GRIP", LM_CONTROLLER_BUTTON_GRIP},
     {"TOUCHPAD_BUTTON", LM_CONTROLLER_BUTTON_TOUCHPAD_BUTTON}};
 
 const std::initializer_list<std::pair<const char*, uint32_t>> kControllerFeatureNames = {
-    {"POSITION", LM_CONTROLLER_AVAILABLE_FEATURE_POSITION}, {"ROTATION", LM_CONTROLLER_AVAILABLE_FEATURE_ROTATION},
-    {"GYRO", LM_CONTROLLER_AVAILABLE_FEATURE_GYRO}, {"ACCEL", LM_CONTROLLER_AVAILABLE_FEATURE_ACCEL},
-    {"MAG", LM_CONTROLLER_AVAILABLE_FEATURE_MAG}, {"BATTERY", LM_CONTROLLER_AVAILABLE_FEATURE_BATTERY},
-    {"CHARGING", LM_CONTROLLER_AVAILABLE_FEATURE_CHARGING}, {"RECENTER", LM_CONTROLLER_AVAILABLE_FEATURE_RECENTER},
+    {"POSITION", LM_CONTROLLER_AVAILABLE_FEATURE_POSITION},
+    {"ROTATION", LM_CONTROLLER_AVAILABLE_FEATURE_ROTATION},
+    {"GYRO", LM_CONTROLLER_AVAILABLE_FEATURE_GYRO},
+    {"ACCEL", LM_CONTROLLER_AVAILABLE_FEATURE_ACCEL},
+    {"MAG", LM_CONTROLLER_AVAILABLE_FEATURE_MAG},
+    {"BATTERY", LM_CONTROLLER_AVAILABLE_FEATURE_BATTERY},
+    {"CHARGING", LM_CONTROLLER_AVAILABLE_FEATURE_CHARGING},
+    {"RECENTER", LM_CONTROLLER_AVAILABLE_FEATURE_RECENTER},
     {"HAPTIC_VIBRATE", LM_CONTROLLER_AVAILABLE_FEATURE_HAPTIC_VIBRATE}};
 
 const std::initializer_list<std::pair<const char*, int32_t>> kReasonNames = {
@@ -159,15 +169,19 @@ const std::initializer_list<std::pair<const char*, int32_t>> kReasonNames = {
     {"ENTER_VRMODE", LM_TRACKING_REASON_ENTER_VRMODE}};
 
 const std::initializer_list<std::pair<const char*, int32_t>> kEventNames = {
-    {"PUT_ON", LM_SIM_EVENT_PUT_ON}, {"PUT_OFF", LM_SIM_EVENT_PUT_OFF},
+    {"PUT_ON", LM_SIM_EVENT_PUT_ON},
+    {"PUT_OFF", LM_SIM_EVENT_PUT_OFF},
     {"GLASSES_DEVICE_DISCONNECT", LM_SIM_EVENT_GLASSES_DEVICE_DISCONNECT},
     {"NOTIFY_TO_QUIT_APP", LM_SIM_EVENT_NOTIFY_TO_QUIT_APP},
-    {"NOTIFY_GOTO_SLEEP", LM_SIM_EVENT_NOTIFY_GOTO_SLEEP}, {"KEY", LM_SIM_EVENT_KEY},
-    {"BRIGHTNESS", LM_SIM_EVENT_BRIGHTNESS}, {"TEMPERATURE", LM_SIM_EVENT_TEMPERATURE},
+    {"NOTIFY_GOTO_SLEEP", LM_SIM_EVENT_NOTIFY_GOTO_SLEEP},
+    {"KEY", LM_SIM_EVENT_KEY},
+    {"BRIGHTNESS", LM_SIM_EVENT_BRIGHTNESS},
+    {"TEMPERATURE", LM_SIM_EVENT_TEMPERATURE},
     {"GLASSES_DEVICE_CONNECT", LM_SIM_EVENT_GLASSES_DEVICE_CONNECT}};
 
 template <typename V>
-uint32_t Bits(const json& j, const std::string& path, std::initializer_list<std::pair<const char*, V>> names, bool shift) {
+uint32_t Bits(const json& j, const std::string& path, std::initializer_list<std::pair<const char*, V>> names,
+              bool shift) {
     if (!j.is_array()) Fail(path, "expected an array of names");
     uint32_t bits = 0;
     for (size_t i = 0; i < j.size(); ++i) {
@@ -180,7 +194,8 @@ uint32_t Bits(const json& j, const std::string& path, std::initializer_list<std:
 std::vector<HeadKey> LoadTrace(const std::string& file, const std::string& path) {
     // A device or a pipe (/dev/zero) would be read without end.
     std::error_code ec;
-    if (std::filesystem::exists(file, ec) && !std::filesystem::is_regular_file(file, ec)) Fail(path, "trace file \"" + file + "\" is not a regular file");
+    if (std::filesystem::exists(file, ec) && !std::filesystem::is_regular_file(file, ec))
+        Fail(path, "trace file \"" + file + "\" is not a regular file");
     std::ifstream in(file);
     if (!in) Fail(path, "cannot open trace file \"" + file + "\"");
     std::vector<HeadKey> keys;
@@ -230,8 +245,9 @@ void ReadDevice(const json& j, SimConfig& c) {
     RequireObject(j, p);
     OnlyKeys(j, p, {"type", "features", "refresh_hz", "display", "eyes", "brightness", "worn"});
     if (j.contains("type"))
-        c.device_type = Named<int32_t>(j["type"], Join(p, "type"),
-                                       {{"KelvraOne", LM_DEVICE_TYPE_KELVRA_ONE}, {"KelvraTwo", LM_DEVICE_TYPE_KELVRA_TWO}});
+        c.device_type =
+            Named<int32_t>(j["type"], Join(p, "type"),
+                           {{"KelvraOne", LM_DEVICE_TYPE_KELVRA_ONE}, {"KelvraTwo", LM_DEVICE_TYPE_KELVRA_TWO}});
     if (j.contains("features")) c.features = Bits(j["features"], Join(p, "features"), kFeatureNames, true);
     if (j.contains("refresh_hz")) c.refresh_hz = Number(j["refresh_hz"], Join(p, "refresh_hz"), 1, 1000);
     if (j.contains("brightness")) c.brightness = Integer(j["brightness"], Join(p, "brightness"), 0, 7);
@@ -252,7 +268,8 @@ void ReadDevice(const json& j, SimConfig& c) {
             if (f.contains("left_tan")) fov.left_tan = float(Number(f["left_tan"], Join(fp, "left_tan"), -10, 10));
             if (f.contains("right_tan")) fov.right_tan = float(Number(f["right_tan"], Join(fp, "right_tan"), -10, 10));
             if (f.contains("top_tan")) fov.top_tan = float(Number(f["top_tan"], Join(fp, "top_tan"), -10, 10));
-            if (f.contains("bottom_tan")) fov.bottom_tan = float(Number(f["bottom_tan"], Join(fp, "bottom_tan"), -10, 10));
+            if (f.contains("bottom_tan"))
+                fov.bottom_tan = float(Number(f["bottom_tan"], Join(fp, "bottom_tan"), -10, 10));
             if (!(fov.right_tan > fov.left_tan) || !(fov.top_tan > fov.bottom_tan))
                 Fail(fp, "right_tan must exceed left_tan and top_tan must exceed bottom_tan");
             c.fov[0] = c.fov[1] = fov;
@@ -327,7 +344,8 @@ void ReadTracking(const json& j, SimConfig& c) {
     const std::string p = "tracking";
     RequireObject(j, p);
     OnlyKeys(j, p, {"initializing_s", "mode_switch_s", "prediction_ms", "losses"});
-    if (j.contains("initializing_s")) c.initializing_s = Number(j["initializing_s"], Join(p, "initializing_s"), 0, 3600);
+    if (j.contains("initializing_s"))
+        c.initializing_s = Number(j["initializing_s"], Join(p, "initializing_s"), 0, 3600);
     if (j.contains("mode_switch_s")) c.mode_switch_s = Number(j["mode_switch_s"], Join(p, "mode_switch_s"), 0, 3600);
     if (j.contains("prediction_ms")) c.prediction_ms = Number(j["prediction_ms"], Join(p, "prediction_ms"), 0, 1000);
     if (j.contains("losses")) {
@@ -353,14 +371,17 @@ void ReadTracking(const json& j, SimConfig& c) {
 void ReadController(const json& j, SimConfig& c) {
     const std::string p = "controller";
     RequireObject(j, p);
-    OnlyKeys(j, p, {"count", "type", "handedness", "features", "version", "battery", "charging", "pose", "gyro",
-                    "accel", "mag", "script"});
+    OnlyKeys(j, p,
+             {"count", "type", "handedness", "features", "version", "battery", "charging", "pose", "gyro", "accel",
+              "mag", "script"});
     ControllerConfig& k = c.controller;
     if (j.contains("count")) k.count = Integer(j["count"], Join(p, "count"), 0, 3);
     if (j.contains("type"))
         k.type = Named<int32_t>(j["type"], Join(p, "type"),
-                                {{"KELVRAONE", LM_CONTROLLER_TYPE_KELVRAONE}, {"PHONE", LM_CONTROLLER_TYPE_PHONE},
-                                 {"HAND", LM_CONTROLLER_TYPE_HAND}, {"UNKNOWN", LM_CONTROLLER_TYPE_UNKNOWN}});
+                                {{"KELVRAONE", LM_CONTROLLER_TYPE_KELVRAONE},
+                                 {"PHONE", LM_CONTROLLER_TYPE_PHONE},
+                                 {"HAND", LM_CONTROLLER_TYPE_HAND},
+                                 {"UNKNOWN", LM_CONTROLLER_TYPE_UNKNOWN}});
     if (j.contains("handedness"))
         k.handedness = Named<int32_t>(j["handedness"], Join(p, "handedness"),
                                       {{"RIGHT", LM_RIGHT_HANDEDNESS}, {"LEFT", LM_LEFT_HANDEDNESS}});
@@ -384,8 +405,9 @@ void ReadController(const json& j, SimConfig& c) {
             const std::string ip = Index(sp, i);
             const json& e = s[i];
             RequireObject(e, ip);
-            OnlyKeys(e, ip, {"at_s", "index", "touch", "buttons", "pose", "battery", "charging", "connected", "gyro",
-                             "accel", "mag"});
+            OnlyKeys(e, ip,
+                     {"at_s", "index", "touch", "buttons", "pose", "battery", "charging", "connected", "gyro", "accel",
+                      "mag"});
             if (!e.contains("at_s")) Fail(ip, "missing at_s");
             ControllerScriptEvent ev;
             ev.at_ns = Seconds(e["at_s"], Join(ip, "at_s"));
@@ -400,7 +422,8 @@ void ReadController(const json& j, SimConfig& c) {
                     ev.touching = false;
                 } else {
                     auto v = Numbers(t, Join(ip, "touch"), 2);
-                    if (std::fabs(v[0]) > 1 || std::fabs(v[1]) > 1) Fail(Join(ip, "touch"), "touch position must lie in [-1, 1]");
+                    if (std::fabs(v[0]) > 1 || std::fabs(v[1]) > 1)
+                        Fail(Join(ip, "touch"), "touch position must lie in [-1, 1]");
                     ev.touching = true;
                     ev.touch_x = float(v[0]);
                     ev.touch_y = float(v[1]);
@@ -426,13 +449,23 @@ void ReadController(const json& j, SimConfig& c) {
                 ev.has_connected = true;
                 ev.connected = Bool(e["connected"], Join(ip, "connected"));
             }
-            if (e.contains("gyro")) { ev.has_gyro = true; ev.gyro = ReadVec3(e["gyro"], Join(ip, "gyro")); }
-            if (e.contains("accel")) { ev.has_accel = true; ev.accel = ReadVec3(e["accel"], Join(ip, "accel")); }
-            if (e.contains("mag")) { ev.has_mag = true; ev.mag = ReadVec3(e["mag"], Join(ip, "mag")); }
+            if (e.contains("gyro")) {
+                ev.has_gyro = true;
+                ev.gyro = ReadVec3(e["gyro"], Join(ip, "gyro"));
+            }
+            if (e.contains("accel")) {
+                ev.has_accel = true;
+                ev.accel = ReadVec3(e["accel"], Join(ip, "accel"));
+            }
+            if (e.contains("mag")) {
+                ev.has_mag = true;
+                ev.mag = ReadVec3(e["mag"], Join(ip, "mag"));
+            }
             k.script.push_back(ev);
         }
-        std::stable_sort(k.script.begin(), k.script.end(),
-                         [](const ControllerScriptEvent& a, const ControllerScriptEvent& b) { return a.at_ns < b.at_ns; });
+        std::stable_sort(
+            k.script.begin(), k.script.end(),
+            [](const ControllerScriptEvent& a, const ControllerScriptEvent& b) { return a.at_ns < b.at_ns; });
     }
 }
 
@@ -463,8 +496,9 @@ void ReadCamera(const json& j, SimConfig& c) {
         RequireObject(d, dp);
         OnlyKeys(d, dp, {"model", "params"});
         if (d.contains("model"))
-            k.distortion.cameraModel = Named<int32_t>(d["model"], Join(dp, "model"),
-                                                      {{"RADIAL", LM_CAMERA_MODEL_RADIAL}, {"FISHEYE", LM_CAMERA_MODEL_FISHEYE}});
+            k.distortion.cameraModel =
+                Named<int32_t>(d["model"], Join(dp, "model"),
+                               {{"RADIAL", LM_CAMERA_MODEL_RADIAL}, {"FISHEYE", LM_CAMERA_MODEL_FISHEYE}});
         if (d.contains("params")) {
             auto v = Numbers(d["params"], Join(dp, "params"), 7);
             float* f = &k.distortion.distortParams1;
@@ -490,27 +524,32 @@ void ReadEvents(const json& j, SimConfig& c) {
         if (ev.kind == LM_SIM_EVENT_KEY) {
             if (!e.contains("key")) Fail(ip, "a KEY event needs key");
             ev.value = Named<int32_t>(e["key"], Join(ip, "key"),
-                                      {{"POWER", LM_GLASSES_KEY_POWER}, {"BRIGHTNESS_UP", LM_GLASSES_KEY_BRIGHTNESS_UP},
-                                       {"BRIGHTNESS_DOWN", LM_GLASSES_KEY_BRIGHTNESS_DOWN}, {"MODE", LM_GLASSES_KEY_MODE}});
-            ev.value2 = e.contains("state")
-                            ? Named<int32_t>(e["state"], Join(ip, "state"),
-                                             {{"DOWN", LM_GLASSES_KEY_DOWN}, {"UP", LM_GLASSES_KEY_UP},
-                                              {"CLICK", LM_GLASSES_KEY_CLICK}, {"LONG_PRESS", LM_GLASSES_KEY_LONG_PRESS}})
-                            : LM_GLASSES_KEY_CLICK;
+                                      {{"POWER", LM_GLASSES_KEY_POWER},
+                                       {"BRIGHTNESS_UP", LM_GLASSES_KEY_BRIGHTNESS_UP},
+                                       {"BRIGHTNESS_DOWN", LM_GLASSES_KEY_BRIGHTNESS_DOWN},
+                                       {"MODE", LM_GLASSES_KEY_MODE}});
+            ev.value2 = e.contains("state") ? Named<int32_t>(e["state"], Join(ip, "state"),
+                                                             {{"DOWN", LM_GLASSES_KEY_DOWN},
+                                                              {"UP", LM_GLASSES_KEY_UP},
+                                                              {"CLICK", LM_GLASSES_KEY_CLICK},
+                                                              {"LONG_PRESS", LM_GLASSES_KEY_LONG_PRESS}})
+                                            : LM_GLASSES_KEY_CLICK;
         } else if (ev.kind == LM_SIM_EVENT_BRIGHTNESS) {
             if (!e.contains("value")) Fail(ip, "a BRIGHTNESS event needs value");
             ev.value = Integer(e["value"], Join(ip, "value"), 0, 7);
         } else if (ev.kind == LM_SIM_EVENT_TEMPERATURE) {
             ev.value = e.contains("level") ? Named<int32_t>(e["level"], Join(ip, "level"),
-                                                            {{"NORMAL", LM_TEMPERATURE_NORMAL}, {"WARM", LM_TEMPERATURE_WARM},
+                                                            {{"NORMAL", LM_TEMPERATURE_NORMAL},
+                                                             {"WARM", LM_TEMPERATURE_WARM},
                                                              {"HOT", LM_TEMPERATURE_HOT}})
                                            : LM_TEMPERATURE_NORMAL;
-            ev.value2 = e.contains("celsius") ? int32_t(std::lround(Number(e["celsius"], Join(ip, "celsius"), -50, 150)))
-                                              : 35;
+            ev.value2 =
+                e.contains("celsius") ? int32_t(std::lround(Number(e["celsius"], Join(ip, "celsius"), -50, 150))) : 35;
         }
         for (const char* k : {"key", "state"})
             if (e.contains(k) && ev.kind != LM_SIM_EVENT_KEY) Fail(Join(ip, k), "only for KEY events");
-        if (e.contains("value") && ev.kind != LM_SIM_EVENT_BRIGHTNESS) Fail(Join(ip, "value"), "only for BRIGHTNESS events");
+        if (e.contains("value") && ev.kind != LM_SIM_EVENT_BRIGHTNESS)
+            Fail(Join(ip, "value"), "only for BRIGHTNESS events");
         for (const char* k : {"level", "celsius"})
             if (e.contains(k) && ev.kind != LM_SIM_EVENT_TEMPERATURE) Fail(Join(ip, k), "only for TEMPERATURE events");
         c.events.push_back(ev);
@@ -558,8 +597,8 @@ void ReadFaults(const json& j, SimConfig& c) {
 
 SimConfig::SimConfig() {
     features = (1u << LM_FEATURE_TRACKING_6DOF) | (1u << LM_FEATURE_TRACKING_3DOF) | (1u << LM_FEATURE_RGB_CAMERA) |
-               (1u << LM_FEATURE_CONTROLLER) | (1u << LM_FEATURE_HAND_TRACKING) |
-               (1u << LM_FEATURE_PLANE_DETECTION) | (1u << LM_FEATURE_IMAGE_TRACKING);
+               (1u << LM_FEATURE_CONTROLLER) | (1u << LM_FEATURE_HAND_TRACKING) | (1u << LM_FEATURE_PLANE_DETECTION) |
+               (1u << LM_FEATURE_IMAGE_TRACKING);
 }
 
 bool ParseSimConfig(const std::string& text, SimConfig& out, std::string& error) {
@@ -572,7 +611,8 @@ bool ParseSimConfig(const std::string& text, SimConfig& out, std::string& error)
             return false;
         }
         if (!j.is_object()) Fail("document", "expected an object at the top, got " + std::string(TypeName(j)));
-        OnlyKeys(j, "", {"device", "clock", "head", "tracking", "controller", "camera", "events", "faults", "compositor"});
+        OnlyKeys(j, "",
+                 {"device", "clock", "head", "tracking", "controller", "camera", "events", "faults", "compositor"});
         SimConfig c;
         if (j.contains("device")) ReadDevice(j["device"], c);
         if (j.contains("clock"))
@@ -588,7 +628,8 @@ bool ParseSimConfig(const std::string& text, SimConfig& out, std::string& error)
             const json& cj = j["compositor"];
             OnlyKeys(cj, "compositor", {"readback", "draw_every_frame", "scale"});
             if (cj.contains("readback")) c.display_readback = Bool(cj["readback"], "compositor.readback");
-            if (cj.contains("draw_every_frame")) c.display_draw_all = Bool(cj["draw_every_frame"], "compositor.draw_every_frame");
+            if (cj.contains("draw_every_frame"))
+                c.display_draw_all = Bool(cj["draw_every_frame"], "compositor.draw_every_frame");
             if (cj.contains("scale")) c.display_scale = Number(cj["scale"], "compositor.scale", 0.05, 1.0);
         }
         out = std::move(c);
@@ -654,8 +695,11 @@ std::string SimConfigToJson(const SimConfig& c) {
                    {"display",
                     {{"width", c.eye_width},
                      {"height", c.eye_height},
-                     {"fov", {{"left_tan", fov.left_tan}, {"right_tan", fov.right_tan}, {"top_tan", fov.top_tan},
-                              {"bottom_tan", fov.bottom_tan}}},
+                     {"fov",
+                      {{"left_tan", fov.left_tan},
+                       {"right_tan", fov.right_tan},
+                       {"top_tan", fov.top_tan},
+                       {"bottom_tan", fov.bottom_tan}}},
                      {"distortion", {c.lens_k1, c.lens_k2}}}},
                    {"eyes", {{"left", PoseJson(c.eye_pose[0])}, {"right", PoseJson(c.eye_pose[1])}}}};
     j["clock"] = c.manual_clock ? "manual" : "realtime";
@@ -678,8 +722,11 @@ std::string SimConfigToJson(const SimConfig& c) {
             break;
         }
         case HeadConfig::Type::Orbit:
-            head = {{"type", "orbit"}, {"center", {c.head.center.x, c.head.center.y, c.head.center.z}},
-                    {"radius", c.head.radius}, {"height", c.head.height}, {"period_s", c.head.period_s},
+            head = {{"type", "orbit"},
+                    {"center", {c.head.center.x, c.head.center.y, c.head.center.z}},
+                    {"radius", c.head.radius},
+                    {"height", c.head.height},
+                    {"period_s", c.head.period_s},
                     {"phase_deg", c.head.phase_deg}};
             break;
         case HeadConfig::Type::Trace:
@@ -689,9 +736,12 @@ std::string SimConfigToJson(const SimConfig& c) {
     j["head"] = head;
     json losses = json::array();
     for (auto& l : c.losses)
-        losses.push_back({{"from_s", l.from_ns / 1e9}, {"to_s", l.to_ns / 1e9}, {"reason", NameOf(l.reason, kReasonNames)}});
-    j["tracking"] = {{"initializing_s", c.initializing_s}, {"mode_switch_s", c.mode_switch_s},
-                     {"prediction_ms", c.prediction_ms}, {"losses", losses}};
+        losses.push_back(
+            {{"from_s", l.from_ns / 1e9}, {"to_s", l.to_ns / 1e9}, {"reason", NameOf(l.reason, kReasonNames)}});
+    j["tracking"] = {{"initializing_s", c.initializing_s},
+                     {"mode_switch_s", c.mode_switch_s},
+                     {"prediction_ms", c.prediction_ms},
+                     {"losses", losses}};
     const ControllerConfig& k = c.controller;
     json cf = json::array();
     for (auto& f : kControllerFeatureNames)
@@ -766,7 +816,8 @@ std::string SimConfigToJson(const SimConfig& c) {
         faults.push_back(fj);
     }
     j["faults"] = faults;
-    j["compositor"] = {{"readback", c.display_readback}, {"draw_every_frame", c.display_draw_all}, {"scale", c.display_scale}};
+    j["compositor"] = {
+        {"readback", c.display_readback}, {"draw_every_frame", c.display_draw_all}, {"scale", c.display_scale}};
     return j.dump(2);
 }
 

@@ -23,10 +23,8 @@ struct Quat {
 };
 
 inline Quat operator*(Quat a, Quat b) {
-    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-            a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,
-            a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
 }
 inline Quat Conjugate(Quat q) { return {-q.x, -q.y, -q.z, q.w}; }
 inline Quat Normalized(Quat q) {
@@ -65,8 +63,7 @@ inline Quat Slerp(Quat a, Quat b, double t) {
         d = -d;
     }
     if (d > 0.9995) {
-        return Normalized({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
-                           a.w + (b.w - a.w) * t});
+        return Normalized({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t});
     }
     // sin((1-t)th) = sin th cos(t th) - cos th sin(t th), with sin th from d: one acos and one
     // sine/cosine pair instead of three sines on the pose path.

@@ -32,8 +32,8 @@ bool AudioInput::Configure(int bytesPerSample, int channels, int sampleRate) {
     return false;
   AVChannelLayout inLayout, outLayout = AV_CHANNEL_LAYOUT_MONO;
   av_channel_layout_default(&inLayout, channels);
-  if (swr_alloc_set_opts2(&m_Swr, &outLayout, AV_SAMPLE_FMT_FLT, m_OutputRate, &inLayout, in, sampleRate, 0,
-                          nullptr) < 0)
+  if (swr_alloc_set_opts2(&m_Swr, &outLayout, AV_SAMPLE_FMT_FLT, m_OutputRate, &inLayout, in, sampleRate, 0, nullptr) <
+      0)
     return false;
   // An equal share of every channel, so a signal present on all of them keeps its level.
   std::vector<double> matrix(size_t(channels), 1.0 / channels);

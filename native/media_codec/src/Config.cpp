@@ -46,8 +46,8 @@ std::string GetString(const json& j, const char* key, std::string& out) {
 std::string SchemeOf(const std::string& path) {
   if (path.empty() || !std::isalpha(static_cast<unsigned char>(path[0]))) return {};
   size_t i = 0;
-  while (i < path.size() && (std::isalnum(static_cast<unsigned char>(path[i])) || path[i] == '+' ||
-                             path[i] == '-' || path[i] == '.'))
+  while (i < path.size() &&
+         (std::isalnum(static_cast<unsigned char>(path[i])) || path[i] == '+' || path[i] == '-' || path[i] == '.'))
     ++i;
   if (i >= path.size() || path[i] != ':') return {};
   std::string s = path.substr(0, i);

@@ -29,7 +29,7 @@ int RingSize(const Config& c) {
   size_t byMemory = (size_t(32) << 20) / bytes;
   return int(std::clamp<size_t>(std::min(byMemory, size_t(c.fps)), 4, 60));
 }
-constexpr int kMaxPendingCopies = 8;  // copies queued on the render thread, not yet run
+constexpr int kMaxPendingCopies = 8;   // copies queued on the render thread, not yet run
 constexpr double kAudioLatency = 0.2;  // the mix trails the video by this much, so captures keep up
 constexpr double kAudioMaxLead = 0.5;  // a source further ahead than this loses its oldest samples
 
@@ -79,10 +79,14 @@ class CaptureThread {
 
 std::string AudioError(int32_t result) {
   switch (result) {
-    case ANDROID_AUDIO_ERROR_PERMISSION: return "the permission android.permission.RECORD_AUDIO is not granted";
-    case ANDROID_AUDIO_ERROR_PROJECTION: return "the media projection is not granted or was stopped";
-    case ANDROID_AUDIO_ERROR_DEVICE: return "the audio device cannot deliver sound";
-    default: return fmt::format("error {}", result);
+    case ANDROID_AUDIO_ERROR_PERMISSION:
+      return "the permission android.permission.RECORD_AUDIO is not granted";
+    case ANDROID_AUDIO_ERROR_PROJECTION:
+      return "the media projection is not granted or was stopped";
+    case ANDROID_AUDIO_ERROR_DEVICE:
+      return "the audio device cannot deliver sound";
+    default:
+      return fmt::format("error {}", result);
   }
 }
 
@@ -153,11 +157,11 @@ class Recording : public std::enable_shared_from_this<Recording> {
 
   std::atomic<int> m_PendingCopies{0};
   CopyJob m_Jobs[kMaxPendingCopies];
-  std::atomic<uint32_t> m_BusyJobs{0};  // bit i: m_Jobs[i] is queued or running
+  std::atomic<uint32_t> m_BusyJobs{0};     // bit i: m_Jobs[i] is queued or running
   std::atomic<int64_t> m_Dropped{0};       // for want of a buffer or of room on the render thread
   std::atomic<int64_t> m_DroppedEarly{0};  // at the position of the frame before
-  GLuint m_Framebuffer = 0;  // render thread
-  GLuint m_AttachedTexture = 0;  // render thread
+  GLuint m_Framebuffer = 0;                // render thread
+  GLuint m_AttachedTexture = 0;            // render thread
 
   // Encoder thread.
   bool m_HaveFirst = false;
@@ -187,9 +191,8 @@ std::string Recording::Open(void* projection) {
       if (r != ANDROID_AUDIO_OK) return "the microphone cannot be opened: " + AudioError(r);
       m_Mic = std::make_unique<AudioInput>(m_Config.audioSampleRate);
       AudioInput* input = m_Mic.get();
-      m_MicThread = std::make_unique<CaptureThread>(audio, record, [input](const int16_t* s, int n, int ch, int rate) {
-        input->Push(s, n, 2, ch, rate);
-      });
+      m_MicThread = std::make_unique<CaptureThread>(
+          audio, record, [input](const int16_t* s, int n, int ch, int rate) { input->Push(s, n, 2, ch, rate); });
     }
     if (m_Config.addInternalAudio) {
       // The application's blocks handed in through NotifyAudioData.
@@ -201,11 +204,11 @@ std::string Recording::Open(void* projection) {
         if (r != ANDROID_AUDIO_OK) return "the application's sound cannot be captured: " + AudioError(r);
         m_App = std::make_unique<AudioInput>(m_Config.audioSampleRate);
         AudioInput* input = m_App.get();
-        m_AppThread = std::make_unique<CaptureThread>(audio, record, [input](const int16_t* s, int n, int ch, int rate) {
-          input->Push(s, n, 2, ch, rate);
-        });
+        m_AppThread = std::make_unique<CaptureThread>(
+            audio, record, [input](const int16_t* s, int n, int ch, int rate) { input->Push(s, n, 2, ch, rate); });
       } else {
-        LogWarning("[MediaCodec] no media projection: only the application sound passed to NotifyAudioData is recorded");
+        LogWarning(
+            "[MediaCodec] no media projection: only the application sound passed to NotifyAudioData is recorded");
       }
     }
   }
@@ -381,8 +384,8 @@ void Recording::MixUpTo(int64_t target, bool final) {
     AudioInput* input;
     float volume;
   };
-  Source sources[3] = {{m_Mic.get(), m_Owner.Volume(0)}, {m_App.get(), m_Owner.Volume(1)},
-                       {m_Notified.get(), m_Owner.Volume(1)}};
+  Source sources[3] = {
+      {m_Mic.get(), m_Owner.Volume(0)}, {m_App.get(), m_Owner.Volume(1)}, {m_Notified.get(), m_Owner.Volume(1)}};
   while (m_AudioSamples < target) {
     int n = int(std::min<int64_t>(target - m_AudioSamples, 1024));
     m_Mix.assign(size_t(n), 0.0f);
@@ -461,9 +464,10 @@ int32_t Recording::Finish() {
     }
   }
   int64_t busy = m_Dropped.load(), early = m_DroppedEarly.load();
-  LogInfo(fmt::format("[MediaCodec] stopped {}: {} frames, {} dropped ({} with the encoder behind, {} faster than "
-                      "the frame rate)",
-                      m_Config.outPutPath, frames, busy + early, busy, early));
+  LogInfo(
+      fmt::format("[MediaCodec] stopped {}: {} frames, {} dropped ({} with the encoder behind, {} faster than "
+                  "the frame rate)",
+                  m_Config.outPutPath, frames, busy + early, busy, early));
   RemoveSecrets(m_Config.outPutPath);
   return result;
 }
@@ -573,9 +577,8 @@ class MicrophoneRecorder {
     if (r != ANDROID_AUDIO_OK) return AudioError(r);
     m_Block.resize(size_t(m_Rate / 50));
     m_Samples.resize(m_Block.size());
-    m_Capture = std::make_unique<CaptureThread>(audio, record, [this](const int16_t* s, int n, int ch, int rate) {
-      Deliver(s, n, ch, rate);
-    });
+    m_Capture = std::make_unique<CaptureThread>(
+        audio, record, [this](const int16_t* s, int n, int ch, int rate) { Deliver(s, n, ch, rate); });
     return {};
   }
 

@@ -23,8 +23,8 @@ class Encoder {
   void SetProjection(void* projection) { m_Projection.store(projection); }
   int32_t Start();
   int32_t UpdateSurface(uint64_t texture, uint64_t timestampNs);
-  int32_t NotifyAudio(const void* data, int32_t samples, int32_t bytesPerSample, int32_t channels,
-                      int32_t sampleRate, int32_t sampleFormat);
+  int32_t NotifyAudio(const void* data, int32_t samples, int32_t bytesPerSample, int32_t channels, int32_t sampleRate,
+                      int32_t sampleFormat);
   int32_t AdjustVolume(int32_t index, float factor);
   int32_t StartAudioOnly(HWEncoderAudioCallback callback);
   int32_t StopAudioOnly();

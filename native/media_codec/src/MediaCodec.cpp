@@ -102,8 +102,7 @@ int32_t HWEncoderAdjustVolume(uint64_t handle, int32_t recorder_index, float fac
 }
 
 int32_t HWEncoderStartOnlyAudioRecorder(uint64_t handle, HWEncoderAudioCallback callback) {
-  return WithEncoder("HWEncoderStartOnlyAudioRecorder", handle,
-                     [&](Encoder& e) { return e.StartAudioOnly(callback); });
+  return WithEncoder("HWEncoderStartOnlyAudioRecorder", handle, [&](Encoder& e) { return e.StartAudioOnly(callback); });
 }
 
 int32_t HWEncoderStopOnlyAudioRecorder(uint64_t handle) {

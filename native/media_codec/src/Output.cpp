@@ -47,9 +47,19 @@ std::string Output::Open(const Config& config, const std::atomic<bool>* abort) {
   const char* format = "mp4";
   const char* whitelist = "file";
   switch (config.codecType) {
-    case CodecType::Local: m_Url = "file:" + LocalPath(config.outPutPath); break;
-    case CodecType::Rtmp: m_Url = config.outPutPath; format = "flv"; whitelist = "rtmp,tcp"; break;
-    case CodecType::Rtp: m_Url = config.outPutPath; format = "rtp_mpegts"; whitelist = "rtp,udp"; break;
+    case CodecType::Local:
+      m_Url = "file:" + LocalPath(config.outPutPath);
+      break;
+    case CodecType::Rtmp:
+      m_Url = config.outPutPath;
+      format = "flv";
+      whitelist = "rtmp,tcp";
+      break;
+    case CodecType::Rtp:
+      m_Url = config.outPutPath;
+      format = "rtp_mpegts";
+      whitelist = "rtp,udp";
+      break;
   }
   int err = avformat_alloc_output_context2(&m_Format, nullptr, format, m_Url.c_str());
   if (err < 0 || !m_Format) {
@@ -75,7 +85,7 @@ std::string Output::Open(const Config& config, const std::atomic<bool>* abort) {
     std::string local = LocalPath(config.outPutPath);
     struct stat st {};
     if (stat(local.c_str(), &st) == 0) {
-      const char* why = !S_ISREG(st.st_mode) ? "cannot open: not a regular file"
+      const char* why = !S_ISREG(st.st_mode)               ? "cannot open: not a regular file"
                         : access(local.c_str(), W_OK) != 0 ? "cannot open: the file is not writable"
                                                            : nullptr;
       if (why) {

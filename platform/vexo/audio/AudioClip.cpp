@@ -11,8 +11,8 @@ namespace Vexo {
 std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<float> samples, int channels,
                                              int frequency) {
   if (channels <= 0 || frequency <= 0 || samples.size() % size_t(channels) != 0) {
-    Debug::LogError(fmt::format("[AudioClip] '{}': {} samples cannot be {} channel(s) at {} Hz", name,
-                                samples.size(), channels, frequency));
+    Debug::LogError(fmt::format("[AudioClip] '{}': {} samples cannot be {} channel(s) at {} Hz", name, samples.size(),
+                                channels, frequency));
     return nullptr;
   }
   return std::shared_ptr<AudioClip>(new AudioClip(std::move(name), std::move(samples), channels, frequency));

@@ -11,8 +11,7 @@ class AudioClip {
  public:
   // Null (logged) for no channels, a rate <= 0 or a sample count that is not a whole number of
   // frames.
-  static std::shared_ptr<AudioClip> Create(std::string name, std::vector<float> samples, int channels,
-                                           int frequency);
+  static std::shared_ptr<AudioClip> Create(std::string name, std::vector<float> samples, int channels, int frequency);
   // A sine tone of `seconds` at `amplitude` (peak), mono; loops without a click when `seconds`
   // holds a whole number of periods.
   static std::shared_ptr<AudioClip> Tone(std::string name, float frequencyHz, float seconds, float amplitude,

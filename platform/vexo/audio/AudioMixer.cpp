@@ -139,15 +139,19 @@ void AudioMixer::Render() {
 void AudioMixer::Install() {
   static std::once_flag once;
   std::call_once(once, [] {
-  // After the frame's end-of-frame callbacks, before the render thread is told the frame ended.
-  PlayerLoop::AddSystem(PlayerLoopPhase::EndOfFrame, 500, [] { AudioMixer::Render(); }, "Vexo.Audio.Mixer");
-  PlayerLoop::AddSystem(PlayerLoopPhase::Reset, 0, [] {
-    MixerState& s = State();
-    s.rendered = 0;
-    s.warnedNoListener = false;
-    AudioListener::SetVolume(1.0f);
-    AudioListener::SetPause(false);
-  }, "Vexo.Audio.Reset");
+    // After the frame's end-of-frame callbacks, before the render thread is told the frame ended.
+    PlayerLoop::AddSystem(
+        PlayerLoopPhase::EndOfFrame, 500, [] { AudioMixer::Render(); }, "Vexo.Audio.Mixer");
+    PlayerLoop::AddSystem(
+        PlayerLoopPhase::Reset, 0,
+        [] {
+          MixerState& s = State();
+          s.rendered = 0;
+          s.warnedNoListener = false;
+          AudioListener::SetVolume(1.0f);
+          AudioListener::SetPause(false);
+        },
+        "Vexo.Audio.Reset");
   });
 }
 

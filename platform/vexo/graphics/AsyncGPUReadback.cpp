@@ -126,9 +126,7 @@ bool Poll() {
   return true;
 }
 
-void Enqueue(PendingRead&& p) {
-  g_Pending.push_back(std::move(p));
-}
+void Enqueue(PendingRead&& p) { g_Pending.push_back(std::move(p)); }
 
 }  // namespace
 
@@ -154,8 +152,10 @@ std::span<const uint8_t> AsyncGPUReadbackRequest::GetData() const {
 
 void AsyncGPUReadbackRequest::WaitForCompletion() const {
   while (!done()) {
-    if (GraphicsDevice* device = GraphicsDevice::Get()) device->WakeForPolling();
-    else return;
+    if (GraphicsDevice* device = GraphicsDevice::Get())
+      device->WakeForPolling();
+    else
+      return;
     std::this_thread::yield();
   }
 }
@@ -182,11 +182,12 @@ AsyncGPUReadbackRequest AsyncGPUReadback::Request(Texture* texture, int mipLevel
     Debug::LogError("[AsyncGPUReadback] Request: null texture");
     bad = true;
   } else if (!gpu) {
-    Debug::LogError(fmt::format("[AsyncGPUReadback] Request: texture '{}' is released", texture->name().empty() ? "(unnamed)" : texture->name()));
+    Debug::LogError(fmt::format("[AsyncGPUReadback] Request: texture '{}' is released",
+                                texture->name().empty() ? "(unnamed)" : texture->name()));
     bad = true;
   } else if (mipLevel < 0 || mipLevel >= texture->mipmapCount()) {
-    Debug::LogError(fmt::format("[AsyncGPUReadback] Request: texture '{}' has no mip level {}", texture->name(),
-                                mipLevel));
+    Debug::LogError(
+        fmt::format("[AsyncGPUReadback] Request: texture '{}' has no mip level {}", texture->name(), mipLevel));
     bad = true;
   }
   int w = 0, h = 0;

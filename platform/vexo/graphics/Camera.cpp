@@ -35,21 +35,29 @@ void InstallPlayerSystems() {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  PlayerLoop::AddSystem(PlayerLoopPhase::Render, 0, [] { Camera::RenderAllCameras(); }, "Vexo.Graphics.Cameras");
+  PlayerLoop::AddSystem(
+      PlayerLoopPhase::Render, 0, [] { Camera::RenderAllCameras(); }, "Vexo.Graphics.Cameras");
   // The frame ends after end-of-frame callbacks, so their plug-in events belong to this frame.
-  PlayerLoop::AddSystem(PlayerLoopPhase::EndOfFrame, 1000, [] {
-    if (GraphicsDevice::IsRunning()) GraphicsDevice::Get()->EndFrame();
-  }, "Vexo.Graphics.EndFrame");
+  PlayerLoop::AddSystem(
+      PlayerLoopPhase::EndOfFrame, 1000,
+      [] {
+        if (GraphicsDevice::IsRunning()) GraphicsDevice::Get()->EndFrame();
+      },
+      "Vexo.Graphics.EndFrame");
 }
 
 }  // namespace
 
 const char* ToString(CameraClearFlags flags) {
   switch (flags) {
-    case CameraClearFlags::Skybox: return "Skybox";
-    case CameraClearFlags::SolidColor: return "SolidColor";
-    case CameraClearFlags::Depth: return "Depth";
-    case CameraClearFlags::Nothing: return "Nothing";
+    case CameraClearFlags::Skybox:
+      return "Skybox";
+    case CameraClearFlags::SolidColor:
+      return "SolidColor";
+    case CameraClearFlags::Depth:
+      return "Depth";
+    case CameraClearFlags::Nothing:
+      return "Nothing";
   }
   return "Unknown";
 }

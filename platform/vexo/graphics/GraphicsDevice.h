@@ -60,13 +60,12 @@ class RenderCommand {
   };
   template <typename Fn>
   struct OpsFor {
-    static constexpr Ops ops = {
-        [](void* p) { (*static_cast<Fn*>(p))(); },
-        [](void* dst, void* src) {
-          new (dst) Fn(std::move(*static_cast<Fn*>(src)));
-          static_cast<Fn*>(src)->~Fn();
-        },
-        [](void* p) { static_cast<Fn*>(p)->~Fn(); }};
+    static constexpr Ops ops = {[](void* p) { (*static_cast<Fn*>(p))(); },
+                                [](void* dst, void* src) {
+                                  new (dst) Fn(std::move(*static_cast<Fn*>(src)));
+                                  static_cast<Fn*>(src)->~Fn();
+                                },
+                                [](void* p) { static_cast<Fn*>(p)->~Fn(); }};
   };
   void Reset() {
     if (m_Ops) m_Ops->destroy(m_Storage);

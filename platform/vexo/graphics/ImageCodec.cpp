@@ -28,8 +28,8 @@ void JpegErrorExit(j_common_ptr cinfo) {
 void JpegSilence(j_common_ptr, int) {}
 
 // The jmp_buf users below keep every object with a destructor outside the setjmp scope.
-bool EncodeJpegRaw(const uint8_t* pixels, int width, int height, int channels, int quality,
-                   unsigned char** outBuf, unsigned long* outSize, char* message) {
+bool EncodeJpegRaw(const uint8_t* pixels, int width, int height, int channels, int quality, unsigned char** outBuf,
+                   unsigned long* outSize, char* message) {
   jpeg_compress_struct cinfo;
   JpegError err;
   cinfo.err = jpeg_std_error(&err.mgr);
@@ -76,8 +76,8 @@ void PngWarning(png_structp, png_const_charp) {}
 
 // Row by row: the simplified write API compresses the whole image once to size it and again to
 // write it.
-bool EncodePngRaw(const uint8_t* pixels, int width, int height, int channels, bool dropAlpha,
-                  std::vector<uint8_t>* out, char* message) {
+bool EncodePngRaw(const uint8_t* pixels, int width, int height, int channels, bool dropAlpha, std::vector<uint8_t>* out,
+                  char* message) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, message, PngErrorExit, PngWarning);
   if (!png) {
     std::strcpy(message, "out of memory");
@@ -89,9 +89,9 @@ bool EncodePngRaw(const uint8_t* pixels, int width, int height, int channels, bo
     return false;
   }
   png_set_write_fn(png, out, PngWrite, PngFlush);
-  const int colorType = channels == 1                    ? PNG_COLOR_TYPE_GRAY
+  const int colorType = channels == 1                 ? PNG_COLOR_TYPE_GRAY
                         : channels == 4 && !dropAlpha ? PNG_COLOR_TYPE_RGBA
-                                                         : PNG_COLOR_TYPE_RGB;
+                                                      : PNG_COLOR_TYPE_RGB;
   png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, colorType, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
@@ -177,16 +177,18 @@ bool EncodePNG(const uint8_t* pixels, int width, int height, int channels, std::
   return false;
 }
 
-bool EncodeJPG(const uint8_t* pixels, int width, int height, int channels, int quality,
-               std::vector<uint8_t>& out, std::string& error) {
+bool EncodeJPG(const uint8_t* pixels, int width, int height, int channels, int quality, std::vector<uint8_t>& out,
+               std::string& error) {
   out.clear();
   if (!ValidImage(pixels, width, height, channels, error)) return false;
   unsigned char* buf = nullptr;
   unsigned long size = 0;
   char message[JMSG_LENGTH_MAX] = {};
   bool ok = EncodeJpegRaw(pixels, width, height, channels, quality, &buf, &size, message);
-  if (ok) out.assign(buf, buf + size);
-  else error = message;
+  if (ok)
+    out.assign(buf, buf + size);
+  else
+    error = message;
   std::free(buf);
   return ok;
 }

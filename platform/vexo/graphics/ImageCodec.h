@@ -16,8 +16,8 @@ inline constexpr int64_t kMaxDecodedPixels = int64_t(4096) * 4096;
 bool EncodePNG(const uint8_t* pixels, int width, int height, int channels, std::vector<uint8_t>& out,
                std::string& error, bool dropAlpha = false);
 // channels: 1 (grey), 3 (RGB) or 4 (RGB with the fourth byte skipped); quality 1..100.
-bool EncodeJPG(const uint8_t* pixels, int width, int height, int channels, int quality,
-               std::vector<uint8_t>& out, std::string& error);
+bool EncodeJPG(const uint8_t* pixels, int width, int height, int channels, int quality, std::vector<uint8_t>& out,
+               std::string& error);
 // Decodes PNG or JPEG into RGBA8; an image larger than kMaxDecodedPixels is refused before
 // decoding. `opaque` is set for images without alpha (JPEG, RGB PNG).
 bool Decode(std::span<const uint8_t> data, std::vector<uint8_t>& rgba, int& width, int& height, bool& opaque,

@@ -58,7 +58,9 @@ void Material::SetColor(int id, Color c) {
   p.value[0] = c.r, p.value[1] = c.g, p.value[2] = c.b, p.value[3] = c.a;
 }
 
-void Material::SetMatrix(std::string_view name, const Matrix4x4& value) { SetMatrix(Shader::PropertyToID(name), value); }
+void Material::SetMatrix(std::string_view name, const Matrix4x4& value) {
+  SetMatrix(Shader::PropertyToID(name), value);
+}
 void Material::SetMatrix(int id, const Matrix4x4& m) {
   Property& p = Slot(id, PropertyType::Matrix);
   m.CopyTo(p.value);

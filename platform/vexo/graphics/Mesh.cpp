@@ -40,7 +40,7 @@ Mesh* MakeCube() {
   std::vector<Vector3> v, n;
   std::vector<Vector2> uv;
   std::vector<uint32_t> t;
-  const Vector3 faces[6][2] = {{{1, 0, 0}, {0, 1, 0}},  {{-1, 0, 0}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 1}},
+  const Vector3 faces[6][2] = {{{1, 0, 0}, {0, 1, 0}},   {{-1, 0, 0}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 1}},
                                {{0, -1, 0}, {0, 0, -1}}, {{0, 0, 1}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}}};
   for (auto& f : faces) AddFace(*mesh, v, n, uv, t, f[0] * 0.5f, f[0], f[1], 1.0f);
   mesh->SetVertices(std::move(v));
@@ -124,10 +124,18 @@ Mesh* Mesh::GetBuiltin(PrimitiveType type) {
   if (Mesh* m = cache[index].Get()) return m;
   Mesh* mesh = nullptr;
   switch (type) {
-    case PrimitiveType::Cube: mesh = MakeCube(); break;
-    case PrimitiveType::Sphere: mesh = MakeSphere(); break;
-    case PrimitiveType::Quad: mesh = MakeFace("Quad", Vector3(0, 0, -1), Vector3(0, 1, 0), 1.0f); break;
-    case PrimitiveType::Plane: mesh = MakeFace("Plane", Vector3(0, 1, 0), Vector3(0, 0, 1), 10.0f); break;
+    case PrimitiveType::Cube:
+      mesh = MakeCube();
+      break;
+    case PrimitiveType::Sphere:
+      mesh = MakeSphere();
+      break;
+    case PrimitiveType::Quad:
+      mesh = MakeFace("Quad", Vector3(0, 0, -1), Vector3(0, 1, 0), 1.0f);
+      break;
+    case PrimitiveType::Plane:
+      mesh = MakeFace("Plane", Vector3(0, 1, 0), Vector3(0, 0, 1), 10.0f);
+      break;
     default:
       Debug::LogError(fmt::format("[Mesh] no built-in mesh for primitive {}", index));
       return nullptr;

@@ -23,8 +23,7 @@ class MeshRenderer : public Renderer {
   void Record(RenderPass& pass, const Camera& camera) override;
 
   // A new GameObject with a built-in mesh and a fresh simple-lit material of the given colour.
-  static GameObject* CreatePrimitive(PrimitiveType type, Color color = Color::white(),
-                                     std::string name = {});
+  static GameObject* CreatePrimitive(PrimitiveType type, Color color = Color::white(), std::string name = {});
 
  private:
   Ref<Mesh> m_Mesh;

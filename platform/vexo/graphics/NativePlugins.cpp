@@ -18,19 +18,25 @@ namespace {
 int RunOnRenderThread(VexoRenderEventFunc callback, int eventId) {
   GraphicsDevice* device = GraphicsDevice::Get();
   if (!callback || !device) return -1;
-  return device->Post("NativePluginEvent", [callback, eventId] {
-    callback(eventId);
-    RestoreEngineGLState();
-  }) ? 0 : -1;
+  return device->Post("NativePluginEvent",
+                      [callback, eventId] {
+                        callback(eventId);
+                        RestoreEngineGLState();
+                      })
+             ? 0
+             : -1;
 }
 
 int RunOnRenderThreadWithData(VexoRenderEventDataFunc callback, int eventId, void* userData) {
   GraphicsDevice* device = GraphicsDevice::Get();
   if (!callback || !device) return -1;
-  return device->Post("NativePluginEvent", [callback, eventId, userData] {
-    callback(eventId, userData);
-    RestoreEngineGLState();
-  }) ? 0 : -1;
+  return device->Post("NativePluginEvent",
+                      [callback, eventId, userData] {
+                        callback(eventId, userData);
+                        RestoreEngineGLState();
+                      })
+             ? 0
+             : -1;
 }
 
 void* GetEGLDisplay() {
@@ -43,9 +49,7 @@ void* GetEGLContext() {
   return device ? device->Context() : nullptr;
 }
 
-int IsRenderThread() {
-  return GraphicsDevice::IsRunning() && GraphicsDevice::Get()->OnRenderThread() ? 1 : 0;
-}
+int IsRenderThread() { return GraphicsDevice::IsRunning() && GraphicsDevice::Get()->OnRenderThread() ? 1 : 0; }
 
 void Log(int severity, const char* message) {
   if (!message) return;
@@ -57,10 +61,14 @@ void Log(int severity, const char* message) {
 
 const void* GetInterface(const char* name) { return name ? NativeInterfaces::Get(name) : nullptr; }
 
-const VexoPluginInterface kInterface = {VEXO_PLUGIN_INTERFACE_VERSION, RunOnRenderThread,
-                                        RunOnRenderThreadWithData,     GetEGLDisplay,
-                                        GetEGLContext,                 IsRenderThread,
-                                        Log,                           GetInterface};
+const VexoPluginInterface kInterface = {VEXO_PLUGIN_INTERFACE_VERSION,
+                                        RunOnRenderThread,
+                                        RunOnRenderThreadWithData,
+                                        GetEGLDisplay,
+                                        GetEGLContext,
+                                        IsRenderThread,
+                                        Log,
+                                        GetInterface};
 
 struct Loaded {
   void* handle;

@@ -81,14 +81,27 @@ void SetUniform(const GpuUniform& u, const PassProperty* p) {
   }
   if (!p) return;
   switch (u.type) {
-    case GL_FLOAT: glUniform1f(u.location, p->value[0]); break;
-    case GL_FLOAT_VEC2: glUniform2fv(u.location, 1, p->value); break;
-    case GL_FLOAT_VEC3: glUniform3fv(u.location, 1, p->value); break;
-    case GL_FLOAT_VEC4: glUniform4fv(u.location, 1, p->value); break;
-    case GL_FLOAT_MAT4: glUniformMatrix4fv(u.location, 1, GL_FALSE, p->value); break;
+    case GL_FLOAT:
+      glUniform1f(u.location, p->value[0]);
+      break;
+    case GL_FLOAT_VEC2:
+      glUniform2fv(u.location, 1, p->value);
+      break;
+    case GL_FLOAT_VEC3:
+      glUniform3fv(u.location, 1, p->value);
+      break;
+    case GL_FLOAT_VEC4:
+      glUniform4fv(u.location, 1, p->value);
+      break;
+    case GL_FLOAT_MAT4:
+      glUniformMatrix4fv(u.location, 1, GL_FALSE, p->value);
+      break;
     case GL_INT:
-    case GL_BOOL: glUniform1i(u.location, int(p->value[0])); break;
-    default: break;
+    case GL_BOOL:
+      glUniform1i(u.location, int(p->value[0]));
+      break;
+    default:
+      break;
   }
 }
 
@@ -244,8 +257,10 @@ void ExecutePass(const RenderPass& pass) {
     for (const GpuUniform& u : prog->uniforms) SetUniform(u, FindProp(pass, item, u.propId));
     if (int(item.cull) != cullState) {
       cullState = int(item.cull);
-      if (item.cull) glEnable(GL_CULL_FACE);
-      else glDisable(GL_CULL_FACE);
+      if (item.cull)
+        glEnable(GL_CULL_FACE);
+      else
+        glDisable(GL_CULL_FACE);
     }
     if (int(item.transparent) != blendState) {
       blendState = int(item.transparent);

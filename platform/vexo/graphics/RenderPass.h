@@ -21,7 +21,7 @@ struct PassProperty {
 
 struct DrawItem {
   GpuProgram* program = nullptr;
-  GpuMesh* mesh = nullptr;        // null: dynamic vertices [dynFirst, dynFirst + dynCount)
+  GpuMesh* mesh = nullptr;  // null: dynamic vertices [dynFirst, dynFirst + dynCount)
   uint32_t dynFirst = 0;
   uint32_t dynCount = 0;
   GLenum mode = GL_TRIANGLES;

@@ -8,7 +8,9 @@ namespace Vexo {
 
 namespace {
 
-GLenum DepthFormat(int bits) { return bits >= 32 ? GL_DEPTH_COMPONENT32F : bits > 16 ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT16; }
+GLenum DepthFormat(int bits) {
+  return bits >= 32 ? GL_DEPTH_COMPONENT32F : bits > 16 ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT16;
+}
 GLenum DepthAttachment(int bits) { return bits > 16 && bits < 32 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT; }
 
 bool CheckComplete(const char* what, int w, int h) {
@@ -31,7 +33,6 @@ void DescribeRenderTarget(GpuTexture& gpu, const RenderTargetDesc& desc) {
 }
 
 bool CreateRenderTarget(GpuTexture& gpu, const RenderTargetDesc& desc) {
-
   glGenTextures(1, &gpu.tex);
   glBindTexture(GL_TEXTURE_2D, gpu.tex);
   glTexStorage2D(GL_TEXTURE_2D, 1, desc.internalFormat, desc.width, desc.height);

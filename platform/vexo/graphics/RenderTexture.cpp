@@ -17,11 +17,16 @@ Ref<RenderTexture> g_Active;  // main thread
 
 const char* ToString(RenderTextureFormat format) {
   switch (format) {
-    case RenderTextureFormat::ARGB32: return "ARGB32";
-    case RenderTextureFormat::Depth: return "Depth";
-    case RenderTextureFormat::ARGBHalf: return "ARGBHalf";
-    case RenderTextureFormat::Default: return "Default";
-    case RenderTextureFormat::R8: return "R8";
+    case RenderTextureFormat::ARGB32:
+      return "ARGB32";
+    case RenderTextureFormat::Depth:
+      return "Depth";
+    case RenderTextureFormat::ARGBHalf:
+      return "ARGBHalf";
+    case RenderTextureFormat::Default:
+      return "Default";
+    case RenderTextureFormat::R8:
+      return "R8";
   }
   return "Unknown";
 }
@@ -86,8 +91,8 @@ bool RenderTexture::Create() {
   desc.samples = m_Samples;
   desc.internalFormat = m_Format == RenderTextureFormat::ARGBHalf ? GL_RGBA16F
                         : m_Format == RenderTextureFormat::R8     ? GL_R8
-                        : m_SRGB                                   ? GL_SRGB8_ALPHA8
-                                                                   : GL_RGBA8;
+                        : m_SRGB                                  ? GL_SRGB8_ALPHA8
+                                                                  : GL_RGBA8;
   auto* gpu = new GpuTexture();
   DescribeRenderTarget(*gpu, desc);
   SetGpu(gpu);

@@ -151,9 +151,7 @@ std::string Shader::IDToProperty(int id) {
   return id > 0 && size_t(id) < t.names.size() ? t.names[size_t(id)] : std::string();
 }
 
-Shader::Shader(std::string path) : Object(std::move(path)) {
-  SetHideFlags(HideFlags::HideAndDontSave);
-}
+Shader::Shader(std::string path) : Object(std::move(path)) { SetHideFlags(HideFlags::HideAndDontSave); }
 
 Shader::~Shader() {
   for (auto it = Registry().begin(); it != Registry().end(); ++it)

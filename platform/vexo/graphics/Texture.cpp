@@ -9,9 +9,12 @@ namespace {
 
 GLint GlWrap(TextureWrapMode mode) {
   switch (mode) {
-    case TextureWrapMode::Repeat: return GL_REPEAT;
-    case TextureWrapMode::Clamp: return GL_CLAMP_TO_EDGE;
-    case TextureWrapMode::Mirror: return GL_MIRRORED_REPEAT;
+    case TextureWrapMode::Repeat:
+      return GL_REPEAT;
+    case TextureWrapMode::Clamp:
+      return GL_CLAMP_TO_EDGE;
+    case TextureWrapMode::Mirror:
+      return GL_MIRRORED_REPEAT;
   }
   return GL_REPEAT;
 }
@@ -35,11 +38,10 @@ void Texture::PostSamplerState() {
   if (!device || !m_Gpu) return;
   GLint wrap = GlWrap(m_WrapMode);
   bool mips = m_MipCount > 1;
-  GLint minFilter = m_FilterMode == FilterMode::Point
-                        ? (mips ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST)
-                        : (m_FilterMode == FilterMode::Trilinear && mips
-                               ? GL_LINEAR_MIPMAP_LINEAR
-                               : (mips ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR));
+  GLint minFilter = m_FilterMode == FilterMode::Point ? (mips ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST)
+                                                      : (m_FilterMode == FilterMode::Trilinear && mips
+                                                             ? GL_LINEAR_MIPMAP_LINEAR
+                                                             : (mips ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR));
   GLint magFilter = m_FilterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
   device->Post("SetSamplerState", [gpu = m_Gpu, wrap, minFilter, magFilter] {
     if (!gpu->tex) return;

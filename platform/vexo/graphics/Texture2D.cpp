@@ -33,8 +33,10 @@ uint8_t ToByte(float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) *
 
 int WrapCoord(int v, int size, TextureWrapMode mode) {
   switch (mode) {
-    case TextureWrapMode::Clamp: return std::clamp(v, 0, size - 1);
-    case TextureWrapMode::Repeat: return ((v % size) + size) % size;
+    case TextureWrapMode::Clamp:
+      return std::clamp(v, 0, size - 1);
+    case TextureWrapMode::Repeat:
+      return ((v % size) + size) % size;
     case TextureWrapMode::Mirror: {
       int period = 2 * size;
       int m = ((v % period) + period) % period;
@@ -48,20 +50,27 @@ int WrapCoord(int v, int size, TextureWrapMode mode) {
 
 int BytesPerPixel(TextureFormat format) {
   switch (format) {
-    case TextureFormat::Alpha8: return 1;
-    case TextureFormat::RGB24: return 3;
+    case TextureFormat::Alpha8:
+      return 1;
+    case TextureFormat::RGB24:
+      return 3;
     case TextureFormat::RGBA32:
-    case TextureFormat::ARGB32: return 4;
+    case TextureFormat::ARGB32:
+      return 4;
   }
   return 4;
 }
 
 const char* ToString(TextureFormat format) {
   switch (format) {
-    case TextureFormat::Alpha8: return "Alpha8";
-    case TextureFormat::RGB24: return "RGB24";
-    case TextureFormat::RGBA32: return "RGBA32";
-    case TextureFormat::ARGB32: return "ARGB32";
+    case TextureFormat::Alpha8:
+      return "Alpha8";
+    case TextureFormat::RGB24:
+      return "RGB24";
+    case TextureFormat::RGBA32:
+      return "RGBA32";
+    case TextureFormat::ARGB32:
+      return "ARGB32";
   }
   return "Unknown";
 }
@@ -146,10 +155,10 @@ bool Texture2D::LoadRawTextureData(const void* data, size_t size) {
   const size_t level0 = Level0Size();
   const size_t chain = ChainSize();
   if (!data || (size != level0 && size != chain)) {
-    Debug::LogError(fmt::format(
-        "[Texture2D] LoadRawTextureData: {} bytes given, but a {}x{} {} texture needs {} bytes{}", size, m_Width,
-        m_Height, Vexo::ToString(m_Format), level0,
-        chain != level0 ? fmt::format(" ({} with its mip chain)", chain) : std::string()));
+    Debug::LogError(
+        fmt::format("[Texture2D] LoadRawTextureData: {} bytes given, but a {}x{} {} texture needs {} bytes{}", size,
+                    m_Width, m_Height, Vexo::ToString(m_Format), level0,
+                    chain != level0 ? fmt::format(" ({} with its mip chain)", chain) : std::string()));
     return false;
   }
   // Mip levels beyond 0 are rebuilt by Apply.
@@ -160,8 +169,9 @@ bool Texture2D::LoadRawTextureData(const void* data, size_t size) {
 bool Texture2D::LoadRawTextureDataTopDown(const void* data, size_t size) {
   const size_t level0 = Level0Size();
   if (!data || size != level0) {
-    Debug::LogError(fmt::format("[Texture2D] LoadRawTextureDataTopDown: {} bytes given, but a {}x{} {} texture needs {} bytes",
-                                size, m_Width, m_Height, Vexo::ToString(m_Format), level0));
+    Debug::LogError(
+        fmt::format("[Texture2D] LoadRawTextureDataTopDown: {} bytes given, but a {}x{} {} texture needs {} bytes",
+                    size, m_Width, m_Height, Vexo::ToString(m_Format), level0));
     return false;
   }
   const size_t stride = size_t(m_Width) * BytesPerPixel(m_Format);
@@ -177,10 +187,14 @@ Color Texture2D::GetPixel(int x, int y) const {
   const uint8_t* p = m_Pixels.data() + (size_t(y) * m_Width + x) * BytesPerPixel(m_Format);
   constexpr float k = 1.0f / 255.0f;
   switch (m_Format) {
-    case TextureFormat::Alpha8: return Color(1, 1, 1, p[0] * k);
-    case TextureFormat::RGB24: return Color(p[0] * k, p[1] * k, p[2] * k, 1);
-    case TextureFormat::RGBA32: return Color(p[0] * k, p[1] * k, p[2] * k, p[3] * k);
-    case TextureFormat::ARGB32: return Color(p[1] * k, p[2] * k, p[3] * k, p[0] * k);
+    case TextureFormat::Alpha8:
+      return Color(1, 1, 1, p[0] * k);
+    case TextureFormat::RGB24:
+      return Color(p[0] * k, p[1] * k, p[2] * k, 1);
+    case TextureFormat::RGBA32:
+      return Color(p[0] * k, p[1] * k, p[2] * k, p[3] * k);
+    case TextureFormat::ARGB32:
+      return Color(p[1] * k, p[2] * k, p[3] * k, p[0] * k);
   }
   return Color();
 }
@@ -189,8 +203,12 @@ void Texture2D::SetPixel(int x, int y, Color c) {
   if (x < 0 || y < 0 || x >= m_Width || y >= m_Height) return;
   uint8_t* p = m_Pixels.data() + (size_t(y) * m_Width + x) * BytesPerPixel(m_Format);
   switch (m_Format) {
-    case TextureFormat::Alpha8: p[0] = ToByte(c.a); break;
-    case TextureFormat::RGB24: p[0] = ToByte(c.r), p[1] = ToByte(c.g), p[2] = ToByte(c.b); break;
+    case TextureFormat::Alpha8:
+      p[0] = ToByte(c.a);
+      break;
+    case TextureFormat::RGB24:
+      p[0] = ToByte(c.r), p[1] = ToByte(c.g), p[2] = ToByte(c.b);
+      break;
     case TextureFormat::RGBA32:
       p[0] = ToByte(c.r), p[1] = ToByte(c.g), p[2] = ToByte(c.b), p[3] = ToByte(c.a);
       break;
@@ -233,10 +251,18 @@ void Texture2D::SetPixels32(std::span<const Color32> colors) {
     uint8_t* p = m_Pixels.data() + i * bpp;
     const Color32& c = colors[i];
     switch (m_Format) {
-      case TextureFormat::Alpha8: p[0] = c.a; break;
-      case TextureFormat::RGB24: p[0] = c.r, p[1] = c.g, p[2] = c.b; break;
-      case TextureFormat::RGBA32: p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a; break;
-      case TextureFormat::ARGB32: p[0] = c.a, p[1] = c.r, p[2] = c.g, p[3] = c.b; break;
+      case TextureFormat::Alpha8:
+        p[0] = c.a;
+        break;
+      case TextureFormat::RGB24:
+        p[0] = c.r, p[1] = c.g, p[2] = c.b;
+        break;
+      case TextureFormat::RGBA32:
+        p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+        break;
+      case TextureFormat::ARGB32:
+        p[0] = c.a, p[1] = c.r, p[2] = c.g, p[3] = c.b;
+        break;
     }
   }
 }
@@ -249,10 +275,18 @@ std::vector<uint8_t> Texture2D::ToRGBA(bool dropAlpha) const {
   for (size_t i = 0; i < n; ++i) {
     uint8_t r, g, b, a;
     switch (m_Format) {
-      case TextureFormat::Alpha8: r = g = b = 255, a = p[i]; break;
-      case TextureFormat::RGB24: r = p[i * 3], g = p[i * 3 + 1], b = p[i * 3 + 2], a = 255; break;
-      case TextureFormat::RGBA32: r = p[i * 4], g = p[i * 4 + 1], b = p[i * 4 + 2], a = p[i * 4 + 3]; break;
-      default: a = p[i * 4], r = p[i * 4 + 1], g = p[i * 4 + 2], b = p[i * 4 + 3]; break;
+      case TextureFormat::Alpha8:
+        r = g = b = 255, a = p[i];
+        break;
+      case TextureFormat::RGB24:
+        r = p[i * 3], g = p[i * 3 + 1], b = p[i * 3 + 2], a = 255;
+        break;
+      case TextureFormat::RGBA32:
+        r = p[i * 4], g = p[i * 4 + 1], b = p[i * 4 + 2], a = p[i * 4 + 3];
+        break;
+      default:
+        a = p[i * 4], r = p[i * 4 + 1], g = p[i * 4 + 2], b = p[i * 4 + 3];
+        break;
     }
     uint8_t* o = out.data() + i * outBpp;
     o[0] = r, o[1] = g, o[2] = b;
@@ -282,9 +316,10 @@ void Texture2D::ReadPixels(Rect source, int destX, int destY, bool recalculateMi
   int x0 = std::max({sx, 0, sx - destX}), y0 = std::max({sy, 0, sy - destY});
   int x1 = std::min({sx + w, srcW, sx + (m_Width - destX)}), y1 = std::min({sy + h, srcH, sy + (m_Height - destY)});
   if (x0 != sx || y0 != sy || x1 != sx + w || y1 != sy + h)
-    Debug::LogError(fmt::format("[Texture2D] ReadPixels: rect ({}, {}, {}, {}) into ({}, {}) is out of bounds of "
-                                "the {}x{} source or the {}x{} texture; clipped",
-                                sx, sy, w, h, destX, destY, srcW, srcH, m_Width, m_Height));
+    Debug::LogError(
+        fmt::format("[Texture2D] ReadPixels: rect ({}, {}, {}, {}) into ({}, {}) is out of bounds of "
+                    "the {}x{} source or the {}x{} texture; clipped",
+                    sx, sy, w, h, destX, destY, srcW, srcH, m_Width, m_Height));
   if (x1 <= x0 || y1 <= y0) return;
   if (src->internalFormat == GL_RGBA16F) {
     Debug::LogError("[Texture2D] ReadPixels: reading a half-float render texture is not supported");
@@ -313,10 +348,18 @@ void Texture2D::ReadPixels(Rect source, int destX, int destY, bool recalculateMi
         uint8_t* d = dst + (size_t(dy + row) * texW + dx) * bpp;
         for (int i = 0; i < rw; ++i, s += 4, d += bpp) {
           switch (format) {
-            case TextureFormat::Alpha8: d[0] = single ? s[0] : s[3]; break;
-            case TextureFormat::RGB24: d[0] = s[0], d[1] = s[1], d[2] = s[2]; break;
-            case TextureFormat::RGBA32: d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = s[3]; break;
-            case TextureFormat::ARGB32: d[0] = s[3], d[1] = s[0], d[2] = s[1], d[3] = s[2]; break;
+            case TextureFormat::Alpha8:
+              d[0] = single ? s[0] : s[3];
+              break;
+            case TextureFormat::RGB24:
+              d[0] = s[0], d[1] = s[1], d[2] = s[2];
+              break;
+            case TextureFormat::RGBA32:
+              d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = s[3];
+              break;
+            case TextureFormat::ARGB32:
+              d[0] = s[3], d[1] = s[0], d[2] = s[1], d[3] = s[2];
+              break;
           }
         }
       }
@@ -369,8 +412,7 @@ std::vector<uint8_t> Texture2D::EncodeToPNG() const {
     return out;
   }
   std::string error;
-  bool ok = m_Format == TextureFormat::RGBA32
-                ? ImageCodec::EncodePNG(m_Pixels.data(), m_Width, m_Height, 4, out, error)
+  bool ok = m_Format == TextureFormat::RGBA32 ? ImageCodec::EncodePNG(m_Pixels.data(), m_Width, m_Height, 4, out, error)
             : m_Format == TextureFormat::RGB24
                 ? ImageCodec::EncodePNG(m_Pixels.data(), m_Width, m_Height, 3, out, error)
                 : ImageCodec::EncodePNG(ToRGBA(false).data(), m_Width, m_Height, 4, out, error);
@@ -410,9 +452,15 @@ bool Texture2D::LoadImage(std::span<const uint8_t> data, bool markNonReadable) {
   for (size_t i = 0; i < n; ++i) {
     const uint8_t* s = rgba.data() + i * 4;
     switch (format) {
-      case TextureFormat::RGB24: d[i * 3] = s[0], d[i * 3 + 1] = s[1], d[i * 3 + 2] = s[2]; break;
-      case TextureFormat::ARGB32: d[i * 4] = s[3], d[i * 4 + 1] = s[0], d[i * 4 + 2] = s[1], d[i * 4 + 3] = s[2]; break;
-      default: std::memcpy(d + i * 4, s, 4); break;
+      case TextureFormat::RGB24:
+        d[i * 3] = s[0], d[i * 3 + 1] = s[1], d[i * 3 + 2] = s[2];
+        break;
+      case TextureFormat::ARGB32:
+        d[i * 4] = s[3], d[i * 4 + 1] = s[0], d[i * 4 + 2] = s[1], d[i * 4 + 3] = s[2];
+        break;
+      default:
+        std::memcpy(d + i * 4, s, 4);
+        break;
     }
   }
   Apply(true, markNonReadable);

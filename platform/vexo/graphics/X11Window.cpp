@@ -24,23 +24,40 @@ KeyCode FromKeySym(KeySym k) {
   if (k >= XK_0 && k <= XK_9) return KeyCode(int(KeyCode::Alpha0) + int(k - XK_0));
   if (k >= XK_F1 && k <= XK_F12) return KeyCode(int(KeyCode::F1) + int(k - XK_F1));
   switch (k) {
-    case XK_space: return KeyCode::Space;
-    case XK_Return: return KeyCode::Return;
-    case XK_Escape: return KeyCode::Escape;
-    case XK_Tab: return KeyCode::Tab;
-    case XK_BackSpace: return KeyCode::Backspace;
-    case XK_Delete: return KeyCode::Delete;
-    case XK_Up: return KeyCode::UpArrow;
-    case XK_Down: return KeyCode::DownArrow;
-    case XK_Left: return KeyCode::LeftArrow;
-    case XK_Right: return KeyCode::RightArrow;
-    case XK_Shift_L: return KeyCode::LeftShift;
-    case XK_Shift_R: return KeyCode::RightShift;
-    case XK_Control_L: return KeyCode::LeftControl;
-    case XK_Control_R: return KeyCode::RightControl;
-    case XK_Alt_L: return KeyCode::LeftAlt;
-    case XK_Alt_R: return KeyCode::RightAlt;
-    default: return KeyCode::None;
+    case XK_space:
+      return KeyCode::Space;
+    case XK_Return:
+      return KeyCode::Return;
+    case XK_Escape:
+      return KeyCode::Escape;
+    case XK_Tab:
+      return KeyCode::Tab;
+    case XK_BackSpace:
+      return KeyCode::Backspace;
+    case XK_Delete:
+      return KeyCode::Delete;
+    case XK_Up:
+      return KeyCode::UpArrow;
+    case XK_Down:
+      return KeyCode::DownArrow;
+    case XK_Left:
+      return KeyCode::LeftArrow;
+    case XK_Right:
+      return KeyCode::RightArrow;
+    case XK_Shift_L:
+      return KeyCode::LeftShift;
+    case XK_Shift_R:
+      return KeyCode::RightShift;
+    case XK_Control_L:
+      return KeyCode::LeftControl;
+    case XK_Control_R:
+      return KeyCode::RightControl;
+    case XK_Alt_L:
+      return KeyCode::LeftAlt;
+    case XK_Alt_R:
+      return KeyCode::RightAlt;
+    default:
+      return KeyCode::None;
   }
 }
 
@@ -152,9 +169,17 @@ std::unique_ptr<X11Window> X11Window::Open(const std::string& title, int width, 
     error = "no EGL on the X display";
     return nullptr;
   }
-  const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_WINDOW_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT,
-                                  EGL_RED_SIZE,     8,              EGL_GREEN_SIZE,      8,
-                                  EGL_BLUE_SIZE,    8,              EGL_NONE};
+  const EGLint configAttribs[] = {EGL_SURFACE_TYPE,
+                                  EGL_WINDOW_BIT,
+                                  EGL_RENDERABLE_TYPE,
+                                  EGL_OPENGL_ES3_BIT,
+                                  EGL_RED_SIZE,
+                                  8,
+                                  EGL_GREEN_SIZE,
+                                  8,
+                                  EGL_BLUE_SIZE,
+                                  8,
+                                  EGL_NONE};
   EGLConfig config = nullptr;
   EGLint count = 0;
   if (!eglChooseConfig(d.egl, configAttribs, &config, 1, &count) || count == 0) {

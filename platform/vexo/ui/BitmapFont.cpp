@@ -139,8 +139,8 @@ int BitmapFont::MeasureHeight(std::string_view text) {
   return lines * kCellHeight - 1;
 }
 
-void BitmapFont::Rasterize(std::string_view text, int scale, int originX, int originY, int width,
-                           int height, std::vector<uint8_t>& mask) {
+void BitmapFont::Rasterize(std::string_view text, int scale, int originX, int originY, int width, int height,
+                           std::vector<uint8_t>& mask) {
   mask.assign(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)), 0);
   if (scale <= 0 || width <= 0 || height <= 0) return;
   int column = 0;

@@ -23,8 +23,8 @@ class BitmapFont {
 
   // Rasterises the text into a width x height coverage mask (row 0 at the top), each font pixel
   // drawn as a scale x scale block starting at (originX, originY). Pixels off the mask are clipped.
-  static void Rasterize(std::string_view text, int scale, int originX, int originY, int width,
-                        int height, std::vector<uint8_t>& mask);
+  static void Rasterize(std::string_view text, int scale, int originX, int originY, int width, int height,
+                        std::vector<uint8_t>& mask);
 };
 
 }  // namespace Vexo

@@ -88,11 +88,21 @@ void Button::ApplyState() {
   if (!g) return;
   Color c;
   switch (currentSelectionState()) {
-    case SelectionState::Normal: c = m_Colors.normalColor; break;
-    case SelectionState::Highlighted: c = m_Colors.highlightedColor; break;
-    case SelectionState::Pressed: c = m_Colors.pressedColor; break;
-    case SelectionState::Selected: c = m_Colors.selectedColor; break;
-    case SelectionState::Disabled: c = m_Colors.disabledColor; break;
+    case SelectionState::Normal:
+      c = m_Colors.normalColor;
+      break;
+    case SelectionState::Highlighted:
+      c = m_Colors.highlightedColor;
+      break;
+    case SelectionState::Pressed:
+      c = m_Colors.pressedColor;
+      break;
+    case SelectionState::Selected:
+      c = m_Colors.selectedColor;
+      break;
+    case SelectionState::Disabled:
+      c = m_Colors.disabledColor;
+      break;
   }
   g->SetTintColor(c * m_Colors.colorMultiplier);
 }

@@ -56,7 +56,8 @@ void PushVertex(std::vector<float>& out, Vector3 p, float u, float v, Color c) {
 
 Material* CanvasRenderer::DefaultMaterial() {
   if (!g_Material) {
-    Shader* shader = Shader::Exists(kUiShaderPath) ? Shader::Find(kUiShaderPath) : Shader::Register(kUiShaderPath, kUiShader);
+    Shader* shader =
+        Shader::Exists(kUiShaderPath) ? Shader::Find(kUiShaderPath) : Shader::Register(kUiShaderPath, kUiShader);
     auto* m = new Material(shader);
     m->SetName("Default-UI");
     m->SetHideFlags(HideFlags::HideAndDontSave);

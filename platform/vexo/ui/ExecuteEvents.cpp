@@ -66,8 +66,8 @@ bool ExecuteEvents::ExecuteErased(GameObject* target, BaseEventData& data, Match
   return count > 0;
 }
 
-GameObject* ExecuteEvents::ExecuteHierarchyErased(GameObject* root, BaseEventData& data, Matcher match,
-                                                  Invoker invoke, const void* functor) {
+GameObject* ExecuteEvents::ExecuteHierarchyErased(GameObject* root, BaseEventData& data, Matcher match, Invoker invoke,
+                                                  const void* functor) {
   if (!Alive(root)) return nullptr;
   for (Transform* t = root->transform(); t != nullptr; t = t->parent()) {
     Ref<GameObject> go = t->gameObject();
@@ -113,15 +113,11 @@ void ExecuteEvents::initializePotentialDrag(IInitializePotentialDragHandler& h, 
 void ExecuteEvents::beginDragHandler(IBeginDragHandler& h, BaseEventData& d) {
   h.OnBeginDrag(ValidateEventData<PointerEventData>(d));
 }
-void ExecuteEvents::dragHandler(IDragHandler& h, BaseEventData& d) {
-  h.OnDrag(ValidateEventData<PointerEventData>(d));
-}
+void ExecuteEvents::dragHandler(IDragHandler& h, BaseEventData& d) { h.OnDrag(ValidateEventData<PointerEventData>(d)); }
 void ExecuteEvents::endDragHandler(IEndDragHandler& h, BaseEventData& d) {
   h.OnEndDrag(ValidateEventData<PointerEventData>(d));
 }
-void ExecuteEvents::dropHandler(IDropHandler& h, BaseEventData& d) {
-  h.OnDrop(ValidateEventData<PointerEventData>(d));
-}
+void ExecuteEvents::dropHandler(IDropHandler& h, BaseEventData& d) { h.OnDrop(ValidateEventData<PointerEventData>(d)); }
 void ExecuteEvents::scrollHandler(IScrollHandler& h, BaseEventData& d) {
   h.OnScroll(ValidateEventData<PointerEventData>(d));
 }

@@ -28,13 +28,11 @@ class GameObject;
 template <class T>
 using EventFunction = void (*)(T& handler, BaseEventData& eventData);
 
-
 class ExecuteEvents {
  public:
   // Sends the event to every handler of T on the target. True when at least one handler got it.
   template <class T>
-  static bool Execute(GameObject* target, BaseEventData& eventData,
-                      std::type_identity_t<EventFunction<T>> functor) {
+  static bool Execute(GameObject* target, BaseEventData& eventData, std::type_identity_t<EventFunction<T>> functor) {
     return ExecuteErased(target, eventData, &Matches<T>, &Invoke<T>, &functor);
   }
 
@@ -131,8 +129,8 @@ class ExecuteEvents {
   [[noreturn]] static void ThrowWrongEventData();
   static bool ExecuteErased(GameObject* target, BaseEventData& data, Matcher match, Invoker invoke,
                             const void* functor);
-  static GameObject* ExecuteHierarchyErased(GameObject* root, BaseEventData& data, Matcher match,
-                                            Invoker invoke, const void* functor);
+  static GameObject* ExecuteHierarchyErased(GameObject* root, BaseEventData& data, Matcher match, Invoker invoke,
+                                            const void* functor);
   static GameObject* GetEventHandlerErased(GameObject* root, Matcher match);
   static bool CanHandleErased(GameObject* go, Matcher match);
 };

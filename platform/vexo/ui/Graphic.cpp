@@ -88,5 +88,4 @@ void Graphic::OnDisable() {
   m_Depth = -1;
 }
 
-
 }  // namespace Vexo

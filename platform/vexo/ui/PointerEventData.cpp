@@ -50,10 +50,9 @@ std::string PointerEventData::ToString() const {
       "position: {}\ndelta: {}\neligibleForClick: {}\npointerEnter: {}\npointerPress: {}\n"
       "lastPress: {}\npointerDrag: {}\nuseDragThreshold: {}\ncurrent raycast:\n{}\n"
       "press raycast:\n{}",
-      position.ToString(), delta.ToString(), eligibleForClick ? "True" : "False",
-      NameOf(pointerEnter()), NameOf(pointerPress()), NameOf(lastPress()), NameOf(pointerDrag()),
-      useDragThreshold ? "True" : "False", pointerCurrentRaycast.ToString(),
-      pointerPressRaycast.ToString());
+      position.ToString(), delta.ToString(), eligibleForClick ? "True" : "False", NameOf(pointerEnter()),
+      NameOf(pointerPress()), NameOf(lastPress()), NameOf(pointerDrag()), useDragThreshold ? "True" : "False",
+      pointerCurrentRaycast.ToString(), pointerPressRaycast.ToString());
 }
 
 }  // namespace Vexo

@@ -14,8 +14,8 @@ std::string RaycastResult::ToString() const {
   return fmt::format(
       "Name: {}\nmodule: {}\ndistance: {}\nindex: {}\ndepth: {}\nworldNormal: {}\nworldPosition: "
       "{}\nscreenPosition: {}\nsortingLayer: {}\nsortingOrder: {}",
-      gameObject->name(), module->name(), distance, index, depth, worldNormal.ToString(),
-      worldPosition.ToString(), screenPosition.ToString(), sortingLayer, sortingOrder);
+      gameObject->name(), module->name(), distance, index, depth, worldNormal.ToString(), worldPosition.ToString(),
+      screenPosition.ToString(), sortingLayer, sortingOrder);
 }
 
 }  // namespace Vexo

@@ -13,13 +13,13 @@ class GameObject;
 class BaseRaycaster;
 
 struct RaycastResult {
-  Ref<GameObject> gameObject;    // the hit object
-  Ref<BaseRaycaster> module;     // the raycaster that produced the hit
-  float distance = 0.0f;         // along the ray
-  int index = 0;                 // position in the result list when it was added
-  int depth = 0;                 // graphic depth (0 for 3D hits)
-  int sortingLayer = 0;          // canvas sorting layer id (0 for 3D hits)
-  int sortingOrder = 0;          // canvas sorting order (0 for 3D hits)
+  Ref<GameObject> gameObject;  // the hit object
+  Ref<BaseRaycaster> module;   // the raycaster that produced the hit
+  float distance = 0.0f;       // along the ray
+  int index = 0;               // position in the result list when it was added
+  int depth = 0;               // graphic depth (0 for 3D hits)
+  int sortingLayer = 0;        // canvas sorting layer id (0 for 3D hits)
+  int sortingOrder = 0;        // canvas sorting order (0 for 3D hits)
   Vector3 worldPosition;
   Vector3 worldNormal;
   Vector2 screenPosition;

@@ -12,8 +12,7 @@ namespace {
 
 // Where the ray meets the rectangle's plane, as rectangle-local x/y. Works from the cached
 // local-to-world matrix without inverting it: the plane is spanned by its first two columns.
-bool IntersectLocal(const RectTransform* rect, const Ray& ray, bool allowBehind, Vector2& local,
-                    Vector3* world) {
+bool IntersectLocal(const RectTransform* rect, const Ray& ray, bool allowBehind, Vector2& local, Vector3* world) {
   if (!rect || !rect->transform()) return false;
   const Matrix4x4& m = rect->transform()->localToWorldMatrix();
   const Vector3 origin(m.m03, m.m13, m.m23);
@@ -51,8 +50,7 @@ Vector2 RectTransformUtility::WorldToScreenPoint(const Camera* camera, Vector3 w
 bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform* rect, Vector2 screenPoint,
                                                         const Camera* camera) {
   Vector2 local;
-  if (!IntersectLocal(rect, ScreenPointToRay(camera, screenPoint), camera == nullptr, local, nullptr))
-    return false;
+  if (!IntersectLocal(rect, ScreenPointToRay(camera, screenPoint), camera == nullptr, local, nullptr)) return false;
   return rect->rect().Contains(local);
 }
 

@@ -31,7 +31,8 @@ struct Sink {
         const void* data = nullptr;
         if (LMRGBCameraImageGetRawData(camera, image, &data, &r.size) == LM_SUCCESS &&
             LMRGBCameraImageGetResolution(camera, image, &r.res) == LM_SUCCESS)
-            r.decoded = LMSimDecodeFrameNumber(data, r.size, r.res.width, r.res.height, self->format, &r.frame) == LM_SUCCESS;
+            r.decoded =
+                LMSimDecodeFrameNumber(data, r.size, r.res.width, r.res.height, self->format, &r.frame) == LM_SUCCESS;
         LMRGBCameraImageGetHMDTimeNanos(camera, image, &r.time);
         if (!self->keep) LMRGBCameraImageDestroy(camera, image);
         std::lock_guard<std::mutex> lock(self->mu);
@@ -54,7 +55,8 @@ protected:
         sink.format = format;
         ASSERT_EQ(LMRGBCameraCreate(&camera), LM_SUCCESS);
         ASSERT_EQ(LMRGBCameraSetImageFormat(camera, format), LM_SUCCESS);
-        ASSERT_EQ(LMRGBCameraSetCaptureCallback(camera, &Sink::Callback, reinterpret_cast<uint64_t>(&sink)), LM_SUCCESS);
+        ASSERT_EQ(LMRGBCameraSetCaptureCallback(camera, &Sink::Callback, reinterpret_cast<uint64_t>(&sink)),
+                  LM_SUCCESS);
     }
     void TearDown() override {
         if (camera) LMRGBCameraDestroy(camera);
@@ -134,7 +136,8 @@ TEST_F(LmApiCamera, OnTheManualClockTheImagesDueAreOutWhenTheTimeCallReturns) {
 
 TEST_F(LmApiCamera, BytesStayValidUntilDestroyAndThePoolNeverGrows) {
     sink.keep = true;
-    Open(R"({"clock": "manual", "camera": {"width": 160, "height": 120, "fps": 100, "pool": 3}})", LM_IMAGE_FORMAT_RGB_888);
+    Open(R"({"clock": "manual", "camera": {"width": 160, "height": 120, "fps": 100, "pool": 3}})",
+         LM_IMAGE_FORMAT_RGB_888);
     ASSERT_EQ(LMRGBCameraStartCapture(camera), LM_SUCCESS);
     for (int k = 1; k <= 6; ++k) {
         ASSERT_EQ(LMSimSetTimeNanos(uint64_t(k) * 10000000u), LM_SUCCESS);

@@ -15,14 +15,17 @@ namespace {
 class HeadlessGL {
 public:
     bool Open() {
-        auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        auto getDisplay =
+            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
         if (!getDisplay) return false;
         m_Display = getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
         if (m_Display == EGL_NO_DISPLAY || !eglInitialize(m_Display, nullptr, nullptr)) return false;
-        const EGLint configAttr[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_NONE};
+        const EGLint configAttr[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
+                                     EGL_NONE};
         EGLConfig config;
         EGLint n = 0;
-        if (!eglBindAPI(EGL_OPENGL_ES_API) || !eglChooseConfig(m_Display, configAttr, &config, 1, &n) || n < 1) return false;
+        if (!eglBindAPI(EGL_OPENGL_ES_API) || !eglChooseConfig(m_Display, configAttr, &config, 1, &n) || n < 1)
+            return false;
         const EGLint ctxAttr[] = {EGL_CONTEXT_CLIENT_VERSION, 3, EGL_NONE};
         m_Context = eglCreateContext(m_Display, config, EGL_NO_CONTEXT, ctxAttr);
         return m_Context != EGL_NO_CONTEXT && eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_Context);
@@ -255,7 +258,8 @@ TEST_F(LmApiCompositor, LensPassIsDrawnOnlyForFramesThatAreRead) {
 }
 
 TEST_F(LmApiCompositor, ScaleSetsTheDisplaySize) {
-    Configure(R"({"clock": "manual", "device": {"display": {"width": 64, "height": 32}}, "compositor": {"scale": 0.5}})");
+    Configure(
+        R"({"clock": "manual", "device": {"display": {"width": 64, "height": 32}}, "compositor": {"scale": 0.5}})");
     int32_t w = 0, h = 0;
     ASSERT_EQ(LMSimGetDisplaySize(&w, &h), LM_SUCCESS);
     EXPECT_EQ(w, 64);

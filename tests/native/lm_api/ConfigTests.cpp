@@ -38,13 +38,15 @@ TEST_F(LmApiConfig, InvalidDocumentsAreRefusedWithWhatAndWhereAndChangeNothing) 
         {R"({"camera": {"width": 641}})", "camera: width and height must be even"},
         {R"({"device": {"features": ["TRACKING_6DOF", "XRAY"]}})", "device.features[1]: unknown value \"XRAY\""},
         {R"({"clock": "sundial"})", "clock: unknown value \"sundial\""},
-        {R"({"head": {"type": "keyframes", "keys": [{"t_s": 2}, {"t_s": 1}]}})", "head.keys[1].t_s: key times must increase"},
+        {R"({"head": {"type": "keyframes", "keys": [{"t_s": 2}, {"t_s": 1}]}})",
+         "head.keys[1].t_s: key times must increase"},
         {R"({"head": {"type": "trace", "file": "/no/such/trace.csv"}})", "head.file: cannot open trace file"},
         {R"({"tracking": {"losses": [{"from_s": 3, "to_s": 2}]}})", "tracking.losses[0].to_s: must be after from_s"},
         {R"({"controller": {"count": 4}})", "controller.count: value 4 out of range [0, 3]"},
         {R"({"controller": {"count": 1, "script": [{"at_s": 1, "index": 1, "buttons": ["TRIGGER"]}]}})",
          "controller.script[0].index: controller 1 does not exist"},
-        {R"({"controller": {"script": [{"at_s": 1, "buttons": ["JUMP"]}]}})", "controller.script[0].buttons[0]: unknown value \"JUMP\""},
+        {R"({"controller": {"script": [{"at_s": 1, "buttons": ["JUMP"]}]}})",
+         "controller.script[0].buttons[0]: unknown value \"JUMP\""},
         {R"({"events": [{"at_s": 1, "kind": "EXPLODE"}]})", "events[0].kind: unknown value \"EXPLODE\""},
         {R"({"faults": [{"function": "LMNope", "result": 1}]})", "faults[0].function: unknown function \"LMNope\""},
         {R"({"faults": [{"function": "LMTrackingStart", "result": 0}]})", "faults[0].result: value 0 out of range"},
@@ -257,7 +259,8 @@ TEST_F(LmApiConfig, FilesThatAreNoDocumentsAreNamedForWhatTheyAre) {
     EXPECT_EQ(LMSimConfigureFromFile(dir.c_str()), LM_INVALID_ARGUMENT);
     EXPECT_NE(LastError().find("is a directory"), std::string::npos) << LastError();
     EXPECT_EQ(LMSimConfigureFromFile("/no/such/config.json"), LM_INVALID_ARGUMENT);
-    EXPECT_NE(LastError().find("file \"/no/such/config.json\": cannot open (No such file or directory)"), std::string::npos)
+    EXPECT_NE(LastError().find("file \"/no/such/config.json\": cannot open (No such file or directory)"),
+              std::string::npos)
         << LastError();
 }
 

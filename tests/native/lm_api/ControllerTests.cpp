@@ -97,8 +97,9 @@ TEST_F(LmApiController, DescriptionBatteryHapticsAndRecentre) {
     EXPECT_EQ(LMControllerGetType(controller, 3, &type), LM_INVALID_ARGUMENT);
     uint32_t features = 0;
     ASSERT_EQ(LMControllerGetAvailableFeatures(controller, 0, &features), LM_SUCCESS);
-    EXPECT_EQ(features, uint32_t(LM_CONTROLLER_AVAILABLE_FEATURE_ROTATION | LM_CONTROLLER_AVAILABLE_FEATURE_BATTERY |
-                                 LM_CONTROLLER_AVAILABLE_FEATURE_HAPTIC_VIBRATE | LM_CONTROLLER_AVAILABLE_FEATURE_RECENTER));
+    EXPECT_EQ(features,
+              uint32_t(LM_CONTROLLER_AVAILABLE_FEATURE_ROTATION | LM_CONTROLLER_AVAILABLE_FEATURE_BATTERY |
+                       LM_CONTROLLER_AVAILABLE_FEATURE_HAPTIC_VIBRATE | LM_CONTROLLER_AVAILABLE_FEATURE_RECENTER));
     LMHandednessType hand = 0;
     ASSERT_EQ(LMControllerGetHandednessType(controller, &hand), LM_SUCCESS);
     EXPECT_EQ(hand, LM_LEFT_HANDEDNESS);

@@ -39,17 +39,22 @@ protected:
                       glasses, [](uint64_t, LMGlassesEventType s, uint64_t user) { R(user)->Add("wear", s); }, u),
                   LM_SUCCESS);
         ASSERT_EQ(LMGlassesControlSetDisconnectCallback(
-                      glasses, [](uint64_t, LMGlassesDisconnectReason r, uint64_t user) { R(user)->Add("disconnect", r); }, u),
+                      glasses,
+                      [](uint64_t, LMGlassesDisconnectReason r, uint64_t user) { R(user)->Add("disconnect", r); }, u),
                   LM_SUCCESS);
-        ASSERT_EQ(LMGlassesControlSetKeyEventCallback(
-                      glasses, [](uint64_t, LMGlassesKeyType k, LMGlassesKeyState, uint64_t user) { R(user)->Add("key", k); }, u),
-                  LM_SUCCESS);
+        ASSERT_EQ(
+            LMGlassesControlSetKeyEventCallback(
+                glasses, [](uint64_t, LMGlassesKeyType k, LMGlassesKeyState, uint64_t user) { R(user)->Add("key", k); },
+                u),
+            LM_SUCCESS);
         ASSERT_EQ(LMGlassesControlSetBrightnessCallback(
                       glasses, [](uint64_t, int32_t b, uint64_t user) { R(user)->Add("brightness", b); }, u),
                   LM_SUCCESS);
-        ASSERT_EQ(LMGlassesControlSetTemperatureCallback(
-                      glasses, [](uint64_t, LMGlassesTemperatureLevel l, float, uint64_t user) { R(user)->Add("temperature", l); }, u),
-                  LM_SUCCESS);
+        ASSERT_EQ(
+            LMGlassesControlSetTemperatureCallback(
+                glasses,
+                [](uint64_t, LMGlassesTemperatureLevel l, float, uint64_t user) { R(user)->Add("temperature", l); }, u),
+            LM_SUCCESS);
     }
     void TearDown() override {
         if (glasses) LMGlassesControlDestroy(glasses);
@@ -79,9 +84,12 @@ TEST_F(LmApiEvents, ScriptedEventsArriveAtTheirTimesOnTheEventThread) {
         const char* what;
         int32_t value;
         uint64_t at_ms;
-    } expected[] = {{"wear", LM_GLASSES_PUT_OFF, 1000}, {"wear", LM_GLASSES_PUT_ON, 4000},
-                    {"key", LM_GLASSES_KEY_BRIGHTNESS_UP, 4000}, {"brightness", 5, 4000},
-                    {"temperature", LM_TEMPERATURE_HOT, 4000}, {"disconnect", LM_NOTIFY_TO_QUIT_APP, 4000},
+    } expected[] = {{"wear", LM_GLASSES_PUT_OFF, 1000},
+                    {"wear", LM_GLASSES_PUT_ON, 4000},
+                    {"key", LM_GLASSES_KEY_BRIGHTNESS_UP, 4000},
+                    {"brightness", 5, 4000},
+                    {"temperature", LM_TEMPERATURE_HOT, 4000},
+                    {"disconnect", LM_NOTIFY_TO_QUIT_APP, 4000},
                     {"disconnect", LM_GLASSES_DEVICE_DISCONNECT, 5000}};
     ASSERT_EQ(seen.size(), std::size(expected));
     for (size_t i = 0; i < seen.size(); ++i) {
@@ -133,15 +141,17 @@ TEST_F(LmApiEvents, EventsDueBeforeAnyoneListensReachTheFirstGlassesControl) {
         SCOPED_TRACE(clock);
         LMSimReset();
         if (std::string(clock) == "realtime") std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        Configure(std::string(R"({"clock": ")") + clock +
-                  R"(", "events": [{"at_s": 0, "kind": "NOTIFY_TO_QUIT_APP"}, {"at_s": 0, "kind": "NOTIFY_GOTO_SLEEP"}]})");
+        Configure(
+            std::string(R"({"clock": ")") + clock +
+            R"(", "events": [{"at_s": 0, "kind": "NOTIFY_TO_QUIT_APP"}, {"at_s": 0, "kind": "NOTIFY_GOTO_SLEEP"}]})");
         std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the event thread had its chance
         // As the SDK does it: callbacks first, then start.
         ASSERT_EQ(LMGlassesControlCreate(&glasses), LM_SUCCESS);
-        ASSERT_EQ(LMGlassesControlSetDisconnectCallback(
-                      glasses, [](uint64_t, LMGlassesDisconnectReason r, uint64_t user) { R(user)->Add("disconnect", r); },
-                      reinterpret_cast<uint64_t>(&rec)),
-                  LM_SUCCESS);
+        ASSERT_EQ(
+            LMGlassesControlSetDisconnectCallback(
+                glasses, [](uint64_t, LMGlassesDisconnectReason r, uint64_t user) { R(user)->Add("disconnect", r); },
+                reinterpret_cast<uint64_t>(&rec)),
+            LM_SUCCESS);
         ASSERT_EQ(LMGlassesControlStart(glasses), LM_SUCCESS);
         // The manual clock hands them out with its next move (here: no move at all).
         if (std::string(clock) == "manual") {
@@ -164,7 +174,8 @@ TEST_F(LmApiEvents, EventsDueBeforeAnyoneListensReachTheFirstGlassesControl) {
 TEST_F(LmApiEvents, PastEventsOfALaterDocumentAreSkipped) {
     Open(R"({"clock": "manual"})");
     ASSERT_EQ(LMSimSetTimeNanos(Ms(2000)), LM_SUCCESS);
-    ASSERT_EQ(LMSimConfigure(R"({"clock": "manual", "events": [{"at_s": 1, "kind": "PUT_OFF"}, {"at_s": 3, "kind": "PUT_ON"}]})"),
+    ASSERT_EQ(LMSimConfigure(
+                  R"({"clock": "manual", "events": [{"at_s": 1, "kind": "PUT_OFF"}, {"at_s": 3, "kind": "PUT_ON"}]})"),
               LM_SUCCESS);
     ASSERT_EQ(LMSimSetTimeNanos(Ms(3000)), LM_SUCCESS);
     const auto seen = rec.Copy();

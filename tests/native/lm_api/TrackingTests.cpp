@@ -54,7 +54,8 @@ TEST_F(LmApiTracking, KeyframedPosesInterpolateAtAnyTimestamp) {
                  {"t_s": 2.0, "position": [1, 1.6, 0], "euler_deg": [0, 90, 0]}]}})");
     struct Case {
         double t_s, x, yaw_deg;
-    } cases[] = {{0.0, 0, 0}, {1.0, 0, 0}, {1.25, 0.25, 22.5}, {1.5, 0.5, 45}, {1.9, 0.9, 81}, {2.0, 1, 90}, {7.0, 1, 90}};
+    } cases[] = {{0.0, 0, 0},    {1.0, 0, 0},  {1.25, 0.25, 22.5}, {1.5, 0.5, 45},
+                 {1.9, 0.9, 81}, {2.0, 1, 90}, {7.0, 1, 90}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.t_s);
         // The clock is not moved: predicted and past timestamps answer from the model alike.
@@ -93,7 +94,8 @@ TEST_F(LmApiTracking, RecordedTraceIsInterpolatedLikeKeyframes) {
         std::ofstream out(path);
         out << "t_s,px,py,pz,qx,qy,qz,qw\n0,0,0,0,0,0,0,1\n1,2,0,-4,0,0,0,1\n";
     }
-    Start(R"({"clock": "manual", "tracking": {"initializing_s": 0}, "head": {"type": "trace", "file": ")" + path + R"("}})");
+    Start(R"({"clock": "manual", "tracking": {"initializing_s": 0}, "head": {"type": "trace", "file": ")" + path +
+          R"("}})");
     ExpectPosition(PoseAt(uint64_t(0.5e9)), 1, 0, -2);
 }
 
@@ -145,7 +147,8 @@ TEST_F(LmApiTracking, ModeSwitchAndResumeStartTrackingAgainAtTheHead) {
     } restarts[] = {
         {"6DoF to 3DoF", [&] { ASSERT_EQ(LMTrackingSetTrackingMode(tracking, LM_TRACKING_MODE_3DOF), LM_SUCCESS); }},
         {"3DoF to 6DoF", [&] { ASSERT_EQ(LMTrackingSetTrackingMode(tracking, LM_TRACKING_MODE_6DOF), LM_SUCCESS); }},
-        {"pause and resume", [&] {
+        {"pause and resume",
+         [&] {
              ASSERT_EQ(LMTrackingPause(tracking), LM_SUCCESS);
              ASSERT_EQ(LMTrackingResume(tracking), LM_SUCCESS);
          }},
@@ -210,11 +213,16 @@ TEST_F(LmApiTracking, ReasonTimelineInitialisesThenFollowsLosses) {
     struct Case {
         double t_s;
         LMLostTrackingReason reason;
-    } cases[] = {{0.0, LM_TRACKING_REASON_INITIALIZING},   {0.499, LM_TRACKING_REASON_INITIALIZING},
-                 {0.5, LM_TRACKING_REASON_NONE},           {2.999, LM_TRACKING_REASON_NONE},
-                 {3.0, LM_TRACKING_REASON_EXCESSIVE_MOTION}, {3.499, LM_TRACKING_REASON_EXCESSIVE_MOTION},
-                 {3.5, LM_TRACKING_REASON_NONE},           {4.1, LM_TRACKING_REASON_RELOCALIZING},
-                 {6.05, LM_TRACKING_REASON_INSUFFICIENT_FEATURES}, {6.1, LM_TRACKING_REASON_NONE}};
+    } cases[] = {{0.0, LM_TRACKING_REASON_INITIALIZING},
+                 {0.499, LM_TRACKING_REASON_INITIALIZING},
+                 {0.5, LM_TRACKING_REASON_NONE},
+                 {2.999, LM_TRACKING_REASON_NONE},
+                 {3.0, LM_TRACKING_REASON_EXCESSIVE_MOTION},
+                 {3.499, LM_TRACKING_REASON_EXCESSIVE_MOTION},
+                 {3.5, LM_TRACKING_REASON_NONE},
+                 {4.1, LM_TRACKING_REASON_RELOCALIZING},
+                 {6.05, LM_TRACKING_REASON_INSUFFICIENT_FEATURES},
+                 {6.1, LM_TRACKING_REASON_NONE}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.t_s);
         LMApiMat4f m;
@@ -259,7 +267,7 @@ TEST_F(LmApiTracking, RecenterMovesTheOriginToTheHeadKeepingPitch) {
     ExpectPosition(m, 0, 0, 0);
     double fx, fz;
     Forward(m, fx, fz);
-    EXPECT_NEAR(std::atan2(-fx, -fz), 0.0, 1e-5);  // yaw gone
+    EXPECT_NEAR(std::atan2(-fx, -fz), 0.0, 1e-5);                // yaw gone
     EXPECT_NEAR(m.column2.Y, -std::sin(20 * M_PI / 180), 1e-5);  // pitch kept: forward still points up
     LMApiMat4f tracked;
     ASSERT_EQ(LMSimGetHeadTruthPose(Ms(200), LM_SIM_POSE_TRACKED, &tracked), LM_SUCCESS);

@@ -5,11 +5,11 @@ int media_codec_c_header_check(void);
 
 /* 0 when a handle is made and freed as the C declarations say. */
 int media_codec_c_header_check(void) {
-    uint64_t handle = 0;
-    HWEncoderAudioCallback callback = 0;
-    if (HWEncoderCreate(&handle) != 0 || handle == 0) return 1;
-    if (HWEncoderStartOnlyAudioRecorder(handle, callback) != 2) return 2;
-    if (HWEncoderDestroy(handle) != 0) return 3;
-    if (HWEncoderDestroy(handle) != 2) return 4;
-    return 0;
+  uint64_t handle = 0;
+  HWEncoderAudioCallback callback = 0;
+  if (HWEncoderCreate(&handle) != 0 || handle == 0) return 1;
+  if (HWEncoderStartOnlyAudioRecorder(handle, callback) != 2) return 2;
+  if (HWEncoderDestroy(handle) != 0) return 3;
+  if (HWEncoderDestroy(handle) != 2) return 4;
+  return 0;
 }

@@ -111,7 +111,8 @@ TEST_F(MediaCodecConfig, AnEmptyOutputPathIsTakenAndRefusedByStart) {
     EXPECT_EQ(HWEncoderSetConfigration(e.h, Config("", 320, 240, 30, codecType).dump().c_str()), 0);
     EXPECT_FALSE(log.Contains(Vexo::LogType::Error, "HWEncoderSetConfigration"));
     EXPECT_EQ(HWEncoderStart(e.h), 2);
-    EXPECT_TRUE(log.Contains(Vexo::LogType::Error, "[MediaCodec] HWEncoderStart: the configuration has no \"outPutPath\""));
+    EXPECT_TRUE(
+        log.Contains(Vexo::LogType::Error, "[MediaCodec] HWEncoderStart: the configuration has no \"outPutPath\""));
     EXPECT_EQ(HWEncoderStop(e.h), 0);  // nothing was started
   }
   // A bad path is still refused, and leaves the empty one in place.

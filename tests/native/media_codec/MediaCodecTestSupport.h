@@ -73,9 +73,11 @@ struct Probe {
 
 inline Probe ProbeFile(const std::string& path) {
   Probe p;
-  std::string text = Run("ffprobe -v error -count_frames -show_entries "
-                         "stream=codec_type,codec_name,width,height,r_frame_rate,sample_rate,channels,nb_read_frames,duration"
-                         ":format=duration -of json '" + path + "' 2>/dev/null");
+  std::string text =
+      Run("ffprobe -v error -count_frames -show_entries "
+          "stream=codec_type,codec_name,width,height,r_frame_rate,sample_rate,channels,nb_read_frames,duration"
+          ":format=duration -of json '" +
+          path + "' 2>/dev/null");
   auto j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.contains("streams")) return p;
   p.ok = true;
@@ -113,7 +115,8 @@ inline StopCounts StopLine(const Vexo::LogCapture& log) {
     size_t at = l.text.find("[MediaCodec] stopped ");
     if (at == std::string::npos) continue;
     size_t colon = l.text.rfind(": ");
-    if (colon != std::string::npos) std::sscanf(l.text.c_str() + colon + 2, "%ld frames, %ld dropped", &c.written, &c.dropped);
+    if (colon != std::string::npos)
+      std::sscanf(l.text.c_str() + colon + 2, "%ld frames, %ld dropped", &c.written, &c.dropped);
   }
   return c;
 }
@@ -217,8 +220,8 @@ namespace MediaCodecTesting {
 
 // The sound of a file decoded by ffmpeg, mono at `rate`.
 inline std::vector<float> DecodeAudio(const std::string& path, int rate) {
-  std::string raw = Run("ffmpeg -v error -i '" + path + "' -map 0:a:0 -f s16le -ac 1 -ar " + std::to_string(rate) +
-                        " - 2>/dev/null");
+  std::string raw =
+      Run("ffmpeg -v error -i '" + path + "' -map 0:a:0 -f s16le -ac 1 -ar " + std::to_string(rate) + " - 2>/dev/null");
   std::vector<float> out(raw.size() / 2);
   for (size_t i = 0; i < out.size(); ++i) {
     int16_t s;
@@ -254,7 +257,8 @@ inline std::vector<float> Spectrum(const std::vector<float>& samples, size_t sta
     return mags;
   }
   mags.resize(size_t(count / 2));
-  for (size_t i = 0; i < mags.size(); ++i) mags[i] = std::hypot(out[i].re, out[i].im) * 2.0f / (0.21557895f * float(count));
+  for (size_t i = 0; i < mags.size(); ++i)
+    mags[i] = std::hypot(out[i].re, out[i].im) * 2.0f / (0.21557895f * float(count));
   av_free(in);
   av_free(out);
   return mags;

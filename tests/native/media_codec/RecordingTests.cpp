@@ -73,8 +73,10 @@ TEST_F(MediaCodecRecording, VideoOnlyMp4HasTheConfiguredSizeRateAndDuration) {
   EXPECT_GE(p.videoFrames, 40);
   EXPECT_EQ(p.audioCodec, "");
   // One key frame a second, at the frame positions 0 and 30, and no B-frames.
-  std::string frames = MediaCodecTesting::Run("ffprobe -v error -select_streams v -show_entries "
-                                              "frame=key_frame,pict_type,pts_time -of csv=p=0 '" + path + "'");
+  std::string frames = MediaCodecTesting::Run(
+      "ffprobe -v error -select_streams v -show_entries "
+      "frame=key_frame,pict_type,pts_time -of csv=p=0 '" +
+      path + "'");
   std::vector<double> keys;
   std::istringstream lines(frames);
   for (std::string line; std::getline(lines, line);) {
@@ -107,7 +109,8 @@ TEST_F(MediaCodecRecording, ThePictureIsUprightWithItsColours) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
   }
   ASSERT_EQ(HWEncoderStop(m_Handle), 0);
-  std::string rgb = MediaCodecTesting::Run("ffmpeg -v error -i '" + path + "' -frames:v 1 -f rawvideo -pix_fmt rgb24 - 2>/dev/null");
+  std::string rgb =
+      MediaCodecTesting::Run("ffmpeg -v error -i '" + path + "' -frames:v 1 -f rawvideo -pix_fmt rgb24 - 2>/dev/null");
   ASSERT_EQ(rgb.size(), size_t(320 * 240 * 3));
   auto pixel = [&](int x, int y) {  // y from the top of the decoded picture
     const auto* p = reinterpret_cast<const uint8_t*>(rgb.data()) + (size_t(y) * 320 + size_t(x)) * 3;

@@ -162,8 +162,8 @@ TEST_F(MediaCodecStream, RtpIsReadByAReceiverThatJoinsLate) {
   ASSERT_EQ(HWEncoderStart(m_Handle), 0);
   scene.Feed(m_Handle, 30, 30, true);  // a second before anyone listens
   // A late joiner sees slices before its first key frame (undecodable, which it says on stderr).
-  Process receiver({"ffmpeg", "-v", "fatal", "-nostdin", "-protocol_whitelist", "rtp,udp",
-                    "-i", url, "-c", "copy", "-t", "2", "-y", received});
+  Process receiver({"ffmpeg", "-v", "fatal", "-nostdin", "-protocol_whitelist", "rtp,udp", "-i", url, "-c", "copy",
+                    "-t", "2", "-y", received});
   ASSERT_TRUE(receiver.Running());
   // The stream goes on until the receiver has its two seconds, however long a loaded machine
   // takes to start it (bounded): a fixed length of stream would leave a slow starter short.
@@ -199,7 +199,8 @@ TEST_F(MediaCodecStream, AMissingServerIsReportedByStopAndHidesTheCredentials) {
   std::string all = AllLog(log);
   EXPECT_EQ(log.Count("failed: cannot open"), 1u) << all;
   EXPECT_NE(all.find("rtmp://***@127.0.0.1:" + std::to_string(port) + "/live/***"), std::string::npos) << all;
-  for (const char* secret : {"alice", "hunter22x", "Kx9StreamKey"}) EXPECT_EQ(all.find(secret), std::string::npos) << all;
+  for (const char* secret : {"alice", "hunter22x", "Kx9StreamKey"})
+    EXPECT_EQ(all.find(secret), std::string::npos) << all;
   EXPECT_TRUE(fs::is_empty(m_Dir.path()));
 }
 

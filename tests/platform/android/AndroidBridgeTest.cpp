@@ -137,7 +137,7 @@ TEST_F(AndroidBridge, OtherThreadsMustAttachBeforeCalling) {
 
 TEST_F(AndroidBridge, TypedValuesWidenButNeverNarrow) {
   AndroidJavaClass process("android.os.Process");
-  EXPECT_EQ(process.CallStatic<int64_t>("myPid"), ::getpid());        // int -> long
+  EXPECT_EQ(process.CallStatic<int64_t>("myPid"), ::getpid());         // int -> long
   EXPECT_EQ(process.CallStatic<double>("myPid"), double(::getpid()));  // int -> double
   EXPECT_EQ(JavaErrorOf([&] { process.CallStatic<bool>("myPid"); }), "java.lang.ClassCastException");
   EXPECT_EQ(JavaErrorOf([&] { process.CallStatic<std::string>("myPid"); }), "java.lang.ClassCastException");

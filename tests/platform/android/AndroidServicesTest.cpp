@@ -105,7 +105,7 @@ TEST_F(AndroidServices, PermissionAnswersFollowThePolicyAndArriveOnlyWhenPumped)
 
   EXPECT_EQ(PermissionManager::Pump(), 2u);
   EXPECT_EQ(answers, (std::vector<std::pair<std::string, bool>>{{PermissionManager::RECORD_AUDIO, true},
-                                                                 {"android.permission.CAMERA", false}}));
+                                                                {"android.permission.CAMERA", false}}));
   EXPECT_TRUE(PermissionManager::CheckSelfPermission(PermissionManager::RECORD_AUDIO));
   EXPECT_FALSE(PermissionManager::CheckSelfPermission("android.permission.CAMERA"));
   EXPECT_EQ(CurrentActivity().Call<int>("checkSelfPermission", PermissionManager::RECORD_AUDIO), 0);
@@ -183,7 +183,8 @@ TEST_F(AndroidServices, DispatcherHookTakesTheAnswersInstead) {
   std::vector<std::function<void()>> engineQueue;
   PermissionManager::SetDispatcher([&](std::function<void()> answer) { engineQueue.push_back(std::move(answer)); });
   bool granted = false;
-  PermissionManager::RequestPermission(PermissionManager::RECORD_AUDIO, [&](const std::string&, bool g) { granted = g; });
+  PermissionManager::RequestPermission(PermissionManager::RECORD_AUDIO,
+                                       [&](const std::string&, bool g) { granted = g; });
   EXPECT_EQ(PermissionManager::Pump(), 0u);
   ASSERT_EQ(engineQueue.size(), 1u);
   EXPECT_FALSE(granted);

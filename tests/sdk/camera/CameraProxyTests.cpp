@@ -164,8 +164,8 @@ TEST_F(CameraTest, AViewPlayedAgainAfterTheReleaseAsksForItsFormatBeforeTheCamer
   view.Stop();  // last view: the proxy is released, the next play makes a new native camera
   source->ClearCalls();
   view.Play();
-  EXPECT_EQ(source->Calls(), (std::vector<std::string>{"Create", "SetCaptureCallback", "SetImageFormat:YUV_420_888",
-                                                       "StartCapture"}));
+  EXPECT_EQ(source->Calls(),
+            (std::vector<std::string>{"Create", "SetCaptureCallback", "SetImageFormat:YUV_420_888", "StartCapture"}));
 }
 
 TEST_F(CameraTest, AFrameOfAnotherFormatIsSkippedWithAnError) {

@@ -64,8 +64,8 @@ const CodeCase kCodes[] = {
     {NativeResult::GetDisplayFailure, typeid(LMGetDisplayFailureError), Level::High, "Atrium display device Not Find!"},
     {NativeResult::GetDisplayModeMismatch, typeid(LMDisplayModeMismatchError), Level::High,
      "Display mode mismatch, as Atrium mode is needed!"},
-    {NativeResult::UnSupportedHandtrackingCalculation, typeid(LMUnSupportedHandtrackingCalculationError),
-     Level::Normal, "Not support hand tracking calculation!"},
+    {NativeResult::UnSupportedHandtrackingCalculation, typeid(LMUnSupportedHandtrackingCalculationError), Level::Normal,
+     "Not support hand tracking calculation!"},
 };
 
 // Checks run with a main-thread dispatcher; what they queue is handled (and so used up) before
@@ -142,7 +142,8 @@ TEST_F(SdkErrors, EveryCheckedErrorReachesTheSessionOnTheMainThreadAndHighOnesIn
       for (const CodeCase& c : kCodes) {
         if (c.level != pass) continue;
         const std::string name = ToString(c.result);
-        const std::string line = std::string("[Error][LMSessionManager] Kernal error:[NativeHeadTracking] Create: ") + c.text;
+        const std::string line =
+            std::string("[Error][LMSessionManager] Kernal error:[NativeHeadTracking] Create: ") + c.text;
         thrownType = typeid(void);
         reported.clear();
         std::shared_ptr<LMKernalError> thrown = CheckThrown(c.result, true);
@@ -160,9 +161,9 @@ TEST_F(SdkErrors, EveryCheckedErrorReachesTheSessionOnTheMainThreadAndHighOnesIn
     }
     // The first High error (NotEnoughMemory) opened the window.
     failures += Expect(LMSessionManager::Instance().IsSessionError(), "no session error");
-    failures += Expect(LMSessionManager::Instance().ErrorTipText() ==
-                           "Error Code-3, " + std::string(NativeConstants::UnknowErrorTip),
-                       "tip: " + LMSessionManager::Instance().ErrorTipText());
+    failures += Expect(
+        LMSessionManager::Instance().ErrorTipText() == "Error Code-3, " + std::string(NativeConstants::UnknowErrorTip),
+        "tip: " + LMSessionManager::Instance().ErrorTipText());
     return failures;
   });
 }
@@ -253,7 +254,8 @@ TEST(SdkErrorFamily, InternalErrorsHaveTheirFixedLevelsAndKeepTheInnerError) {
     EXPECT_NE(dynamic_cast<LMInternalError*>(c.error.get()), nullptr);
   }
   // Thrown through the base, caught as the concrete class.
-  std::shared_ptr<LMKernalError> e = std::make_shared<LMPermissionDenyError>(NativeConstants::ScreenCaptureDenyErrorTip);
+  std::shared_ptr<LMKernalError> e =
+      std::make_shared<LMPermissionDenyError>(NativeConstants::ScreenCaptureDenyErrorTip);
   EXPECT_THROW(e->Throw(), LMPermissionDenyError);
 }
 

@@ -87,10 +87,11 @@ TEST_F(SdkCoreKernel, DispatcherRunsQueuedActionsOnTheMainThreadInOrder) {
   std::vector<int> order;
   std::vector<std::thread::id> threads;
   std::thread producer([&] {
-    for (int i = 0; i < 3; ++i) MainThreadDispather::QueueOnMainThread([&, i] {
-      order.push_back(i);
-      threads.push_back(std::this_thread::get_id());
-    });
+    for (int i = 0; i < 3; ++i)
+      MainThreadDispather::QueueOnMainThread([&, i] {
+        order.push_back(i);
+        threads.push_back(std::this_thread::get_id());
+      });
   });
   producer.join();
   MainThreadDispather::QueueOnMainThread([&] { order.push_back(3); });
@@ -211,8 +212,9 @@ TEST_F(SdkCoreKernel, SingletonBehaviourKeepsTheFirstAndDestroysDuplicates) {
   EXPECT_FALSE(b->activeSelf());
   Vexo::Player::Step();
   EXPECT_EQ(b.Get(), nullptr);
-  EXPECT_TRUE(log.Contains("Trying to instantiate a second instance of singleton class ProbeSingleton. "
-                           "Additional Instance was destroyed"));
+  EXPECT_TRUE(
+      log.Contains("Trying to instantiate a second instance of singleton class ProbeSingleton. "
+                   "Additional Instance was destroyed"));
   EXPECT_EQ(ProbeSingleton::Instance(), first);
 
   // A duplicate on the instance's own object goes alone; the instance and its object stay.

@@ -51,11 +51,12 @@ TEST_F(SdkCoreSession, CreatesStartsAndRunsThenDestroysAndCreatesAgain) {
   EXPECT_TRUE(manager.TrackableFactory()->TrackableSubsystem()->running());
   EXPECT_EQ(LMSimGetLiveHandleCount(LM_SIM_HANDLE_TRACKING), 1);
   EXPECT_EQ(LMSimGetLiveHandleCount(LM_SIM_HANDLE_GLASSES_CONTROL), 1);
-  for (const char* line : {"[Info][LMSessionManager] targetDeviceType : curDevice=KelvraOne, targetDevices=KelvraOne|KelvraTwo",
-                           "[Info][LMSessionManager] CreateSession : AddComponent LMRenderer",
-                           "[Info][LMSessionManager] Create tracking : Tracking6Dof",
-                           "[Info][LMSessionManager] Start session after initialized",
-                           "[Info][LMSessionManager] Start tracking", "[Info][LMSessionManager] Update config"}) {
+  for (const char* line :
+       {"[Info][LMSessionManager] targetDeviceType : curDevice=KelvraOne, targetDevices=KelvraOne|KelvraTwo",
+        "[Info][LMSessionManager] CreateSession : AddComponent LMRenderer",
+        "[Info][LMSessionManager] Create tracking : Tracking6Dof",
+        "[Info][LMSessionManager] Start session after initialized", "[Info][LMSessionManager] Start tracking",
+        "[Info][LMSessionManager] Update config"}) {
     EXPECT_TRUE(log.Contains(line)) << line;
   }
   // The configuration reached the tracking features wrapper on the worker.
@@ -177,10 +178,12 @@ TEST_F(SdkCoreSession, SecondSessionComponentDestroysItselfAndLeavesTheSessionAl
   ASSERT_NE(second.Get(), nullptr);
   EXPECT_FALSE(second->activeSelf()) << "the duplicate is out of play at once";
   EXPECT_TRUE(second->GetComponent<LMSessionBehaviour>()->isDirty);
-  EXPECT_TRUE(log.Contains("Trying to instantiate a second instance of singleton class LMSessionBehaviour. "
-                           "Additional Instance was destroyed"));
-  EXPECT_TRUE(log.Contains(Vexo::LogType::Error, "[Error][LMSessionManager] Multiple SessionBehaviour components cannot "
-                                                 "exist in the scene. Destroying the newest."));
+  EXPECT_TRUE(
+      log.Contains("Trying to instantiate a second instance of singleton class LMSessionBehaviour. "
+                   "Additional Instance was destroyed"));
+  EXPECT_TRUE(log.Contains(Vexo::LogType::Error,
+                           "[Error][LMSessionManager] Multiple SessionBehaviour components cannot "
+                           "exist in the scene. Destroying the newest."));
   StepFrame();
   EXPECT_EQ(second.Get(), nullptr) << "and destroyed by the end of the frame";
   EXPECT_TRUE(IsRunning());
@@ -214,9 +217,9 @@ TEST_F(SdkCoreSession, SetConfigurationBeforeStartIsRefusedThenAcceptedOnceIniti
     Vexo::LogCapture log;
     LMSessionManager& m = LMSessionManager::Instance();
     m.SetConfiguration(MakeConfig());
-    std::string f = Check(log.Contains(Vexo::LogType::Error,
-                                       "[LMSessionManager] Can not set configuration in this state:UnInitialized"),
-                          "UnInitialized not refused");
+    std::string f = Check(
+        log.Contains(Vexo::LogType::Error, "[LMSessionManager] Can not set configuration in this state:UnInitialized"),
+        "UnInitialized not refused");
     MakeVirtualDisplay();
     MakeSessionObject(MakeConfig());
     if (m.SessionState() != SessionState::Initialized) return std::string("not Initialized");
@@ -237,9 +240,10 @@ TEST_F(SdkCoreSession, MissingPoseTrackerShowsTheMissingComponentTip) {
     MakeSessionObject(MakeConfig(), /*withTracker=*/false);
     StepFrame();
     LMSessionManager& m = LMSessionManager::Instance();
-    std::string f = Check(log.Contains(Vexo::LogType::Error,
-                                       "[LMSessionManager] Can not find the LMHMDPoseTracker in the LMSessionBehaviour object."),
-                          "no missing-tracker line");
+    std::string f =
+        Check(log.Contains(Vexo::LogType::Error,
+                           "[LMSessionManager] Can not find the LMHMDPoseTracker in the LMSessionBehaviour object."),
+              "no missing-tracker line");
     f += Check(log.Contains("[LMSessionManager] Kernal error:Missing the key component of 'LMHMDPoseTracker'."),
                " no kernal error line");
     f += Check(m.IsSessionError(), " no session error");
@@ -269,8 +273,8 @@ TEST_F(SdkCoreSession, MissingProjectConfigurationIsAnUnsupportedDeviceAndConfir
     f += Check(tip->Message() == NativeConstants::UnSupportDeviceErrorTip, " window message");
     Vexo::Text* text = tip->gameObject()->GetComponentInChildren<Vexo::Text>();
     f += Check(text != nullptr && text->text() == NativeConstants::UnSupportDeviceErrorTip, " panel text");
-    f += Check(log.Contains(Vexo::LogType::Error, std::string("[LMGlassesInitErrorTip] ") +
-                                                      NativeConstants::UnSupportDeviceErrorTip),
+    f += Check(log.Contains(Vexo::LogType::Error,
+                            std::string("[LMGlassesInitErrorTip] ") + NativeConstants::UnSupportDeviceErrorTip),
                " tip not logged at error level");
     f += Check(kills.KillCount() == 0, " killed before confirmation");
     f += Check(tip->Confirm(), " confirm refused");
@@ -350,7 +354,8 @@ TEST_F(SdkCoreSession, QuitRequestFromTheGlassesWithoutForceKillResetsTheGlasses
   ASSERT_TRUE(StepUntil([&] { return LMDevice::Subsystem()->IsResetOnNextResume(); }, 200));
   AsyncTaskExecuter::Instance().WaitUntilIdle();
   EXPECT_TRUE(log.Contains("[LMDevice] OnGlassesDisconnectEvent:NOTIFY_TO_QUIT_APP"));
-  EXPECT_TRUE(log.Contains("[LMDevice] OnGlassesDisconnectEvent: forceKill=False, ForceKillWhileGlassSwitchMode=False"));
+  EXPECT_TRUE(
+      log.Contains("[LMDevice] OnGlassesDisconnectEvent: forceKill=False, ForceKillWhileGlassSwitchMode=False"));
   EXPECT_EQ(terminator.KillCount(), 0u);
   EXPECT_TRUE(IsRunning());
 
@@ -412,8 +417,8 @@ TEST_F(SdkCoreSession, AdaptsTrackingAndTrackablesToAKelvraTwoWithout6Dof) {
   EXPECT_TRUE(log.Contains("[Info][LMSessionManager] Create tracking : Tracking3Dof"));
   EXPECT_TRUE(log.Contains(Vexo::LogType::Warning,
                            "[LMSessionManager] AutoAdaptConfig PlaneFindingMode : HORIZONTAL => DISABLE"));
-  EXPECT_TRUE(log.Contains(Vexo::LogType::Warning,
-                           "[LMSessionManager] AutoAdaptConfig ImageTrackingMode : ENABLE => DISABLE"));
+  EXPECT_TRUE(
+      log.Contains(Vexo::LogType::Warning, "[LMSessionManager] AutoAdaptConfig ImageTrackingMode : ENABLE => DISABLE"));
   EXPECT_EQ(config->PlaneFindingMode, TrackablePlaneFindingMode::DISABLE);
   EXPECT_EQ(LMSimGetTrackingMode(), LM_TRACKING_MODE_3DOF);
   EXPECT_EQ(manager.NativeAPI()->Configration().AppliedPlaneFindingMode(), TrackablePlaneFindingMode::DISABLE);
@@ -444,11 +449,14 @@ TEST_F(SdkCoreSession, ComponentLifecycleDrivesTheSessionWithTaggedLines) {
   EXPECT_EQ(manager.SessionState(), SessionState::Running);
   Vexo::Object::DestroyImmediate(session);
   EXPECT_EQ(manager.SessionState(), SessionState::Destroyed);
-  const std::vector<std::string> expected = {
-      "[SessionBehaviour] logLevel=Info",          "[SessionBehaviour] Awake: CreateSession",
-      "[SessionBehaviour] OnEnable: ResumeSession", "[SessionBehaviour] Start: StartSession",
-      "[SessionBehaviour] OnDisable: DisableSession", "[SessionBehaviour] OnEnable: ResumeSession",
-      "[SessionBehaviour] OnDisable: DisableSession", "[SessionBehaviour] OnDestroy: DestroySession"};
+  const std::vector<std::string> expected = {"[SessionBehaviour] logLevel=Info",
+                                             "[SessionBehaviour] Awake: CreateSession",
+                                             "[SessionBehaviour] OnEnable: ResumeSession",
+                                             "[SessionBehaviour] Start: StartSession",
+                                             "[SessionBehaviour] OnDisable: DisableSession",
+                                             "[SessionBehaviour] OnEnable: ResumeSession",
+                                             "[SessionBehaviour] OnDisable: DisableSession",
+                                             "[SessionBehaviour] OnDestroy: DestroySession"};
   std::vector<std::string> seen;
   for (const auto& line : log.Lines()) {
     const auto at = line.text.find("[SessionBehaviour]");

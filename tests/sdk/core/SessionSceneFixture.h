@@ -30,9 +30,9 @@
 
 namespace SessionTesting {
 
-inline std::shared_ptr<LMKernal::LMSessionConfig> MakeConfig(
-    std::initializer_list<LMKernal::LMDeviceType> targets = {LMKernal::LMDeviceType::KelvraOne,
-                                                             LMKernal::LMDeviceType::KelvraTwo}) {
+inline std::shared_ptr<LMKernal::LMSessionConfig> MakeConfig(std::initializer_list<LMKernal::LMDeviceType> targets = {
+                                                                 LMKernal::LMDeviceType::KelvraOne,
+                                                                 LMKernal::LMDeviceType::KelvraTwo}) {
   auto config = std::make_shared<LMKernal::LMSessionConfig>();
   config->ProjectConfig = std::make_shared<LMKernal::LMProjectConfig>();
   config->ProjectConfig->targetDeviceTypes = targets;
@@ -40,8 +40,8 @@ inline std::shared_ptr<LMKernal::LMSessionConfig> MakeConfig(
 }
 
 // The session object; `withTracker` false leaves out the pose tracker.
-inline Vexo::GameObject* MakeSessionObject(std::shared_ptr<LMKernal::LMSessionConfig> config,
-                                           bool withTracker = true, const char* name = "LMSession") {
+inline Vexo::GameObject* MakeSessionObject(std::shared_ptr<LMKernal::LMSessionConfig> config, bool withTracker = true,
+                                           const char* name = "LMSession") {
   Vexo::GameObject* go = Vexo::GameObject::Create(name);
   if (withTracker) {
     auto rig = LMKernal::LMHMDPoseTracker::BuildCameraRig(go->transform());
@@ -106,17 +106,17 @@ class SessionTest : public ::testing::Test {
 
 // Runs `body` in a child process (the session error it provokes stays with its process for
 // good); `body` returns an empty text on success, else what went wrong.
-#define SESSION_ISOLATED(body)                                                   \
-  do {                                                                           \
-    GTEST_FLAG_SET(death_test_style, "threadsafe");                              \
-    EXPECT_EXIT(                                                                 \
-        {                                                                        \
-          std::string failure = (body)();                                        \
+#define SESSION_ISOLATED(body)                                                    \
+  do {                                                                            \
+    GTEST_FLAG_SET(death_test_style, "threadsafe");                               \
+    EXPECT_EXIT(                                                                  \
+        {                                                                         \
+          std::string failure = (body)();                                         \
           if (!failure.empty()) fprintf(stderr, "FAILED: %s\n", failure.c_str()); \
-          fflush(stderr);                                                        \
-          std::_Exit(failure.empty() ? 0 : 1);                                   \
-        },                                                                       \
-        ::testing::ExitedWithCode(0), "");                                       \
+          fflush(stderr);                                                         \
+          std::_Exit(failure.empty() ? 0 : 1);                                    \
+        },                                                                        \
+        ::testing::ExitedWithCode(0), "");                                        \
   } while (0)
 
 }  // namespace SessionTesting

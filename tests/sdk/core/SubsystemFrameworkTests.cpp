@@ -25,9 +25,8 @@ TEST(SdkCoreSubsystems, RegistryListsSixDescriptorsInOrder) {
   LMSubsystemManager::GetAllSubsystemDescriptors(all);
   std::vector<std::string> ids;
   for (auto* d : all) ids.push_back(d->id());
-  EXPECT_EQ(ids, (std::vector<std::string>{"Subsystem.Tracking", "Subsystem.Trackable",
-                                            "Subsystem.Trackable.Image", "Subsystem.Trackable.Plane",
-                                            "Subsystem.HMD", "Subsystem.Display"}));
+  EXPECT_EQ(ids, (std::vector<std::string>{"Subsystem.Tracking", "Subsystem.Trackable", "Subsystem.Trackable.Image",
+                                           "Subsystem.Trackable.Plane", "Subsystem.HMD", "Subsystem.Display"}));
   EXPECT_NE(dynamic_cast<LMTrackingSubsystemDescriptor*>(all[0]), nullptr);
   EXPECT_NE(dynamic_cast<LMDeviceSubsystemDescriptor*>(all[4]), nullptr);
   EXPECT_NE(dynamic_cast<LMDisplaySubsystemDescriptor*>(all[5]), nullptr);

@@ -139,9 +139,8 @@ TEST_F(SdkDeviceLifetime, FailedInitThrowsTheSameErrorAgainWithoutTouchingTheGla
         } catch (const LMKernalError& e) {
           second = &e;
         }
-        const bool ok = first != nullptr && first == second && level == static_cast<int>(Level::High) &&
-                        hits == 1 && LMSimGetFaultHitCount("LMGlassesControlCreate") == 1 &&
-                        !LMDevice::Instance().IsInitialized();
+        const bool ok = first != nullptr && first == second && level == static_cast<int>(Level::High) && hits == 1 &&
+                        LMSimGetFaultHitCount("LMGlassesControlCreate") == 1 && !LMDevice::Instance().IsInitialized();
         std::exit(ok ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");

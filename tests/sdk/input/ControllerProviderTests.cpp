@@ -88,7 +88,8 @@ TEST_F(InputControllerProvider, FailedCreationLeavesNoControllersForGood) {
     std::vector<std::string> errors;
   };
   const std::vector<Case> cases = {
-      {"LMControllerCreate", {"[Error][NativeController] Create Failed!", "[Error][LMControllerProvider] Init Failed !!"}},
+      {"LMControllerCreate",
+       {"[Error][NativeController] Create Failed!", "[Error][LMControllerProvider] Init Failed !!"}},
       {"LMControllerStateCreate",
        {"[Error][NativeController] Create Failed!Failure", "[Error][LMControllerProvider] Init Failed !!"}},
   };
@@ -121,7 +122,9 @@ TEST_F(InputControllerProvider, FailedGettersGiveNeutralValues) {
       {"LMControllerGetType", [](auto& s) { return s.controllerType == ControllerType::CONTROLLER_TYPE_UNKNOWN; }},
       {"LMControllerGetAvailableFeatures", [](auto& s) { return static_cast<int>(s.availableFeature) == 0; }},
       {"LMControllerStateGetConnectionState",
-       [](auto& s) { return s.connectionState == ControllerConnectionState::CONTROLLER_CONNECTION_STATE_NOT_INITIALIZED; }},
+       [](auto& s) {
+         return s.connectionState == ControllerConnectionState::CONTROLLER_CONNECTION_STATE_NOT_INITIALIZED;
+       }},
       {"LMControllerStateGetBatteryLevel", [](auto& s) { return s.batteryLevel == -1; }},
       {"LMControllerStateGetCharging", [](auto& s) { return !s.isCharging; }},
       {"LMControllerStateGetPose",
@@ -237,13 +240,16 @@ TEST_F(InputControllerProvider, DestroyReleasesEveryNativeHandle) {
 
 TEST(InputProviderFactory, CachesOneProviderPerTypeAndRefusesOthers) {
   ControllerStates states;
-  auto* a = ControllerProviderFactory::GetOrCreateControllerProvider(ControllerProviderType::Of<EditorControllerProvider>(), states);
-  auto* b = ControllerProviderFactory::GetOrCreateControllerProvider(ControllerProviderType::Of<EditorControllerProvider>(), states);
+  auto* a = ControllerProviderFactory::GetOrCreateControllerProvider(
+      ControllerProviderType::Of<EditorControllerProvider>(), states);
+  auto* b = ControllerProviderFactory::GetOrCreateControllerProvider(
+      ControllerProviderType::Of<EditorControllerProvider>(), states);
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a, b);
   EXPECT_EQ(ControllerProviderFactory::GetOrCreateControllerProvider(ControllerProviderType{}, states), nullptr);
-  EXPECT_EQ(ControllerProviderFactory::GetOrCreateControllerProvider(ControllerProviderType::Of<ControllerState>(), states),
-            nullptr);
+  EXPECT_EQ(
+      ControllerProviderFactory::GetOrCreateControllerProvider(ControllerProviderType::Of<ControllerState>(), states),
+      nullptr);
   EXPECT_EQ(ControllerProviderFactory::controllerProviderType(), ControllerProviderType::Of<LMControllerProvider>());
 }
 

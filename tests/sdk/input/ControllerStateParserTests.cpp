@@ -45,11 +45,11 @@ void RunKelvraFrames(const char* name, const std::vector<KelvraFrame>& frames) {
 
 TEST(InputKelvraOneParser, TouchpadAreasPickTheLogicalButton) {
   RunKelvraFrames("centre click is TRIGGER", {
-                                                  {{0.1f, 0.0f}, None, None, None, None},
-                                                  {{0.1f, 0.0f}, B::TRIGGER, B::TRIGGER, B::TRIGGER, None},
-                                                  {{0.1f, 0.0f}, B::TRIGGER, B::TRIGGER, None, None},
-                                                  {{0.1f, 0.0f}, None, None, None, B::TRIGGER},
-                                              });
+                                                 {{0.1f, 0.0f}, None, None, None, None},
+                                                 {{0.1f, 0.0f}, B::TRIGGER, B::TRIGGER, B::TRIGGER, None},
+                                                 {{0.1f, 0.0f}, B::TRIGGER, B::TRIGGER, None, None},
+                                                 {{0.1f, 0.0f}, None, None, None, B::TRIGGER},
+                                             });
   RunKelvraFrames("upper area is APP, held while sliding down", {
                                                                     {{0, 0.7f}, B::TRIGGER, B::APP, B::APP, None},
                                                                     {{0, -0.8f}, B::TRIGGER, B::APP, None, None},
@@ -60,17 +60,19 @@ TEST(InputKelvraOneParser, TouchpadAreasPickTheLogicalButton) {
                                             {{0.3f, -0.8f}, B::TRIGGER, B::HOME, B::HOME, None},
                                             {{0.3f, -0.8f}, None, None, None, B::HOME},
                                         });
-  RunKelvraFrames("click off the pad gives nothing", {
-                                                         {{0, 0}, B::TRIGGER, None, None, None},
-                                                         {{0, 0.7f}, B::TRIGGER, None, None, None},  // no new rising edge
-                                                         {{0, 0.7f}, None, None, None, None},
-                                                         {{0, 0.7f}, B::TRIGGER, B::APP, B::APP, None},
-                                                     });
-  RunKelvraFrames("GRIP and other raw bits are dropped", {
-                                                             {{0.1f, 0.1f}, B::GRIP, None, None, None},
-                                                             {{0.1f, 0.1f}, B::GRIP | B::TRIGGER | B::HOME, B::TRIGGER, B::TRIGGER, None},
-                                                             {{0.1f, 0.1f}, B::GRIP | B::TOUCHPAD_BUTTON, None, None, B::TRIGGER},
-                                                         });
+  RunKelvraFrames("click off the pad gives nothing",
+                  {
+                      {{0, 0}, B::TRIGGER, None, None, None},
+                      {{0, 0.7f}, B::TRIGGER, None, None, None},  // no new rising edge
+                      {{0, 0.7f}, None, None, None, None},
+                      {{0, 0.7f}, B::TRIGGER, B::APP, B::APP, None},
+                  });
+  RunKelvraFrames("GRIP and other raw bits are dropped",
+                  {
+                      {{0.1f, 0.1f}, B::GRIP, None, None, None},
+                      {{0.1f, 0.1f}, B::GRIP | B::TRIGGER | B::HOME, B::TRIGGER, B::TRIGGER, None},
+                      {{0.1f, 0.1f}, B::GRIP | B::TOUCHPAD_BUTTON, None, None, B::TRIGGER},
+                  });
 }
 
 TEST(InputKelvraOneParser, AreaThresholds) {
@@ -80,9 +82,9 @@ TEST(InputKelvraOneParser, AreaThresholds) {
     A area;
   };
   const std::vector<Case> cases = {
-      {0.0f, -0.57f, A::Center}, {0.0f, -0.58f, A::Down}, {0.0f, 0.51f, A::Up},  {0.0f, 0.50f, A::Center},
-      {0.9f, 0.0f, A::Center},   {-0.9f, 0.0f, A::Center}, {0.0f, 0.0f, A::None}, {1e-7f, -1e-7f, A::None},
-      {2e-6f, 0.0f, A::Center},
+      {0.0f, -0.57f, A::Center}, {0.0f, -0.58f, A::Down},  {0.0f, 0.51f, A::Up},
+      {0.0f, 0.50f, A::Center},  {0.9f, 0.0f, A::Center},  {-0.9f, 0.0f, A::Center},
+      {0.0f, 0.0f, A::None},     {1e-7f, -1e-7f, A::None}, {2e-6f, 0.0f, A::Center},
   };
   for (const Case& c : cases) {
     KelvraOneControllerStateParser parser;
@@ -129,10 +131,10 @@ TEST_F(InputPhoneParser, ScreenButtonStaysLatchedWhileTheFingerSlides) {
     B state, down, up;
   };
   const std::vector<Step> steps = {
-      {{false, true, false}, {0.3f, 0.3f}, B::APP, B::APP, None},       // press the APP button
-      {{true, false, false}, {0.1f, 0.1f}, B::APP, None, None},         // slide onto the trigger area
+      {{false, true, false}, {0.3f, 0.3f}, B::APP, B::APP, None},  // press the APP button
+      {{true, false, false}, {0.1f, 0.1f}, B::APP, None, None},    // slide onto the trigger area
       {{true, false, false}, {0.1f, 0.2f}, B::APP, None, None},
-      {{true, false, false}, {0, 0}, None, None, B::APP},               // lift
+      {{true, false, false}, {0, 0}, None, None, B::APP},                  // lift
       {{true, false, false}, {0.1f, 0.2f}, B::TRIGGER, B::TRIGGER, None},  // touch again: now the trigger
   };
   for (size_t i = 0; i < steps.size(); ++i) {
@@ -240,9 +242,10 @@ TEST(InputParseUtility, RegistryAndPerSlotCache) {
   IControllerStateParser* slot0 = U::GetControllerStateParser(ControllerType::CONTROLLER_TYPE_KELVRAONE, 0);
   IControllerStateParser* slot1 = U::GetControllerStateParser(ControllerType::CONTROLLER_TYPE_KELVRAONE, 1);
   ASSERT_NE(slot0, nullptr);
-  EXPECT_NE(slot0, slot1);  // one parser per slot
+  EXPECT_NE(slot0, slot1);                                                                      // one parser per slot
   EXPECT_EQ(U::GetControllerStateParser(ControllerType::CONTROLLER_TYPE_KELVRAONE, 0), slot0);  // kept
-  EXPECT_NE(dynamic_cast<LMPhoneControllerStateParser*>(U::GetControllerStateParser(ControllerType::CONTROLLER_TYPE_PHONE, 0)),
+  EXPECT_NE(dynamic_cast<LMPhoneControllerStateParser*>(
+                U::GetControllerStateParser(ControllerType::CONTROLLER_TYPE_PHONE, 0)),
             nullptr);  // another type: a fresh parser of that type
   EXPECT_EQ(U::GetControllerStateParser(ControllerType::CONTROLLER_TYPE_HAND, 0), nullptr);
   EXPECT_EQ(U::GetControllerStateParser(ControllerType::CONTROLLER_TYPE_KELVRAONE, 2), nullptr);

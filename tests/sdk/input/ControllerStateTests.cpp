@@ -47,7 +47,10 @@ TEST(InputControllerState, EventsOfOneFrameInOrder) {
       {"down while held", B::APP, B::APP, None, {"Down:APP", "Pressing:APP"}},
       {"held only", B::HOME, None, None, {"Pressing:HOME"}},
       {"held wins over a stale up bit", B::GRIP, None, B::GRIP, {"Pressing:GRIP"}},
-      {"buttons in ascending order", B::TOUCHPAD_BUTTON | B::TRIGGER, B::TOUCHPAD_BUTTON, None,
+      {"buttons in ascending order",
+       B::TOUCHPAD_BUTTON | B::TRIGGER,
+       B::TOUCHPAD_BUTTON,
+       None,
        {"Pressing:TRIGGER", "Down:TOUCHPAD_BUTTON", "Pressing:TOUCHPAD_BUTTON"}},
       {"nothing", None, None, None, {}},
   };
@@ -70,11 +73,11 @@ struct ClickCase {
 TEST(InputControllerState, ClickOnlyForPressesShorterThanTheInterval) {
   // Times are chosen so that the float differences are what they read.
   const std::vector<ClickCase> cases = {
-      {0.5f, 0.79f, 0.3f, true},   // 0.29 s
-      {0.5f, 0.8f, 0.3f, false},   // exactly the interval
-      {0.5f, 0.9f, 0.3f, false},   // longer
-      {0.5f, 0.5f, 0.3f, true},    // same frame
-      {0.5f, 0.9f, 0.5f, true},    // a longer interval set on the facade
+      {0.5f, 0.79f, 0.3f, true},  // 0.29 s
+      {0.5f, 0.8f, 0.3f, false},  // exactly the interval
+      {0.5f, 0.9f, 0.3f, false},  // longer
+      {0.5f, 0.5f, 0.3f, true},   // same frame
+      {0.5f, 0.9f, 0.5f, true},   // a longer interval set on the facade
   };
   for (const ClickCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "held " << (c.upAt - c.downAt) << " s, interval " << c.interval);
@@ -120,11 +123,10 @@ TEST(InputControllerState, TouchDeltaSuppressedOnFirstTouchAndRelease) {
     Vexo::Vector2 touch, delta;
   };
   const std::vector<Step> steps = {
-      {{0.2f, 0.1f}, {0, 0}},     // touch starts: no jump
-      {{0.5f, 0.1f}, {0.3f, 0}},  // moves
-      {{0.5f, 0.4f}, {0, 0.3f}},
-      {{0, 0}, {0, 0}},           // release
-      {{-0.5f, 0.4f}, {0, 0}},    // a new touch far away: no jump either
+      {{0.2f, 0.1f}, {0, 0}},                        // touch starts: no jump
+      {{0.5f, 0.1f}, {0.3f, 0}},                     // moves
+      {{0.5f, 0.4f}, {0, 0.3f}},  {{0, 0}, {0, 0}},  // release
+      {{-0.5f, 0.4f}, {0, 0}},                       // a new touch far away: no jump either
       {{-0.4f, 0.4f}, {0.1f, 0}},
   };
   ControllerState s;

@@ -16,9 +16,7 @@ inline void FreshWorld(const std::string& simConfigJson) { TestSupport::ResetSim
 
 // One engine frame; the glasses clock then moves on by the same step, so frame k runs at
 // glasses time k * kFrameSeconds.
-inline void Frame() {
-  TestSupport::StepSimFrame(kFrameSeconds);
-}
+inline void Frame() { TestSupport::StepSimFrame(kFrameSeconds); }
 
 inline void Frames(int n) {
   for (int i = 0; i < n; ++i) Frame();

@@ -66,7 +66,8 @@ class InputFacade : public testing::Test {
     return input;
   }
   void TearDown() override {
-    for (auto& r : listeners) LMInput::States()[static_cast<size_t>(r.slot)].RemoveButtonListener(r.event, r.button, r.action);
+    for (auto& r : listeners)
+      LMInput::States()[static_cast<size_t>(r.slot)].RemoveButtonListener(r.event, r.button, r.action);
     Vexo::Player::Reset();
     LMSimClearFaults();
   }
@@ -98,8 +99,10 @@ std::string ClickScript(int count, const char* handedness, int index) {
   const std::string i = std::to_string(index);
   return R"({"controller": {"count": )" + std::to_string(count) + R"(, "handedness": ")" + handedness +
          R"(", "script": [{"at_s": 0.5, "index": )" + i + R"(, "touch": [0.1, 0.1]},
-                          {"at_s": 1.0, "index": )" + i + R"(, "buttons": ["TRIGGER"]},
-                          {"at_s": 1.1, "index": )" + i + R"(, "buttons": []}]}})";
+                          {"at_s": 1.0, "index": )" +
+         i + R"(, "buttons": ["TRIGGER"]},
+                          {"at_s": 1.1, "index": )" +
+         i + R"(, "buttons": []}]}})";
 }
 
 TEST_F(InputFacade, SlotMappingFollowsCountAndDomainHand) {
@@ -111,11 +114,8 @@ TEST_F(InputFacade, SlotMappingFollowsCountAndDomainHand) {
     H clickedHand;
   };
   const std::vector<Case> cases = {
-      {1, "RIGHT", 0, 0, 1, H::Right},
-      {1, "LEFT", 0, 1, 0, H::Left},
-      {2, "RIGHT", 1, 0, 1, H::Left},
-      {2, "LEFT", 1, 0, 1, H::Left},
-      {2, "LEFT", 0, 0, 1, H::Right},
+      {1, "RIGHT", 0, 0, 1, H::Right}, {1, "LEFT", 0, 1, 0, H::Left},  {2, "RIGHT", 1, 0, 1, H::Left},
+      {2, "LEFT", 1, 0, 1, H::Left},   {2, "LEFT", 0, 0, 1, H::Right},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.count << " controllers, " << c.handedness);
@@ -329,7 +329,8 @@ TEST_F(InputFacade, FailingProviderKeepsReadingResetRecordsAndLogsTheDomainHandE
   EXPECT_EQ(LMInput::GetAvailableControllersCount(), 0);
   EXPECT_EQ(LMInput::GetControllerType(), ControllerType::CONTROLLER_TYPE_UNKNOWN);
   EXPECT_FALSE(LMInput::GetButton(B::TRIGGER));
-  EXPECT_FALSE(LMInput::GetControllerAvailableFeature(ControllerAvailableFeature::CONTROLLER_AVAILABLE_FEATURE_ROTATION));
+  EXPECT_FALSE(
+      LMInput::GetControllerAvailableFeature(ControllerAvailableFeature::CONTROLLER_AVAILABLE_FEATURE_ROTATION));
   EXPECT_FALSE(statesUpdated);
   EXPECT_TRUE(events.seen.empty());
   LMInput::RecenterController();  // no controller: nothing to do
@@ -342,7 +343,8 @@ TEST_F(InputFacade, QueriesWithoutProviderReadTheResetRecords) {
   LMInput::Destroy();
   for (ControllerState& s : LMInput::States()) s.Reset();
   EXPECT_EQ(LMInput::GetAvailableControllersCount(), 0);
-  EXPECT_EQ(LMInput::GetControllerConnectionState(), ControllerConnectionState::CONTROLLER_CONNECTION_STATE_NOT_INITIALIZED);
+  EXPECT_EQ(LMInput::GetControllerConnectionState(),
+            ControllerConnectionState::CONTROLLER_CONNECTION_STATE_NOT_INITIALIZED);
   EXPECT_FALSE(LMInput::CheckControllerAvailable(H::Right));
   EXPECT_EQ(LMInput::GetVersion(0), "0.0.0");
   EXPECT_EQ(LMInput::ClickInterval(), 0.3f);  // no scene instance: the default
@@ -352,7 +354,8 @@ TEST_F(InputFacade, QueriesWithoutProviderReadTheResetRecords) {
   Vexo::LogCapture log;
   EXPECT_FALSE(LMInput::SetInputSource(InputSourceEnum::Controller));
   LMInput::SetInputSourceSafely(InputSourceEnum::Controller);
-  EXPECT_TRUE(log.Contains("[Info][LMInput] Set Input Source To Controller Failed. Now Set Input Source To Fallback: Controller"));
+  EXPECT_TRUE(log.Contains(
+      "[Info][LMInput] Set Input Source To Controller Failed. Now Set Input Source To Fallback: Controller"));
 }
 
 TEST_F(InputFacade, AnchorsFollowTheControllerAndModelsShowOnlyAvailableControllers) {
@@ -377,7 +380,8 @@ TEST_F(InputFacade, AnchorsFollowTheControllerAndModelsShowOnlyAvailableControll
   // The laser anchor rides on the tracker, a little in front of the model.
   Vexo::Transform* laser = anchors->GetControllerAnchor(ControllerAnchorEnum::RightLaserAnchor);
   ASSERT_NE(laser, nullptr);
-  EXPECT_LT(Vexo::Vector3::Distance(laser->position(), tracker->TransformPoint({0, 0, ControllerAnchorsHelper::kLaserForwardOffset})),
+  EXPECT_LT(Vexo::Vector3::Distance(laser->position(),
+                                    tracker->TransformPoint({0, 0, ControllerAnchorsHelper::kLaserForwardOffset})),
             1e-4f);
   Vexo::Transform* gaze = anchors->GetControllerAnchor(ControllerAnchorEnum::GazePoseTrackerAnchor);
   EXPECT_LT(Vexo::Vector3::Distance(gaze->position(), head->position()), 1e-5f);

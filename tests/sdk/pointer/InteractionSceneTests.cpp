@@ -35,8 +35,8 @@ std::string Press(double at) { return R"(, {"at_s": )" + std::to_string(at) + R"
 std::string Release(double at) { return R"(, {"at_s": )" + std::to_string(at) + R"(, "buttons": []})"; }
 
 int CountOf(const std::vector<std::string>& lines, const std::string& prefix) {
-  return static_cast<int>(std::count_if(lines.begin(), lines.end(),
-                                        [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
+  return static_cast<int>(
+      std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
 }
 
 LMKernal::LMButton* Button(const char* name) {
@@ -66,10 +66,10 @@ TEST_F(InteractionScene, ClickCountsFollowTheClickInterval) {
 }
 
 TEST_F(InteractionScene, ReleasingAfterTurningOffTheButtonSendsExitAndUpWithoutClick) {
-  StartScene(ControllerConfig(Press(1.5) +
-                              R"(, {"at_s": 1.6, "pose": {"position": [0, 0, 0], "euler_deg": [0, 30, 0]}})" +
-                              Release(1.8)),
-             &InputInteractionScene::Build);
+  StartScene(
+      ControllerConfig(Press(1.5) + R"(, {"at_s": 1.6, "pose": {"position": [0, 0, 0], "euler_deg": [0, 30, 0]}})" +
+                       Release(1.8)),
+      &InputInteractionScene::Build);
   RunUntil(2.2);
   EXPECT_EQ(LinesAbout("ClickButton"),
             (std::vector<std::string>{"Enter ClickButton clickCount=0", "Down ClickButton clickCount=0",
@@ -84,7 +84,8 @@ TEST_F(InteractionScene, GazeModeClicksWhatTheHeadLooksAtWithTheDomainHandsTrigg
   // The head stands where the button is straight ahead of it.
   const Vexo::Vector3 c = InputInteractionScene::CanvasCentre();
   StartScene(R"({"clock": "manual", "tracking": {"initializing_s": 0.3},
-      "head": {"type": "still", "position": [)" + std::to_string(c.x) + ", " + std::to_string(c.y) +
+      "head": {"type": "still", "position": [)" +
+                 std::to_string(c.x) + ", " + std::to_string(c.y) +
                  R"(, 0], "rotation": [0, 0, 0, 1]},
       "controller": {"count": 1, "type": "KELVRAONE", "handedness": "RIGHT", "script": [
         {"at_s": 1.0, "touch": [0.0, 0.1]}, {"at_s": 1.5, "buttons": ["TRIGGER"]}, {"at_s": 1.6, "buttons": []}]}})",
@@ -144,8 +145,7 @@ TEST_P(DragThreshold, DragStartsOnlyPastTheThreshold) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, DragThreshold,
-                         ::testing::Values(DragCase{0.019, false}, DragCase{0.021, true}),
+INSTANTIATE_TEST_SUITE_P(Steps, DragThreshold, ::testing::Values(DragCase{0.019, false}, DragCase{0.021, true}),
                          [](const auto& info) { return info.param.drags ? "Step21mm" : "Step19mm"; });
 
 // Ways the right laser goes away while its trigger is held on "ClickButton". The button gets its
@@ -179,8 +179,12 @@ TEST_P(RemovedWhileHeld, LeavesTheButtonReleased) {
   ASSERT_EQ(button->currentSelectionState(), Vexo::Button::SelectionState::Pressed);
 
   switch (removal) {
-    case Removal::GazeMode: LMKernal::LMInput::SetRaycastMode(LMKernal::RaycastModeEnum::Gaze); break;
-    case Removal::RaycastersOff: LMKernal::LMInput::SetRaycastersActive(false); break;
+    case Removal::GazeMode:
+      LMKernal::LMInput::SetRaycastMode(LMKernal::RaycastModeEnum::Gaze);
+      break;
+    case Removal::RaycastersOff:
+      LMKernal::LMInput::SetRaycastersActive(false);
+      break;
     case Removal::SceneUnloaded:
       Vexo::GameObject::Create("Loader")->AddComponent<SceneLoader>()->scene = "PointerTestEmpty";
       break;
@@ -203,9 +207,12 @@ INSTANTIATE_TEST_SUITE_P(Ways, RemovedWhileHeld,
                          ::testing::Values(Removal::GazeMode, Removal::RaycastersOff, Removal::SceneUnloaded),
                          [](const auto& info) {
                            switch (info.param) {
-                             case Removal::GazeMode: return "GazeMode";
-                             case Removal::RaycastersOff: return "RaycastersOff";
-                             case Removal::SceneUnloaded: return "SceneUnloaded";
+                             case Removal::GazeMode:
+                               return "GazeMode";
+                             case Removal::RaycastersOff:
+                               return "RaycastersOff";
+                             case Removal::SceneUnloaded:
+                               return "SceneUnloaded";
                            }
                            return "Unknown";
                          });

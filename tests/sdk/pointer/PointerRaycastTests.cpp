@@ -300,7 +300,7 @@ TEST(PointerComparer, SortStaysAPermutationWhenNearlyEqualDistancesChain) {
   for (const auto& r : list) indices.push_back(r.index);
   std::sort(indices.begin(), indices.end());
   for (int i = 0; i < 40; ++i) EXPECT_EQ(indices[static_cast<size_t>(i)], i);
-  for (size_t i = 1; i < list.size(); ++i) EXPECT_LE(LMInputModule::RaycastComparer(list[i - 1], list[i]) , 0) << i;
+  for (size_t i = 1; i < list.size(); ++i) EXPECT_LE(LMInputModule::RaycastComparer(list[i - 1], list[i]), 0) << i;
 }
 
 // The phone-as-controller screen: the touch maps onto the screen, the release frame still goes

@@ -30,10 +30,12 @@ class PhotoCaptureTest : public CaptureScene {
     return capture;
   }
   // Starts photo mode and steps until it answers.
-  PhotoCaptureResultType Start(LMPhotoCapture& capture, CameraParameters p, bool autoAdapt = false, int maxFrames = 400) {
+  PhotoCaptureResultType Start(LMPhotoCapture& capture, CameraParameters p, bool autoAdapt = false,
+                               int maxFrames = 400) {
     bool answered = false;
     PhotoCaptureResultType type = PhotoCaptureResultType::UnknownError;
-    capture.StartPhotoModeAsync(p, [&](PhotoCaptureResult r) { answered = true, type = r.resultType; }, autoAdapt);
+    capture.StartPhotoModeAsync(
+        p, [&](PhotoCaptureResult r) { answered = true, type = r.resultType; }, autoAdapt);
     StepUntil([&] { return answered; }, maxFrames);
     EXPECT_TRUE(answered);
     return type;
@@ -51,7 +53,8 @@ TEST_F(PhotoCaptureTest, PhotosToFileAndMemoryDecodeAtTheSessionSize) {
   } cases[] = {{PhotoCaptureFileOutputFormat::JPG, "a.jpg"}, {PhotoCaptureFileOutputFormat::PNG, "b.png"}};
   for (const Case& c : cases) {
     std::optional<PhotoCaptureResultType> result;
-    capture->TakePhotoAsync((dir.path / c.name).string(), c.format, [&](PhotoCaptureResult r) { result = r.resultType; });
+    capture->TakePhotoAsync((dir.path / c.name).string(), c.format,
+                            [&](PhotoCaptureResult r) { result = r.resultType; });
     ASSERT_EQ(result, PhotoCaptureResultType::Success);
     std::ifstream in(dir.path / c.name, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
@@ -67,7 +70,8 @@ TEST_F(PhotoCaptureTest, PhotosToFileAndMemoryDecodeAtTheSessionSize) {
 
   std::optional<PhotoCaptureResult> memoryResult;
   std::shared_ptr<PhotoCaptureFrame> frame;
-  capture->TakePhotoAsync([&](PhotoCaptureResult r, std::shared_ptr<PhotoCaptureFrame> f) { memoryResult = r, frame = f; });
+  capture->TakePhotoAsync(
+      [&](PhotoCaptureResult r, std::shared_ptr<PhotoCaptureFrame> f) { memoryResult = r, frame = f; });
   StepUntil([&] { return memoryResult.has_value(); }, 10);
   ASSERT_TRUE(memoryResult && memoryResult->success());
   EXPECT_EQ(frame->pixelFormat, CapturePixelFormat::JPEG);  // the default BGRA32 session
@@ -79,8 +83,8 @@ TEST_F(PhotoCaptureTest, PhotosToFileAndMemoryDecodeAtTheSessionSize) {
 
 TEST_F(PhotoCaptureTest, PngSessionsGivePngBytesAndEveryOtherFormatJpeg) {
   StartSession();
-  for (CapturePixelFormat format : {CapturePixelFormat::PNG, CapturePixelFormat::BGRA32, CapturePixelFormat::NV12,
-                                    CapturePixelFormat::JPEG}) {
+  for (CapturePixelFormat format :
+       {CapturePixelFormat::PNG, CapturePixelFormat::BGRA32, CapturePixelFormat::NV12, CapturePixelFormat::JPEG}) {
     auto capture = Create();
     CameraParameters p = Params(CamMode::PhotoMode, BlendMode::VirtualOnly);
     p.pixelFormat = format;
@@ -147,7 +151,8 @@ TEST_F(PhotoCaptureTest, AFrameRateOfZeroIsRefused) {
   CameraParameters p = Params(CamMode::PhotoMode, BlendMode::VirtualOnly);
   p.frameRate = 0;
   std::optional<PhotoCaptureResultType> result;
-  capture->StartPhotoModeAsync(p, [&](PhotoCaptureResult r) { result = r.resultType; }, false);
+  capture->StartPhotoModeAsync(
+      p, [&](PhotoCaptureResult r) { result = r.resultType; }, false);
   EXPECT_EQ(result, PhotoCaptureResultType::UnknownError);
   EXPECT_EQ(log->Count("[PhotoCapture] frameRate need to be bigger than zero", LogLevel::Warning), 1);
   EXPECT_FALSE(capture->GetContext()->IsInitialized());
@@ -208,7 +213,8 @@ class VideoCaptureTest : public CaptureScene {
   }
   std::optional<VideoCaptureResultType> StartMode(LMVideoCapture& capture, CameraParameters p) {
     std::optional<VideoCaptureResultType> result;
-    capture.StartVideoModeAsync(p, [&](VideoCaptureResult r) { result = r.resultType; }, false);
+    capture.StartVideoModeAsync(
+        p, [&](VideoCaptureResult r) { result = r.resultType; }, false);
     StepUntil([&] { return result.has_value(); }, 10);
     return result;
   }

@@ -102,15 +102,16 @@ std::vector<std::vector<uint8_t>> DecodeFrames(const std::string& path, int widt
   std::string raw = Run("ffmpeg -v error -i " + Quote(path) + " -vsync passthrough -f rawvideo -pix_fmt rgb24 -");
   std::vector<std::vector<uint8_t>> frames;
   const size_t size = size_t(width) * height * 3;
-  for (size_t at = 0; at + size <= raw.size(); at += size) frames.emplace_back(raw.begin() + long(at), raw.begin() + long(at + size));
+  for (size_t at = 0; at + size <= raw.size(); at += size)
+    frames.emplace_back(raw.begin() + long(at), raw.begin() + long(at + size));
   return frames;
 }
 
 // The number the simulator stamps into a camera image, or -1 when the strip is not there upright.
 int64_t FrameNumber(const std::vector<uint8_t>& rgbTopDown, int width, int height) {
   uint32_t n = 0;
-  if (LMSimDecodeFrameNumber(rgbTopDown.data(), uint32_t(rgbTopDown.size()), width, height, LM_IMAGE_FORMAT_RGB_888, &n) !=
-      LM_SUCCESS)
+  if (LMSimDecodeFrameNumber(rgbTopDown.data(), uint32_t(rgbTopDown.size()), width, height, LM_IMAGE_FORMAT_RGB_888,
+                             &n) != LM_SUCCESS)
     return -1;
   return n;
 }
@@ -130,7 +131,9 @@ bool DecodePhoto(const std::string& path, std::vector<uint8_t>& rgb, int& w, int
   return true;
 }
 
-const uint8_t* Pixel(const std::vector<uint8_t>& rgb, int width, int x, int y) { return &rgb[(size_t(y) * width + x) * 3]; }
+const uint8_t* Pixel(const std::vector<uint8_t>& rgb, int width, int x, int y) {
+  return &rgb[(size_t(y) * width + x) * 3];
+}
 
 // The red cube of the scenes sits low in the middle of the view. The camera's test pattern is
 // vertical bars, the same colour all down a column: the cube shows as a reddish break in it.
@@ -176,7 +179,8 @@ TEST(CaptureEndToEnd, RecordingBetweenTwoClicksIsFiveSecondsOfH264WithAacOverThe
       EXPECT_EQ(s["width"], W);
       EXPECT_EQ(s["height"], H);
       EXPECT_EQ(s["r_frame_rate"], "30/1");
-      EXPECT_NEAR(std::stod(s["duration"].get<std::string>()), 5.0, (1.0 + dropped) / 30 + 1e-3) << dropped << " dropped";
+      EXPECT_NEAR(std::stod(s["duration"].get<std::string>()), 5.0, (1.0 + dropped) / 30 + 1e-3)
+          << dropped << " dropped";
     }
     if (s["codec_type"] == "audio") audio = s["codec_name"] == "aac";
   }
@@ -206,7 +210,8 @@ TEST(CaptureEndToEnd, RecordingToAnRtmpServerKeepsTheKeyOutOfTheLog) {
   ASSERT_TRUE(server.Ready()) << "nginx did not start";
   const std::string key = "secretStreamKey42";
   const std::string url = "rtmp://127.0.0.1:" + std::to_string(server.Port()) + "/live/" + key;
-  PlayerResult r = RunPlayer(dir.path / "out", "RGBCamera-Record", Sim("RGBCameraRecord_clicks.json"), 7.0, {"url=" + url});
+  PlayerResult r =
+      RunPlayer(dir.path / "out", "RGBCamera-Record", Sim("RGBCameraRecord_clicks.json"), 7.0, {"url=" + url});
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(Results(r.summary, "StartRecording"), std::vector<std::string>{"Success"});
   EXPECT_EQ(Results(r.summary, "StopRecording"), std::vector<std::string>{"Success"});
@@ -258,9 +263,13 @@ TEST_P(CapturePhotos, DecodeUprightAtTheCameraSizeWithNoTemporaryFileLeft) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CaptureEndToEnd, CapturePhotos,
-                         ::testing::Values(PhotoCase{"RGBOnly", "RGB_888", false}, PhotoCase{"RGBOnly", "YUV_420_888", false},
-                                           PhotoCase{"Blend", "RGB_888", true}, PhotoCase{"Blend", "YUV_420_888", true}),
-                         [](const auto& info) { return std::string(info.param.blend) + "_" + (info.param.camera[0] == 'Y' ? "YUV" : "RGB"); });
+                         ::testing::Values(PhotoCase{"RGBOnly", "RGB_888", false},
+                                           PhotoCase{"RGBOnly", "YUV_420_888", false},
+                                           PhotoCase{"Blend", "RGB_888", true},
+                                           PhotoCase{"Blend", "YUV_420_888", true}),
+                         [](const auto& info) {
+                           return std::string(info.param.blend) + "_" + (info.param.camera[0] == 'Y' ? "YUV" : "RGB");
+                         });
 
 TEST(CaptureEndToEnd, GlassesWithoutACameraRecordTheVirtualViewAfterOneWarning) {
   TempDir dir;

@@ -31,9 +31,8 @@ class LogRecorder : public ILogHelper {
   }
   int Count(const std::string& text, LogLevel level) const {
     std::lock_guard lock(m_Lock);
-    return int(std::count_if(m_Lines.begin(), m_Lines.end(), [&](auto& l) {
-      return l.first == level && l.second.find(text) != std::string::npos;
-    }));
+    return int(std::count_if(m_Lines.begin(), m_Lines.end(),
+                             [&](auto& l) { return l.first == level && l.second.find(text) != std::string::npos; }));
   }
   int Count(const std::string& text) const {
     std::lock_guard lock(m_Lock);

@@ -204,7 +204,9 @@ TEST_F(CaptureContextTest, AFrameWithoutTheCameraTextureIsComposedAsVirtualOnly)
   StartSession();
   FrameCaptureContext* context = FrameCaptureContextFactory::Create();
   context->StartCaptureMode(Params(CamMode::PhotoMode, BlendMode::Blend));
-  StepUntil([&] { return context->GetBehaviour()->CaptureCamera->gameObject()->GetComponent<LMCameraInitializer>()->IsInitialized; });
+  StepUntil([&] {
+    return context->GetBehaviour()->CaptureCamera->gameObject()->GetComponent<LMCameraInitializer>()->IsInitialized;
+  });
   auto* blender = dynamic_cast<ExtraFrameBlender*>(context->GetBlender());
   UniversalTextureFrame empty;
   UniversalTextureFrame yuvShort;
@@ -241,7 +243,7 @@ TEST_F(CaptureContextTest, WidescreenPutsTheCameraImageLeftAndTheVirtualViewRigh
   ASSERT_FALSE(configs.empty());
   EXPECT_EQ(nlohmann::json::parse(configs.back())["width"], blend->width());
   auto rgba = ReadBack(blend);
-  EXPECT_GT(Covered(rgba, 2 * kW, kH, 0, kW), 0.9);        // the test pattern fills the left half
+  EXPECT_GT(Covered(rgba, 2 * kW, kH, 0, kW), 0.9);            // the test pattern fills the left half
   const double right = Covered(rgba, 2 * kW, kH, kW, 2 * kW);  // the cube only, over the clear colour
   EXPECT_GT(right, 0.005);
   EXPECT_LT(right, 0.6);
@@ -252,7 +254,9 @@ TEST_F(CaptureContextTest, FrameBlenderWidescreenJoinsTheHalvesAndRefusesYuv) {
   StartSession();
   FrameCaptureContext* context = FrameCaptureContextFactory::Create();
   context->StartCaptureMode(Params(CamMode::PhotoMode, BlendMode::VirtualOnly));
-  StepUntil([&] { return context->GetBehaviour()->CaptureCamera->gameObject()->GetComponent<LMCameraInitializer>()->IsInitialized; });
+  StepUntil([&] {
+    return context->GetBehaviour()->CaptureCamera->gameObject()->GetComponent<LMCameraInitializer>()->IsInitialized;
+  });
   Vexo::Camera* camera = context->GetBehaviour()->CaptureCamera.Get();
   FrameBlender blender;
   blender.Init(camera, nullptr, Params(CamMode::PhotoMode, BlendMode::WidescreenBlend));

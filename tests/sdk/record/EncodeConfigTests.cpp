@@ -34,8 +34,12 @@ TEST(NativeEncodeConfigTest, CodecTypeFollowsThePath) {
   struct Case {
     const char* path;
     int codec;
-  } cases[] = {{"rtmp://127.0.0.1:1935/live/key", 1}, {"rtp://127.0.0.1:5004", 2}, {"/data/VID.mp4", 0},
-               {"", 0}, {"RTMP://upper", 0}, {"http://x/rtmp://", 0}};
+  } cases[] = {{"rtmp://127.0.0.1:1935/live/key", 1},
+               {"rtp://127.0.0.1:5004", 2},
+               {"/data/VID.mp4", 0},
+               {"", 0},
+               {"RTMP://upper", 0},
+               {"http://x/rtmp://", 0}};
   for (const Case& c : cases) {
     EXPECT_EQ(NativeEncodeConfig::GetCodecTypeByPath(c.path), c.codec) << c.path;
     NativeEncodeConfig config(MicOnly(BlendMode::Blend), "");

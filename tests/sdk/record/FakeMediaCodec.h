@@ -101,8 +101,9 @@ class FakeMediaCodec {
     {
       std::lock_guard lock(Get().m_Lock);
       const auto* bytes = static_cast<const uint8_t*>(data);
-      Get().m_Audio.push_back({std::vector<uint8_t>(bytes, bytes + size_t(samples) * size_t(std::max(bytesPerSample, 0))),
-                               samples, bytesPerSample, channels, rate, format});
+      Get().m_Audio.push_back(
+          {std::vector<uint8_t>(bytes, bytes + size_t(samples) * size_t(std::max(bytesPerSample, 0))), samples,
+           bytesPerSample, channels, rate, format});
     }
     return Get().Record("NotifyAudioData", h);
   }
@@ -121,10 +122,9 @@ class FakeMediaCodec {
   static int32_t Stop(uint64_t h) { return Get().Record("Stop", h); }
   static int32_t Destroy(uint64_t h) { return Get().Record("Destroy", h); }
 
-  static constexpr NativeEncoder::Api kApi{&Create,       &SetConfigration,        &SetMediaProjection,
-                                           &Start,        &UpdateSurface,          &NotifyAudioData,
-                                           &AdjustVolume, &StartOnlyAudioRecorder, &StopOnlyAudioRecorder,
-                                           &Stop,         &Destroy};
+  static constexpr NativeEncoder::Api kApi{
+      &Create,       &SetConfigration,        &SetMediaProjection,    &Start, &UpdateSurface, &NotifyAudioData,
+      &AdjustVolume, &StartOnlyAudioRecorder, &StopOnlyAudioRecorder, &Stop,  &Destroy};
   mutable std::mutex m_Lock;
   std::vector<Call> m_Calls;
   std::map<std::string, int32_t> m_Results;

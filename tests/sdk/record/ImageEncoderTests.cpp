@@ -28,7 +28,8 @@ class FakeReadback : public ImageEncoder::PendingReadback {
   std::vector<uint8_t> pixels;
   void Finish(uint8_t r, uint8_t g, uint8_t b) {
     pixels.resize(size_t(W) * H * 4);
-    for (size_t i = 0; i < pixels.size(); i += 4) pixels[i] = r, pixels[i + 1] = g, pixels[i + 2] = b, pixels[i + 3] = 255;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+      pixels[i] = r, pixels[i + 1] = g, pixels[i + 2] = b, pixels[i + 3] = 255;
     finished = true;
   }
 };

@@ -479,7 +479,8 @@ TEST_F(RenderingEyeRenderer, EveryComposedFrameCarriesThePoseOfItsPresentTime) {
   EXPECT_LE(maxM, 1e-4);
   EXPECT_LE(maxDeg, 0.01);
   // The head really moved meanwhile, so a pose of the wrong time would show.
-  EXPECT_GT(Vexo::Vector3::Distance(TruthPose(lastPresent).position, TruthPose(lastPresent - 500'000'000).position), 0.2f);
+  EXPECT_GT(Vexo::Vector3::Distance(TruthPose(lastPresent).position, TruthPose(lastPresent - 500'000'000).position),
+            0.2f);
 }
 
 TEST_F(RenderingEyeRenderer, FrameProcessorTakesOverSubmission) {

@@ -35,7 +35,8 @@ class RenderingFrameSlots : public ::testing::Test {
     info.focusPosition = NativeVector3f(0, 0, -static_cast<float>(n));
     info.normalPosition = NativeVector3f(0, 0, 1);
     info.presentTime = 1'000'000 + static_cast<uint64_t>(n);
-    info.changeFlag = n % 2 ? LMKernal::LMFrameFlags::LM_FRAME_CHANGED_FOCUS_PLANE : LMKernal::LMFrameFlags::LM_FRAME_CHANGED_NONE;
+    info.changeFlag =
+        n % 2 ? LMKernal::LMFrameFlags::LM_FRAME_CHANGED_FOCUS_PLANE : LMKernal::LMFrameFlags::LM_FRAME_CHANGED_NONE;
     info.frameHandle = rendering.CreateFrameHandle();
     return info;
   }

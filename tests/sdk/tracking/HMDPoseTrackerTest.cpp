@@ -38,8 +38,8 @@ float Signed(float degrees) { return degrees > 180.0f ? degrees - 360.0f : degre
 std::string StillHead(const Vexo::Vector3& p, const Vexo::Quaternion& q) {
   const Vexo::Vector3 np = ConversionUtility::ConvertPosition(p);
   const Vexo::Quaternion nq = ConversionUtility::ConvertOrientation(q);
-  return fmt::format(R"("head": {{"type": "still", "position": [{}, {}, {}], "rotation": [{}, {}, {}, {}]}})", np.x, np.y,
-                     np.z, nq.x, nq.y, nq.z, nq.w);
+  return fmt::format(R"("head": {{"type": "still", "position": [{}, {}, {}], "rotation": [{}, {}, {}, {}]}})", np.x,
+                     np.y, np.z, nq.x, nq.y, nq.z, nq.w);
 }
 
 // The head 1.6 m up, half a metre to the side, turned 50 degrees right and looking 30 down,
@@ -96,8 +96,9 @@ TEST_F(TrackingHeadPoseTracker, CameraRigIsSetUpFromTheGlasses) {
   EXPECT_NEAR(right.x, 0.032f, 1e-6f);
   EXPECT_LT(Vexo::Vector3::Distance(tracker->centerAnchor->localPosition(), Vexo::Vector3::zero()), 1e-6f);
   EXPECT_LT(Vexo::Vector3::Distance(tracker->centerCamera->transform()->localPosition(), (left + right) * 0.5f), 1e-6f);
-  const NativeMat4f expected = ConversionUtility::GetProjectionMatrixFromFov(
-      NativeFov4f(-0.45f, 0.45f, 0.26f, -0.26f), tracker->leftCamera->nearClipPlane(), tracker->leftCamera->farClipPlane());
+  const NativeMat4f expected = ConversionUtility::GetProjectionMatrixFromFov(NativeFov4f(-0.45f, 0.45f, 0.26f, -0.26f),
+                                                                             tracker->leftCamera->nearClipPlane(),
+                                                                             tracker->leftCamera->farClipPlane());
   const Vexo::Matrix4x4 actual = tracker->leftCamera->projectionMatrix();
   for (int i = 0; i < 16; ++i) EXPECT_NEAR(actual[i], expected.ToVexoMat4f()[i], 1e-5f) << i;
   EXPECT_EQ(tracker->centerCamera->projectionMatrix(), actual);
@@ -216,7 +217,8 @@ TEST_F(TrackingHeadPoseTracker, AdaptationFollowsTheGlassesFeatures) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.features) + " " + ToString(c.request));
-    ASSERT_EQ(LMSimConfigure(SimJson(std::string(R"("device": {"features": )") + c.features + "}").c_str()), LM_SUCCESS);
+    ASSERT_EQ(LMSimConfigure(SimJson(std::string(R"("device": {"features": )") + c.features + "}").c_str()),
+              LM_SUCCESS);
     EXPECT_EQ(tracker->AdaptTrackingType(c.request), c.expected);
   }
 }
@@ -279,7 +281,8 @@ TEST_F(TrackingHeadPoseTracker, NonIdentityWorldMatrixIsApplied) {
   Vexo::Pose pose;
   ASSERT_TRUE(tracker->GetHeadPoseByTimeInVexoWorld(pose, LMFrame::CurrentPoseTimeStamp()));
   const Vexo::Pose frame = LMFrame::HeadPose();
-  const Vexo::Matrix4x4 expected = tracker->CachedWorldMatrix() * ConversionUtility::GetTMatrix(frame.position, frame.rotation);
+  const Vexo::Matrix4x4 expected =
+      tracker->CachedWorldMatrix() * ConversionUtility::GetTMatrix(frame.position, frame.rotation);
   EXPECT_LT(Vexo::Vector3::Distance(pose.position, ConversionUtility::GetPositionFromTMatrix(expected)), kPosEps);
   EXPECT_LT(Vexo::Vector3::Distance(pose.position, frame.position), 10.0f);
   EXPECT_GT(Vexo::Vector3::Distance(pose.position, frame.position), 1.0f);
@@ -329,8 +332,9 @@ TEST_F(TrackingHeadPoseTracker, ExternalProviderReplacesTheNativePose) {
   ASSERT_TRUE(tracker->GetHeadPoseByTimeInVexoWorld(pose, 456));
   EXPECT_EQ(provider.asked, 456u);
   const Vexo::Matrix4x4 expected =
-      tracker->CachedWorldMatrix() * ConversionUtility::GetTMatrix(provider.pose.position,
-                                                                 tracker->HeadRotFromCenter.rotation * provider.pose.rotation);
+      tracker->CachedWorldMatrix() *
+      ConversionUtility::GetTMatrix(provider.pose.position,
+                                    tracker->HeadRotFromCenter.rotation * provider.pose.rotation);
   EXPECT_LT(Vexo::Vector3::Distance(pose.position, ConversionUtility::GetPositionFromTMatrix(expected)), kPosEps);
   EXPECT_LT(AngleBetween(pose.rotation, ConversionUtility::GetRotationFromTMatrix(expected)), kDegEps);
   tracker->RegisterSlamProvider(nullptr);
@@ -343,9 +347,9 @@ TEST_F(TrackingHeadPoseTracker, PauseCachesTheWorldAndForgetsTheFramePose) {
   EXPECT_TRUE(log.Contains("[LMHMDPoseTracker] OnApplicationPause: pause=True"));
   EXPECT_EQ(LMFrame::CurrentPoseTimeStamp(), 0u);
   EXPECT_EQ(LMFrame::HeadPose(), Vexo::Pose::identity());
-  EXPECT_LT(Vexo::Vector3::Distance(ConversionUtility::GetPositionFromTMatrix(tracker->CachedWorldMatrix()),
-                                    before.position),
-            kPosEps);
+  EXPECT_LT(
+      Vexo::Vector3::Distance(ConversionUtility::GetPositionFromTMatrix(tracker->CachedWorldMatrix()), before.position),
+      kPosEps);
   Vexo::Player::SetPaused(false);
   EXPECT_TRUE(log.Contains("[LMHMDPoseTracker] OnApplicationPause: pause=False"));
 }
@@ -446,7 +450,8 @@ TEST_F(TrackingLostEvents, ReadyAndLostAreRaisedOnlyWhenGoodTrackingStartsOrEnds
 TEST_F(TrackingLostEvents, FrameStoresNoPoseWhileTrackingInitializesButKeepsOneUnderMotion) {
   // Component by component: the engine's rotation equality does not hold for a zero quaternion.
   auto expectZero = [](const Vexo::Pose& p) {
-    const float values[] = {p.position.x, p.position.y, p.position.z, p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w};
+    const float values[] = {p.position.x, p.position.y, p.position.z, p.rotation.x,
+                            p.rotation.y, p.rotation.z, p.rotation.w};
     for (float v : values) EXPECT_EQ(v, 0.0f) << p.ToString(4);
   };
   // Before the session runs the eye poses are the untouched all-zero copy.
@@ -485,10 +490,18 @@ class TrackingWorldContinuity : public TrackingHeadPoseTracker {
   void SwitchTo(TrackingType mode) {
     bool started = false;
     switch (mode) {
-      case TrackingType::Tracking6Dof: started = tracker->ChangeTo6Dof(nullptr, false); break;
-      case TrackingType::Tracking3Dof: started = tracker->ChangeTo3Dof(nullptr, false); break;
-      case TrackingType::Tracking0Dof: started = tracker->ChangeTo0Dof(nullptr, false); break;
-      case TrackingType::Tracking0DofStable: started = tracker->ChangeTo0DofStable(nullptr, false); break;
+      case TrackingType::Tracking6Dof:
+        started = tracker->ChangeTo6Dof(nullptr, false);
+        break;
+      case TrackingType::Tracking3Dof:
+        started = tracker->ChangeTo3Dof(nullptr, false);
+        break;
+      case TrackingType::Tracking0Dof:
+        started = tracker->ChangeTo0Dof(nullptr, false);
+        break;
+      case TrackingType::Tracking0DofStable:
+        started = tracker->ChangeTo0DofStable(nullptr, false);
+        break;
     }
     ASSERT_TRUE(started) << ToString(mode);
     Settle();
@@ -529,7 +542,8 @@ TEST_F(TrackingWorldContinuity, StillHeadStaysPutAcrossModeChangesPauseAndRecent
       StepAndSettle();
       SCOPED_TRACE(i);
       EXPECT_LT(Vexo::Vector3::Distance(TrackerPose().position, kHeadPos), 1e-3f) << TrackerPose().position.ToString(3);
-      EXPECT_LT(AngleBetween(TrackerPose().rotation, step.rotation), 0.05f) << TrackerPose().rotation.eulerAngles().ToString(2);
+      EXPECT_LT(AngleBetween(TrackerPose().rotation, step.rotation), 0.05f)
+          << TrackerPose().rotation.eulerAngles().ToString(2);
     }
   }
 

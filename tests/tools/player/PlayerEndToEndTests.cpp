@@ -82,8 +82,8 @@ PlayerResult RunPlayer(const std::string& name, const PlayerRequest& request) {
   if (request.prepare) request.prepare(r.out);
   const fs::path logs = TestRoot() / (name + "-terminal");
   fs::create_directories(logs);
-  std::string cmd = request.prefix + " " + player.string() + " --out " + (request.outArg.empty() ? r.out.string() : request.outArg) +
-                    " " + request.args;
+  std::string cmd = request.prefix + " " + player.string() + " --out " +
+                    (request.outArg.empty() ? r.out.string() : request.outArg) + " " + request.args;
   if (!request.simJson.empty()) {
     std::ofstream(logs / "sim.json") << request.simJson;
     cmd += " --sim " + (logs / "sim.json").string();
@@ -193,8 +193,9 @@ TEST(PlayerEndToEnd, SessionSceneRunsComposesThePosesRenderedAndLogsTheScriptedC
   ExpectInOrder(r.log, {"[SessionBehaviour]", "[LMSessionManager] Create tracking : Tracking6Dof",
                         "[LMSessionManager] Start session after initialized", "[LMSessionManager] Start tracking",
                         "[LMRender] StartUp Finish"});
-  ExpectInOrder(r.log, {"[ControllerButtonEventLogger] Down TRIGGER Right", "[ControllerButtonEventLogger] Up TRIGGER Right",
-                        "[ControllerButtonEventLogger] Click TRIGGER Right"});
+  ExpectInOrder(r.log,
+                {"[ControllerButtonEventLogger] Down TRIGGER Right", "[ControllerButtonEventLogger] Up TRIGGER Right",
+                 "[ControllerButtonEventLogger] Click TRIGGER Right"});
   EXPECT_TRUE(TempFiles(r.out).empty());
   ExpectNoLiveHandles(r, "after the run");
 }
@@ -293,11 +294,14 @@ TEST(PlayerEndToEnd, EndingEventsWinOverTheFrameCountAndTheFirstNamesTheExit) {
       {"last-frame-1", R"([{"at_s": 0.98, "kind": "GLASSES_DEVICE_DISCONNECT"}])", "glasses_disconnect", 60},
       {"last-frame-2", R"([{"at_s": 0.98, "kind": "GLASSES_DEVICE_DISCONNECT"}])", "glasses_disconnect", 60},
       {"last-frame-3", R"([{"at_s": 0.98, "kind": "NOTIFY_TO_QUIT_APP"}])", "glasses_quit_request", 60},
-      {"two-disconnect-first", R"([{"at_s": 1.0, "kind": "GLASSES_DEVICE_DISCONNECT"}, {"at_s": 1.0, "kind": "NOTIFY_TO_QUIT_APP"}])",
+      {"two-disconnect-first",
+       R"([{"at_s": 1.0, "kind": "GLASSES_DEVICE_DISCONNECT"}, {"at_s": 1.0, "kind": "NOTIFY_TO_QUIT_APP"}])",
        "glasses_disconnect", 600},
-      {"two-quit-first", R"([{"at_s": 1.0, "kind": "NOTIFY_TO_QUIT_APP"}, {"at_s": 1.0, "kind": "GLASSES_DEVICE_DISCONNECT"}])",
+      {"two-quit-first",
+       R"([{"at_s": 1.0, "kind": "NOTIFY_TO_QUIT_APP"}, {"at_s": 1.0, "kind": "GLASSES_DEVICE_DISCONNECT"}])",
        "glasses_quit_request", 600},
-      {"two-disconnects", R"([{"at_s": 0.5, "kind": "GLASSES_DEVICE_DISCONNECT"}, {"at_s": 0.5, "kind": "GLASSES_DEVICE_DISCONNECT"}])",
+      {"two-disconnects",
+       R"([{"at_s": 0.5, "kind": "GLASSES_DEVICE_DISCONNECT"}, {"at_s": 0.5, "kind": "GLASSES_DEVICE_DISCONNECT"}])",
        "glasses_disconnect", 600},
   };
   for (const Case& c : cases) {
@@ -357,7 +361,8 @@ TEST(PlayerEndToEnd, AFullDiskGivesFourAndSaysWhichOutputWasCut) {
     SCOPED_TRACE(std::to_string(kib) + " KiB");
     const fs::path mount = TestRoot() / ("disk-" + std::to_string(kib));
     fs::create_directories(mount);
-    const std::string mountCmd = "mount -t tmpfs -o size=" + std::to_string(kib) + "k tmpfs " + mount.string() + " 2>/dev/null";
+    const std::string mountCmd =
+        "mount -t tmpfs -o size=" + std::to_string(kib) + "k tmpfs " + mount.string() + " 2>/dev/null";
     const bool mounted = std::system(mountCmd.c_str()) == 0;
     struct Unmount {
       bool on;
@@ -395,9 +400,9 @@ TEST(PlayerEndToEnd, ProblemsNameWhatAUserWouldWantToKnow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.function);
-    PlayerResult r = RunPlayer(c.function, {std::string(kFixed) + "--frames 90",
-                                            std::string(R"({"faults": [{"function": ")") + c.function +
-                                                R"(", "result": "Failure"}]})"});
+    PlayerResult r =
+        RunPlayer(c.function, {std::string(kFixed) + "--frames 90", std::string(R"({"faults": [{"function": ")") +
+                                                                        c.function + R"(", "result": "Failure"}]})"});
     EXPECT_TRUE(r.status == 0 || r.status == 3) << Terminal(r);
     for (const std::string& p : c.problems) {
       EXPECT_TRUE(HasProblem(r.summary, p)) << p << " not in " << r.summary["problems"];

@@ -62,11 +62,10 @@ TEST(PlayerOptions, RangeEndsAreTaken) {
 
 TEST(PlayerOptions, ParamsAreRepeatableAndTheLastValueOfAKeyWins) {
   std::string error;
-  auto o = ParsePlayerOptions({"--param", "format=YUV_420_888", "--param", "url=rtmp://h/a?x=1",
-                               "--param", "format=RGB_888", "--param", "empty="},
+  auto o = ParsePlayerOptions({"--param", "format=YUV_420_888", "--param", "url=rtmp://h/a?x=1", "--param",
+                               "format=RGB_888", "--param", "empty="},
                               error);
   ASSERT_TRUE(o) << error;
-  const std::map<std::string, std::string> expected = {
-      {"format", "RGB_888"}, {"url", "rtmp://h/a?x=1"}, {"empty", ""}};
+  const std::map<std::string, std::string> expected = {{"format", "RGB_888"}, {"url", "rtmp://h/a?x=1"}, {"empty", ""}};
   EXPECT_EQ(o->params, expected);
 }

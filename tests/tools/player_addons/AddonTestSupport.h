@@ -58,8 +58,9 @@ struct PlayerResult {
 inline PlayerResult RunPlayer(const fs::path& out, const std::string& args, const std::string& env = "",
                               bool headless = true) {
   std::ofstream(out / "sim.json") << R"({"device": {"display": {"width": 480, "height": 270}}})";
-  std::string cmd = env + " " + PlayerBinary().string() + (headless ? " --headless" : "") + " --out " + out.string() + " --sim " +
-                    (out / "sim.json").string() + " " + args + " > " + (out / "stdout.txt").string() + " 2>&1";
+  std::string cmd = env + " " + PlayerBinary().string() + (headless ? " --headless" : "") + " --out " + out.string() +
+                    " --sim " + (out / "sim.json").string() + " " + args + " > " + (out / "stdout.txt").string() +
+                    " 2>&1";
   PlayerResult r;
   int raw = std::system(cmd.c_str());
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

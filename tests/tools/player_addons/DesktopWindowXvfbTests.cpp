@@ -144,10 +144,9 @@ class DesktopWindowOnXvfb : public testing::Test {
   void SetUp() override {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
-    m_Xvfb = std::make_unique<Child>(
-        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x900x24",
-                                 "-nolisten", "tcp"},
-        m_Dir.path() / "xvfb.log");
+    m_Xvfb = std::make_unique<Child>(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen",
+                                                              "0", "1600x900x24", "-nolisten", "tcp"},
+                                     m_Dir.path() / "xvfb.log");
     close(fds[1]);
     std::string number;
     pollfd pfd{fds[0], POLLIN, 0};
@@ -159,15 +158,16 @@ class DesktopWindowOnXvfb : public testing::Test {
     close(fds[0]);
     ASSERT_FALSE(number.empty()) << "Xvfb did not start: " << ReadFile(m_Dir.path() / "xvfb.log");
     m_Display = ":" + number;
-    m_Player = std::make_unique<Child>(
-        std::vector<std::string>{PlayerBinary().string(), "--window", "--scene", "HelloMR", "--out",
-                                 m_Dir.path().string()},
-        m_Dir.path() / "stdout.txt", m_Display);
+    m_Player = std::make_unique<Child>(std::vector<std::string>{PlayerBinary().string(), "--window", "--scene",
+                                                                "HelloMR", "--out", m_Dir.path().string()},
+                                       m_Dir.path() / "stdout.txt", m_Display);
     std::string id;
-    ASSERT_TRUE(WaitFor([&] {
-      id = Shell(m_Display, "xdotool search --name '^lmsdk-player$'");
-      return !id.empty() || m_Player->Exited();
-    }, 20s));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          id = Shell(m_Display, "xdotool search --name '^lmsdk-player$'");
+          return !id.empty() || m_Player->Exited();
+        },
+        20s));
     ASSERT_FALSE(id.empty()) << "no window: " << ReadFile(m_Dir.path() / "stdout.txt");
     m_Window = std::stoul(id);
     m_X = XOpenDisplay(m_Display.c_str());
@@ -228,8 +228,8 @@ TEST_F(DesktopWindowOnXvfb, ClickHitsTheLaserButtonKeysReachTheGlassesMouseTurns
   // laser turns a little with the head.)
   Shell(display, "xdotool mousemove" + w + "680 200");
   Shot b;
-  EXPECT_TRUE(WaitFor([&] { return Capture(x, window, b) && Find(b, RedCube).first > 100 &&
-                                   Find(b, RedCube).second < xA - 30; }, 10s))
+  EXPECT_TRUE(WaitFor(
+      [&] { return Capture(x, window, b) && Find(b, RedCube).first > 100 && Find(b, RedCube).second < xA - 30; }, 10s))
       << "cube at " << xA << " before, " << Find(b, RedCube).second << " after";
 
   // Escape closes the window and ends the run with its summary.

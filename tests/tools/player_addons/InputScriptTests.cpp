@@ -64,7 +64,8 @@ TEST_F(InputScriptFrames, TapsAndClicksLastAFrameEvenWhenShorterThanOne) {
       {"at_s": 0.45, "click": [120, 80]},
       {"at_s": 0.65, "button": "Jump", "down": true},
       {"at_s": 0.85, "button": "Jump", "down": false},
-      {"at_s": 0.85, "mouse_button": 1, "hold_s": 0.25}]})", error);
+      {"at_s": 0.85, "mouse_button": 1, "hold_s": 0.25}]})",
+                                   error);
   ASSERT_TRUE(script) << error;
   EXPECT_EQ(script->EventCount(), 9u);
   struct Seen {
@@ -77,7 +78,8 @@ TEST_F(InputScriptFrames, TapsAndClicksLastAFrameEvenWhenShorterThanOne) {
     seen.push_back({Vexo::Input::GetKeyDown(Vexo::KeyCode::A), Vexo::Input::GetKeyUp(Vexo::KeyCode::A),
                     Vexo::Input::GetMouseButtonDown(0), Vexo::Input::GetMouseButtonUp(0),
                     Vexo::Input::GetButtonDown("Jump"), Vexo::Input::GetButton("Jump"),
-                    Vexo::Input::GetMouseButtonDown(1), Vexo::Input::GetMouseButton(1), Vexo::Input::mousePosition().x});
+                    Vexo::Input::GetMouseButtonDown(1), Vexo::Input::GetMouseButton(1),
+                    Vexo::Input::mousePosition().x});
   }
   // Frame k runs at 0.1 k. The tap of A (0.25, up at 0.30) comes down in frame 3, up in frame 4.
   EXPECT_TRUE(seen[3].spaceDown);

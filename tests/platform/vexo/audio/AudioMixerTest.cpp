@@ -98,7 +98,9 @@ TEST_F(AudioMixerTest, EachFrameRendersExactlyItsTimeAndRunsRepeat) {
 
 TEST_F(AudioMixerTest, VolumesSumAndSaturate) {
   MakeListener();
-  auto dc = [](float v, int frames) { return AudioClip::Create("dc", std::vector<float>(size_t(frames), v), 1, kRate); };
+  auto dc = [](float v, int frames) {
+    return AudioClip::Create("dc", std::vector<float>(size_t(frames), v), 1, kRate);
+  };
   MakeSource(dc(0.5f, kRate), 0.5f, true)->Play();
   Frames(2);
   EXPECT_FLOAT_EQ(Left(100), 0.25f);

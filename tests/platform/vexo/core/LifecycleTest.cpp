@@ -56,7 +56,8 @@ TEST_F(VexoCoreLifecycle, CallbackOrderAcrossFramesEnableAndDestroy) {
   Ref<Probe> p = go->AddComponent<Probe>();
   EXPECT_EQ(Take(), (Strings{"P.Awake", "P.OnEnable"}));  // at once on an active object
   struct System {
-    int id = PlayerLoop::AddSystem(PlayerLoopPhase::Render, 0, [] { Journal().push_back("Render"); }, "probe");
+    int id = PlayerLoop::AddSystem(
+        PlayerLoopPhase::Render, 0, [] { Journal().push_back("Render"); }, "probe");
     ~System() { PlayerLoop::RemoveSystem(id); }
   } render;
   Player::Step();

@@ -22,12 +22,12 @@ TEST(VexoCoreMath, EulerAnglesRotateZThenXThenY) {
   };
   const float h = std::sqrt(3.0f) / 2.0f;
   const Case cases[] = {
-      {{90, 0, 0}, Vector3::forward(), {0, -1, 0}},  // pitch down
-      {{0, 90, 0}, Vector3::forward(), {1, 0, 0}},   // yaw right
-      {{0, 0, 90}, Vector3::right(), {0, 1, 0}},     // roll left
-      {{90, 90, 0}, Vector3::up(), {1, 0, 0}},       // X before Y
-      {{0, 90, 90}, Vector3::right(), {0, 1, 0}},    // Z before Y
-      {{30, 0, 90}, Vector3::right(), {0, h, 0.5f}}, // Z before X
+      {{90, 0, 0}, Vector3::forward(), {0, -1, 0}},   // pitch down
+      {{0, 90, 0}, Vector3::forward(), {1, 0, 0}},    // yaw right
+      {{0, 0, 90}, Vector3::right(), {0, 1, 0}},      // roll left
+      {{90, 90, 0}, Vector3::up(), {1, 0, 0}},        // X before Y
+      {{0, 90, 90}, Vector3::right(), {0, 1, 0}},     // Z before Y
+      {{30, 0, 90}, Vector3::right(), {0, h, 0.5f}},  // Z before X
   };
   for (const Case& c : cases) ExpectNear(Quaternion::Euler(c.euler) * c.input, c.expected);
 
@@ -43,7 +43,7 @@ TEST(VexoCoreMath, EulerAnglesReadBackInZeroTo360) {
     Vector3 in, out;
   };
   const Case cases[] = {
-      {{30, 45, 60}, {30, 45, 60}},   {{-30, 0, 0}, {330, 0, 0}},   {{0, 400, 0}, {0, 40, 0}},
+      {{30, 45, 60}, {30, 45, 60}},      {{-30, 0, 0}, {330, 0, 0}}, {{0, 400, 0}, {0, 40, 0}},
       {{10, -170, 200}, {10, 190, 200}}, {{0, 0, 0}, {0, 0, 0}},
   };
   for (const Case& c : cases) ExpectNear(Quaternion::Euler(c.in).eulerAngles(), c.out, 2e-3f);
@@ -118,7 +118,7 @@ TEST(VexoCoreMath, Projections) {
   EXPECT_NEAR(p(3, 2), -1.0f, 1e-6f);
   EXPECT_NEAR(p.MultiplyPoint({0, 0, -1}).z, -1.0f, 1e-5f);  // near plane
   EXPECT_NEAR(p.MultiplyPoint({0, 0, -3}).z, 1.0f, 1e-5f);   // far plane
-  ExpectNear(p.MultiplyPoint({1, 1, -1}), {1, 1, -1});          // corner of the 90-degree frustum
+  ExpectNear(p.MultiplyPoint({1, 1, -1}), {1, 1, -1});       // corner of the 90-degree frustum
   Matrix4x4 o = Matrix4x4::Ortho(-2, 2, -1, 1, 0.5f, 10.5f);
   ExpectNear(o.MultiplyPoint({2, 1, -0.5f}), {1, 1, -1});
   ExpectNear(o.MultiplyPoint({-2, -1, -10.5f}), {-1, -1, 1});

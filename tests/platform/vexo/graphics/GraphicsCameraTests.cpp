@@ -14,7 +14,8 @@ TEST_F(VexoGraphicsCamera, RedCubeInFrontColoursTheCentreAndNotTheCorners) {
   MakeCube(Color::red(), Vector3(0, 0, 0));
   Player::Step();
   EXPECT_TRUE(Near(Pixel(rt, 32, 32), kRed));
-  for (auto [x, y] : {std::pair{0, 0}, {63, 0}, {0, 63}, {63, 63}}) EXPECT_TRUE(Near(Pixel(rt, x, y), kBlack)) << x << "," << y;
+  for (auto [x, y] : {std::pair{0, 0}, {63, 0}, {0, 63}, {63, 63}})
+    EXPECT_TRUE(Near(Pixel(rt, x, y), kBlack)) << x << "," << y;
 }
 
 TEST_F(VexoGraphicsCamera, CubeBehindTheCameraIsNotDrawn) {

@@ -128,14 +128,16 @@ TEST_F(VexoGraphicsPlugin, StateLeftByAPluginDoesNotLeakIntoLaterDraws) {
   clearer->SetEnabled(false);
   clearer->SetCullingMask(0);
   clearer->Render();  // black
-  GL::IssuePluginEvent([](int) {
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 0, 1, 1);
-    glColorMask(GL_FALSE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ZERO, GL_ONE);
-    glPixelStorei(GL_PACK_ALIGNMENT, 8);
-  }, 1);
+  GL::IssuePluginEvent(
+      [](int) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 1, 1);
+        glColorMask(GL_FALSE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ZERO, GL_ONE);
+        glPixelStorei(GL_PACK_ALIGNMENT, 8);
+      },
+      1);
   cam->Render();
   EXPECT_TRUE(Near(Pixel(rt, 8, 8), kRed));
   EXPECT_TRUE(Near(Pixel(rt, 15, 15), kRed));
@@ -168,8 +170,8 @@ TEST_F(VexoGraphicsPlugin, InterfaceGivesTheRenderThreadsContextAndStreamOrder) 
   static void* s_Current = nullptr;
   static std::vector<int> s_Order;
   s_Order.clear();
-  vexo->RunOnRenderThreadWithData([](int id, void*) { s_Current = eglGetCurrentContext(), s_Order.push_back(id); },
-                                  1, nullptr);
+  vexo->RunOnRenderThreadWithData([](int id, void*) { s_Current = eglGetCurrentContext(), s_Order.push_back(id); }, 1,
+                                  nullptr);
   GL::IssuePluginEvent([](int id) { s_Order.push_back(id); }, 2);
   vexo->RunOnRenderThread([](int id) { s_Order.push_back(id); }, 3);
   Graphics::WaitForRenderThread();

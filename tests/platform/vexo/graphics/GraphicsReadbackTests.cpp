@@ -54,7 +54,7 @@ TEST_F(VexoGraphicsReadback, ReadsInStreamOrder) {
   AsyncGPUReadbackRequest second = AsyncGPUReadback::Request(rt);
   ASSERT_TRUE(WaitDone(first));
   ASSERT_TRUE(WaitDone(second));
-  EXPECT_EQ(first.GetData()[1], 255);   // green
+  EXPECT_EQ(first.GetData()[1], 255);  // green
   EXPECT_EQ(first.GetData()[2], 0);
   EXPECT_EQ(second.GetData()[1], 0);
   EXPECT_EQ(second.GetData()[2], 255);  // blue

@@ -25,8 +25,9 @@ TEST_F(VexoGraphicsShader, BrokenShaderNamesItsPathAndInfoLogAndDrawsNothing) {
   const Case cases[] = {
       {"Tests/CompileError", kVertex, "out vec4 c; void main() { c = vec4(1.0) +; }",
        "'Tests/CompileError': fragment shader failed to compile: "},
-      {"Tests/LinkError", "layout(location = 0) in vec3 vexo_Vertex; out vec3 v;\n"
-                          "void main() { v = vexo_Vertex; gl_Position = vec4(vexo_Vertex, 1.0); }",
+      {"Tests/LinkError",
+       "layout(location = 0) in vec3 vexo_Vertex; out vec3 v;\n"
+       "void main() { v = vexo_Vertex; gl_Position = vec4(vexo_Vertex, 1.0); }",
        "in vec4 v; out vec4 c; void main() { c = v; }", "'Tests/LinkError': program failed to link: "},
   };
   for (const Case& c : cases) {

@@ -79,8 +79,7 @@ inline ::testing::AssertionResult Near(Color32 actual, Color32 expected, int tol
     return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "got (" << int(actual.r) << ", " << int(actual.g) << ", " << int(actual.b)
                                        << ", " << int(actual.a) << "), expected (" << int(expected.r) << ", "
-                                       << int(expected.g) << ", " << int(expected.b) << ", " << int(expected.a)
-                                       << ")";
+                                       << int(expected.g) << ", " << int(expected.b) << ", " << int(expected.a) << ")";
 }
 
 inline const Color32 kBlack(0, 0, 0, 255);

@@ -55,9 +55,9 @@ TEST_F(VexoGraphicsTexture, GetPixelBilinearBlendsNeighboursAndHonoursWrapMode) 
   tex->SetWrapMode(TextureWrapMode::Clamp);
   EXPECT_NEAR(tex->GetPixelBilinear(0.25f, 0.5f).r, 0.0f, 1e-6);  // texel centre
   EXPECT_NEAR(tex->GetPixelBilinear(0.5f, 0.5f).r, 0.5f, 1e-6);
-  EXPECT_NEAR(tex->GetPixelBilinear(1.0f, 0.5f).r, 1.0f, 1e-6);   // clamped at the edge
+  EXPECT_NEAR(tex->GetPixelBilinear(1.0f, 0.5f).r, 1.0f, 1e-6);  // clamped at the edge
   tex->SetWrapMode(TextureWrapMode::Repeat);
-  EXPECT_NEAR(tex->GetPixelBilinear(1.0f, 0.5f).r, 0.5f, 1e-6);   // wraps onto texel 0
+  EXPECT_NEAR(tex->GetPixelBilinear(1.0f, 0.5f).r, 0.5f, 1e-6);  // wraps onto texel 0
   EXPECT_NEAR(tex->GetPixel(2, 0).r, 0.0f, 1e-6);
   Object::DestroyImmediate(tex);
 }
@@ -195,7 +195,7 @@ TEST_F(VexoGraphicsTexture, LoadImageOfBadDataErrorsAndKeepsTheTexture) {
       {},
       {1, 2, 3, 4, 5},
       std::vector<uint8_t>(png.begin(), png.begin() + long(png.size() / 2)),  // truncated PNG
-      {0xFF, 0xD8, 0xFF, 0x00, 0x00},                                           // JPEG header only
+      {0xFF, 0xD8, 0xFF, 0x00, 0x00},                                         // JPEG header only
   };
   for (size_t i = 0; i < bad.size(); ++i) {
     LogCapture log;

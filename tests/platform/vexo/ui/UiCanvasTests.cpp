@@ -370,7 +370,8 @@ TEST_F(UiCanvasDrawing, TextLabelRendersReadablePixels) {
   // Nothing is drawn past the text block.
   int stray = 0;
   for (int y = 0; y < 40; ++y)
-    for (int x = int(label.size()) * BitmapFont::kCellWidth * kScale; x < 160; ++x) stray += img->GetPixel(x, y).r > 0.5f;
+    for (int x = int(label.size()) * BitmapFont::kCellWidth * kScale; x < 160; ++x)
+      stray += img->GetPixel(x, y).r > 0.5f;
   EXPECT_EQ(stray, 0);
 }
 

@@ -72,7 +72,9 @@ void PressEnter(IPressEnterHandler& h, BaseEventData& d) {
 }
 class PressEnterRecorder : public Behaviour, public IPressEnterHandler {
  public:
-  void OnPressEnter(PointerEventData& d) override { g_Log.push_back(gameObject()->name() + ":press-enter " + std::to_string(d.clickCount)); }
+  void OnPressEnter(PointerEventData& d) override {
+    g_Log.push_back(gameObject()->name() + ":press-enter " + std::to_string(d.clickCount));
+  }
 };
 
 class UiEvents : public ::testing::Test {
@@ -97,7 +99,8 @@ class UiEvents : public ::testing::Test {
 // finds the same click handler.
 void PressAndRelease(PointerEventData& data, GameObject* target) {
   data.eligibleForClick = true;
-  GameObject* pressed = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(target, data, ExecuteEvents::pointerDownHandler);
+  GameObject* pressed =
+      ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(target, data, ExecuteEvents::pointerDownHandler);
   if (!pressed) pressed = ExecuteEvents::GetEventHandler<IPointerClickHandler>(target);
   data.SetPointerPress(pressed);
   data.SetRawPointerPress(target);
@@ -230,8 +233,7 @@ TEST_F(UiEvents, EnterExitStopAtCommonAncestor) {
       {"to an ancestor", a2, a, {"a2:exit", "a1:exit"}, {a, root}},
       {"to a descendant", a, a2, {"a2:enter", "a1:enter"}, {a, root, a2, a1}},
       {"to the same object", a1, a1, {}, {a1, a, root}},
-      {"to another tree", a1, other,
-       {"a1:exit", "a:exit", "root:exit", "other:enter"}, {other}},
+      {"to another tree", a1, other, {"a1:exit", "a:exit", "root:exit", "other:enter"}, {other}},
       {"to nothing", a2, nullptr, {"a2:exit", "a1:exit", "a:exit", "root:exit"}, {}},
   };
   for (const Case& c : cases) {
