@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "vexo/AtomicFile.h"
+
 namespace Player {
 
-// Writes `bytes` to `path.tmp`, syncs it and renames it onto `path`. On failure the temporary
-// file is gone, `path` is untouched, and `error` says what failed.
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string& error);
+using Vexo::WriteFileAtomically;
 
 // Encodes RGBA8 rows (top to bottom) as PNG and writes it with WriteFileAtomically.
 bool WritePngAtomically(const std::string& path, const uint8_t* rgba, int width, int height, std::string& error);
