@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -100,6 +101,102 @@ Mesh* MakeSphere() {
   return mesh;
 }
 
+// Keeps clockwise-from-outside winding (the engine's front faces) whatever the parametrisation
+// gives: `outward` is a direction pointing out of the surface at the triangle.
+void PushOutward(std::vector<uint32_t>& t, const std::vector<Vector3>& v, uint32_t a, uint32_t b, uint32_t c,
+                 Vector3 outward) {
+  Vector3 cross = Vector3::Cross(v[b] - v[a], v[c] - v[a]);
+  if (Vector3::Dot(cross, outward) < 0) std::swap(b, c);
+  t.insert(t.end(), {a, b, c});
+}
+
+Mesh* Finish(Mesh* mesh, std::vector<Vector3> v, std::vector<Vector3> n, std::vector<Vector2> uv,
+             std::vector<uint32_t> t) {
+  mesh->SetVertices(std::move(v));
+  mesh->SetNormals(std::move(n));
+  mesh->SetUV(std::move(uv));
+  mesh->SetTriangles(std::move(t));
+  return mesh;
+}
+
+// Two units tall along y, one unit across, centred on the origin: the side, then two flat caps.
+Mesh* MakeCylinder() {
+  auto* mesh = new Mesh();
+  mesh->SetName("Cylinder");
+  const int segments = 24;
+  std::vector<Vector3> v, n;
+  std::vector<Vector2> uv;
+  std::vector<uint32_t> t;
+  for (int x = 0; x <= segments; ++x) {
+    float phi = 2.0f * Mathf::PI * float(x) / segments;
+    Vector3 d(std::cos(phi), 0, std::sin(phi));
+    for (float y : {-1.0f, 1.0f}) {
+      v.push_back(d * 0.5f + Vector3(0, y, 0));
+      n.push_back(d);
+      uv.emplace_back(float(x) / segments, y > 0 ? 1.0f : 0.0f);
+    }
+  }
+  for (int x = 0; x < segments; ++x) {
+    uint32_t b0 = uint32_t(2 * x), t0 = b0 + 1, b1 = b0 + 2, t1 = b0 + 3;
+    Vector3 out = v[b0] + v[b1] - Vector3(0, v[b0].y * 2.0f, 0);
+    PushOutward(t, v, b0, t0, t1, out);
+    PushOutward(t, v, b0, t1, b1, out);
+  }
+  for (float y : {-1.0f, 1.0f}) {
+    const Vector3 normal(0, y, 0);
+    uint32_t centre = uint32_t(v.size());
+    v.push_back(normal);
+    n.push_back(normal);
+    uv.emplace_back(0.5f, 0.5f);
+    for (int x = 0; x <= segments; ++x) {
+      float phi = 2.0f * Mathf::PI * float(x) / segments;
+      v.emplace_back(0.5f * std::cos(phi), y, 0.5f * std::sin(phi));
+      n.push_back(normal);
+      uv.emplace_back(0.5f + 0.5f * std::cos(phi), 0.5f + 0.5f * std::sin(phi));
+    }
+    for (int x = 0; x < segments; ++x)
+      PushOutward(t, v, centre, centre + 1 + uint32_t(x), centre + 2 + uint32_t(x), normal);
+  }
+  return Finish(mesh, std::move(v), std::move(n), std::move(uv), std::move(t));
+}
+
+// Two units tall along y, one unit across: a cylinder one unit tall between two half spheres.
+Mesh* MakeCapsule() {
+  auto* mesh = new Mesh();
+  mesh->SetName("Capsule");
+  const int lon = 24, lat = 16;  // lat even: the equator splits into the two hemispheres
+  std::vector<Vector3> v, n;
+  std::vector<Vector2> uv;
+  std::vector<uint32_t> t;
+  // Rows from the top pole to the bottom pole; the equator row appears twice, once per half,
+  // so the straight middle section joins them.
+  std::vector<float> rowTheta, rowShift;
+  for (int y = 0; y <= lat / 2; ++y) rowTheta.push_back(Mathf::PI * float(y) / lat), rowShift.push_back(0.5f);
+  for (int y = lat / 2; y <= lat; ++y) rowTheta.push_back(Mathf::PI * float(y) / lat), rowShift.push_back(-0.5f);
+  const int rows = int(rowTheta.size());
+  for (int r = 0; r < rows; ++r) {
+    float theta = rowTheta[size_t(r)];
+    for (int x = 0; x <= lon; ++x) {
+      float phi = 2.0f * Mathf::PI * float(x) / lon;
+      Vector3 d(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
+      v.push_back(d * 0.5f + Vector3(0, rowShift[size_t(r)], 0));
+      n.push_back(d);
+      uv.emplace_back(float(x) / lon, 1.0f - float(r) / float(rows - 1));
+    }
+  }
+  for (int r = 0; r < rows - 1; ++r)
+    for (int x = 0; x < lon; ++x) {
+      uint32_t i0 = uint32_t(r * (lon + 1) + x), i1 = i0 + 1, i2 = i0 + uint32_t(lon + 1), i3 = i2 + 1;
+      // Outward: away from the capsule's axis point at the triangle's height.
+      Vector3 c = (v[i0] + v[i1] + v[i2] + v[i3]) * 0.25f;
+      Vector3 axis(0, std::clamp(c.y, -0.5f, 0.5f), 0);
+      Vector3 out = c - axis;
+      if (r != 0) PushOutward(t, v, i0, i1, i2, out);
+      if (r != rows - 2) PushOutward(t, v, i1, i3, i2, out);
+    }
+  return Finish(mesh, std::move(v), std::move(n), std::move(uv), std::move(t));
+}
+
 }  // namespace
 
 Mesh::Mesh() : Object("Mesh") {}
@@ -135,6 +232,12 @@ Mesh* Mesh::GetBuiltin(PrimitiveType type) {
       break;
     case PrimitiveType::Plane:
       mesh = MakeFace("Plane", Vector3(0, 1, 0), Vector3(0, 0, 1), 10.0f);
+      break;
+    case PrimitiveType::Cylinder:
+      mesh = MakeCylinder();
+      break;
+    case PrimitiveType::Capsule:
+      mesh = MakeCapsule();
       break;
     default:
       Debug::LogError(fmt::format("[Mesh] no built-in mesh for primitive {}", index));

@@ -23,7 +23,7 @@ class Mesh : public Object {
   ~Mesh() override;
 
   // Shared built-in meshes: unit cube and sphere (diameter 1), 1x1 quad facing -z, 10x10 plane
-  // facing +y. Capsule and cylinder are not built in (null with an error).
+  // facing +y, cylinder and capsule two units tall along y and one across.
   static Mesh* GetBuiltin(PrimitiveType type);
 
   const std::vector<Vector3>& vertices() const { return m_Vertices; }

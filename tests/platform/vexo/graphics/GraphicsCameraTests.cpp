@@ -295,3 +295,48 @@ TEST_F(VexoGraphicsCamera, WorldToScreenAndBackAgree) {
 
 }  // namespace
 }  // namespace Vexo::Testing
+
+namespace Vexo::Testing {
+namespace {
+
+// Every built-in primitive is drawn, with its triangles wound outward (front faces outside) and
+// the size the engine's primitives have: cylinder and capsule two units tall and one across.
+TEST_F(VexoGraphicsCamera, EveryPrimitiveIsBuiltInWoundOutwardAndDrawnAtItsSize) {
+  struct Case {
+    PrimitiveType type;
+    bool tall;  // two units tall, one across
+  };
+  for (Case c : {Case{PrimitiveType::Cube, false}, Case{PrimitiveType::Sphere, false}, Case{PrimitiveType::Cylinder, true},
+                 Case{PrimitiveType::Capsule, true}}) {
+    SCOPED_TRACE(int(c.type));
+    Mesh* mesh = Mesh::GetBuiltin(c.type);
+    ASSERT_NE(mesh, nullptr);
+    const std::vector<Vector3>& v = mesh->vertices();
+    const std::vector<Vector3>& n = mesh->normals();
+    const std::vector<uint32_t>& t = mesh->triangles();
+    ASSERT_FALSE(t.empty());
+    size_t inward = 0;
+    for (size_t i = 0; i + 2 < t.size(); i += 3) {
+      Vector3 cross = Vector3::Cross(v[t[i + 1]] - v[t[i]], v[t[i + 2]] - v[t[i]]);
+      if (Vector3::Dot(cross, n[t[i]] + n[t[i + 1]] + n[t[i + 2]]) <= 0) ++inward;
+    }
+    EXPECT_EQ(inward, 0u);
+
+    Player::Reset();
+    RenderTexture* rt = MakeTarget();
+    MakeCamera(rt);
+    GameObject* go = GameObject::Create("Primitive");
+    auto* mat = new Material(Shader::Find(Shader::kUnlitColor));
+    mat->SetColor(Color::red());
+    go->AddComponent<MeshRenderer>(c.type, mat);
+    Player::Step();
+    EXPECT_TRUE(Near(Pixel(rt, 32, 32), kRed));
+    // About 12 pixels a unit at this distance: 0.75 units up is inside only the tall shapes, 0.75
+    // units to the side is outside all of them.
+    EXPECT_EQ(Near(Pixel(rt, 32, 41), kRed), c.tall);
+    EXPECT_TRUE(Near(Pixel(rt, 41, 32), kBlack));
+  }
+}
+
+}  // namespace
+}  // namespace Vexo::Testing
