@@ -26,7 +26,7 @@
 #include "ExampleScenes.h"
 #include "core/AsyncTaskExecuter.h"
 #include "core/LMDebugger.h"
-#include "core/LMSessionManager.h"
+#include "session/LMSessionManager.h"
 #include "lm_sim.h"
 #include "rendering/LMRenderer.h"
 #include "tracking/LMHMDPoseTracker.h"

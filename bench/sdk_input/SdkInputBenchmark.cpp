@@ -11,7 +11,7 @@
 #include <new>
 #include <vector>
 
-#include "core/Delegate.h"
+#include "base/Delegate.h"
 #include "core/LMDebugger.h"
 #include "core/LMKernalUpdater.h"
 #include "input/LMInput.h"

@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "core/LMProjectConfig.h"
-#include "core/LMSessionBehaviour.h"
+#include "session/LMSessionBehaviour.h"
 #include "core/LMSessionConfig.h"
-#include "core/LMSessionManager.h"
-#include "device/LMDeviceType.h"
+#include "session/LMSessionManager.h"
+#include "base/LMDeviceType.h"
 #include "rendering/LMRenderer.h"
 #include "rendering/LMVirtualDisplayer.h"
 #include "tracking/LMFrame.h"

@@ -6,9 +6,9 @@
 #include <cstdio>
 
 #include "core/LMProjectConfig.h"
-#include "core/LMSessionBehaviour.h"
+#include "session/LMSessionBehaviour.h"
 #include "core/LMSessionConfig.h"
-#include "core/LMSessionManager.h"
+#include "session/LMSessionManager.h"
 #include "input/ControllerAnchorsHelper.h"
 #include "input/LMInput.h"
 #include "lm_sim.h"

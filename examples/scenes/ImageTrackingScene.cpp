@@ -6,8 +6,8 @@
 
 #include "ExampleScenes.h"
 #include "core/LMSessionConfig.h"
-#include "core/LMSessionManager.h"
-#include "device/NativeInterface.h"
+#include "session/LMSessionManager.h"
+#include "core/NativeInterface.h"
 #include "trackable/NativeConfigration.h"
 #include "scenes/ExampleProps.h"
 #include "scenes/SessionScene.h"

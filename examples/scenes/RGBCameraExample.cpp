@@ -4,7 +4,7 @@
 #include "camera/CameraShaders.h"
 #include "camera/LMRGBCamTexture.h"
 #include "camera/NativeCameraProxy.h"
-#include "core/Delegate.h"
+#include "base/Delegate.h"
 #include "core/LMDebugger.h"
 #include "vexo/GameObject.h"
 #include "vexo/graphics/Material.h"

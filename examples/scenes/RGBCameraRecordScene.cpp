@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "ExampleScenes.h"
-#include "core/LMSessionManager.h"
+#include "session/LMSessionManager.h"
 #include "input/LMInput.h"
 #include "record/LMVideoCapture.h"
 #include "record/UrlRedaction.h"

@@ -6,10 +6,10 @@
 
 #include "ExampleScenes.h"
 #include "core/LMProjectConfig.h"
-#include "core/LMSessionBehaviour.h"
+#include "session/LMSessionBehaviour.h"
 #include "core/LMSessionConfig.h"
-#include "core/LMSessionManager.h"
-#include "device/NativeInterface.h"
+#include "session/LMSessionManager.h"
+#include "core/NativeInterface.h"
 #include "trackable/NativeConfigration.h"
 #include "input/ControllerButtonEventLogger.h"
 #include "input/LMInput.h"

@@ -1,6 +1,6 @@
 #include "shell/TrackingInfomationTips.h"
 
-#include "core/LMSessionManager.h"
+#include "session/LMSessionManager.h"
 #include "input/LMInput.h"
 #include "shell/ShellUI.h"
 #include "tracking/LMFrame.h"

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "core/LMSessionManager.h"
+#include "session/LMSessionManager.h"
 #include "input/LMInput.h"
 #include "shell/ShellUI.h"
 #include "tracking/LMFrame.h"

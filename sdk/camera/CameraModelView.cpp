@@ -4,7 +4,7 @@
 
 #include "camera/CameraProxyFactory.h"
 #include "camera/NativeCameraProxy.h"
-#include "core/Delegate.h"
+#include "base/Delegate.h"
 #include "core/LMDebugger.h"
 #include "core/LMKernalUpdater.h"
 

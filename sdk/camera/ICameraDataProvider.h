@@ -5,7 +5,7 @@
 
 #include "camera/CameraImageCallback.h"
 #include "camera/CameraImageFormat.h"
-#include "tracking/NativeResolution.h"
+#include "base/NativeResolution.h"
 
 namespace LMKernal {
 

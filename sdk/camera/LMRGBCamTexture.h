@@ -6,7 +6,7 @@
 
 #include "camera/CameraModelView.h"
 #include "camera/CameraTextureFrame.h"
-#include "core/Event.h"
+#include "base/Event.h"
 #include "vexo/Ref.h"
 #include "vexo/graphics/Texture2D.h"
 

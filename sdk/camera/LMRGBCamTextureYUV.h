@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "camera/CameraModelView.h"
-#include "core/Event.h"
+#include "base/Event.h"
 #include "vexo/Ref.h"
 #include "vexo/graphics/Texture2D.h"
 

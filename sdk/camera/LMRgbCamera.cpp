@@ -6,7 +6,7 @@
 #include "camera/NativeCamera.h"
 #include "core/LMDebugger.h"
 #include "lm_api.h"
-#include "tracking/NativeDevice.h"
+#include "base/NativeDevice.h"
 
 namespace LMKernal {
 

@@ -20,7 +20,7 @@
 #include "camera/FrameRawData.h"
 #include "camera/ICameraDataProvider.h"
 #include "camera/ObjectPool.h"
-#include "tracking/NativeResolution.h"
+#include "base/NativeResolution.h"
 
 namespace LMKernal {
 

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "core/LMProjectConfig.h"
-#include "device/LMDeviceType.h"
-#include "trackable/LMTrackingImageDatabase.h"
-#include "trackable/TrackableImageFindingMode.h"
-#include "trackable/TrackablePlaneFindingMode.h"
+#include "base/LMDeviceType.h"
+#include "base/LMTrackingImageDatabase.h"
+#include "base/TrackableImageFindingMode.h"
+#include "base/TrackablePlaneFindingMode.h"
 
 namespace Vexo {
 class Prefab;

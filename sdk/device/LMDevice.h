@@ -11,10 +11,10 @@
 #include <mutex>
 
 #include "android/AndroidJavaObject.h"
-#include "core/Event.h"
-#include "core/SingleTon.h"
-#include "device/GlassesDisconnectReason.h"
-#include "device/GlassesEventType.h"
+#include "base/Event.h"
+#include "base/SingleTon.h"
+#include "base/GlassesDisconnectReason.h"
+#include "base/GlassesEventType.h"
 
 namespace LMKernal {
 

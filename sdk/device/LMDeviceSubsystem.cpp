@@ -8,8 +8,8 @@
 #include "core/NativeErrorListener.h"
 #include "device/LMDeviceSubsystemDescriptor.h"
 #include "lm_api.h"
-#include "tracking/ConversionUtility.h"
-#include "tracking/NativeApiRecords.h"
+#include "base/ConversionUtility.h"
+#include "base/NativeApiRecords.h"
 
 namespace LMKernal {
 

@@ -2,7 +2,7 @@
 // The clock of a capture session: delivers one frame (camera textures and a glasses time) at a
 // time through OnUpdate. Main thread.
 #include "camera/UniversalTextureFrame.h"
-#include "core/Event.h"
+#include "base/Event.h"
 
 namespace LMKernal {
 

@@ -4,8 +4,7 @@
 #include <stdexcept>
 
 #include "core/LMDebugger.h"
-#include "core/LMSessionBehaviour.h"
-#include "core/LMSessionManager.h"
+#include "core/ISessionContext.h"
 #include "device/LMDevice.h"
 #include "device/LMDeviceSubsystem.h"
 #include "lm_api.h"
@@ -135,8 +134,7 @@ CaptureBehaviourBase* FrameCaptureContext::GetCaptureBehaviourByMode(CamMode mod
   }
   if (!behaviour) {
     Vexo::Transform* parent = nullptr;
-    if (LMSessionBehaviour* session = LMSessionManager::Instance().LMSessionBehaviour())
-      parent = session->transform()->parent();
+    if (Vexo::Transform* session = ISessionContext::Current().SessionTransform()) parent = session->parent();
     Vexo::GameObject* go = Vexo::Object::Instantiate(Vexo::Resources::Load<Vexo::Prefab>(blueprint), parent);
     if (!go) return nullptr;
     behaviour = mode == CamMode::VideoMode ? static_cast<CaptureBehaviourBase*>(go->GetComponent<LMRecordBehaviour>())

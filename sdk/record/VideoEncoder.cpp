@@ -7,7 +7,7 @@
 
 #include "core/LMDebugger.h"
 #include "record/UrlRedaction.h"
-#include "core/LMSessionManager.h"
+#include "tracking/ITrackingContext.h"
 #include "record/AudioRecordTool.h"
 #include "tracking/LMHMDPoseTracker.h"
 #include "tracking/LMTrackingSubsystem.h"
@@ -102,7 +102,7 @@ bool VideoEncoder::Start() {
   m_IsStarted = true;
   // The application-sound tap records while the video does (Stop stops it).
   if (AudioRecordTool* tool = m_AudioEncodeTool.Get()) tool->StartRecording();
-  LMTrackingSubsystem* tracking = LMSessionManager::Instance().TrackingSubSystem();
+  LMTrackingSubsystem* tracking = ITrackingContext::Current().TrackingSubSystem();
   m_StartTimeStamp = tracking ? tracking->GetHMDTimeNanos() : 0;
   return true;
 }
@@ -145,7 +145,7 @@ void VideoEncoder::AdjustVolume(RecorderIndex index, float factor) { mNativeEnco
 
 void VideoEncoder::InitAudioEncodeTool() {
   Vexo::AudioListener* listener = nullptr;
-  if (LMHMDPoseTracker* tracker = LMSessionManager::Instance().LMHMDPoseTracker())
+  if (LMHMDPoseTracker* tracker = ITrackingContext::Current().LMHMDPoseTracker())
     if (Vexo::Camera* center = tracker->centerCamera.Get())
       listener = center->gameObject()->GetComponent<Vexo::AudioListener>();
   if (!listener) listener = Vexo::Object::FindObjectOfType<Vexo::AudioListener>();

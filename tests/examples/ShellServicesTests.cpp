@@ -10,7 +10,7 @@
 #include "android/ScopedTerminator.h"
 #include "core/LMDebugger.h"
 #include "core/LMInternalError.h"
-#include "core/LMSessionManager.h"
+#include "session/LMSessionManager.h"
 #include "core/MainThreadDispather.h"
 #include "device/LMDevice.h"
 #include "lm_sim.h"

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "DisplayCapture.h"
-#include "core/LMSessionManager.h"
+#include "session/LMSessionManager.h"
 #include "hands/HandState.h"
 #include "hands/HandsManager.h"
 #include "input/LMInput.h"

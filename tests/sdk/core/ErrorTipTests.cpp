@@ -14,7 +14,7 @@
 #include "core/LMMissingKeyComponentError.h"
 #include "core/LMSdcardPermissionDenyError.h"
 #include "core/LMSdkVersionMismatchError.h"
-#include "core/LMSessionManager.h"
+#include "session/LMSessionManager.h"
 #include "core/LMUnSupportDeviceError.h"
 #include "core/NativeConstants.h"
 #include "core/NativeErrorListener.h"

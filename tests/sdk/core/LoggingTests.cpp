@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/DefaultLogHelper.h"
-#include "core/Event.h"
+#include "base/Event.h"
 #include "core/LMDebugger.h"
 #include "core/NativeResult.h"
 #include "core/StringUtility.h"

@@ -9,7 +9,7 @@
 
 #include "SessionSceneFixture.h"
 #include "core/LMGlassesConnectError.h"
-#include "core/LMGlassesInitErrorTip.h"
+#include "session/LMGlassesInitErrorTip.h"
 #include "core/LMGlassesNotAvailbleError.h"
 #include "vexo/Application.h"
 #include "vexo/Prefab.h"
@@ -18,13 +18,13 @@
 #include "core/NativeConstants.h"
 #include "core/NativeErrorListener.h"
 #include "device/LMDeviceSubsystem.h"
-#include "device/NativeInterface.h"
+#include "core/NativeInterface.h"
 #include "rendering/LMRenderer.h"
 #include "trackable/LMTrackableManager.h"
 #include "trackable/LMTrackableSubsystem.h"
 #include "trackable/NativeConfigration.h"
 #include "tracking/LMTrackingSubsystem.h"
-#include "core/LMNotificationListener.h"
+#include "session/LMNotificationListener.h"
 #include "vexo/ui/Text.h"
 
 using namespace LMKernal;

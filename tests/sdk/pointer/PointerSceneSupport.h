@@ -9,7 +9,7 @@
 #include "ExampleScenes.h"
 #include "android/ScopedTerminator.h"
 #include "core/AsyncTaskExecuter.h"
-#include "core/LMSessionManager.h"
+#include "session/LMSessionManager.h"
 #include "device/LMDevice.h"
 #include "vexo/Debug.h"
 #include "vexo/Player.h"

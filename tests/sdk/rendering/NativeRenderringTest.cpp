@@ -6,7 +6,7 @@
 #include "lm_sim.h"
 #include "rendering/LMRenderer.h"
 #include "rendering/NativeRenderring.h"
-#include "tracking/NativeApiRecords.h"
+#include "base/NativeApiRecords.h"
 #include "vexo/Matrix4x4.h"
 
 using namespace LMKernal;

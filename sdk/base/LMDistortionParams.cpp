@@ -1,4 +1,4 @@
-#include "tracking/LMDistortionParams.h"
+#include "base/LMDistortionParams.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "tracking/ConversionUtility.h"
+#include "base/ConversionUtility.h"
 
 namespace LMKernal {
 

@@ -3,8 +3,8 @@
 // (y up, z forward), transform-matrix helpers, projection from a field of view, and the
 // computer-vision (y down) form of a pose. Pure functions, any thread, except ApiWorldToVexoWorld,
 // which reads the head tracker's world offset and belongs to the main thread.
-#include "tracking/NativeFov4f.h"
-#include "tracking/NativeMat4f.h"
+#include "base/NativeFov4f.h"
+#include "base/NativeMat4f.h"
 #include "vexo/Matrix4x4.h"
 #include "vexo/Pose.h"
 #include "vexo/Quaternion.h"

@@ -1,8 +1,12 @@
 #pragma once
 // Holder of the per-session native wrappers, made by the session manager for each session.
+// The wrappers belong to tracking, trackable and rendering, above this layer: they are made in
+// session/NativeInterface.cpp, the one place that sees them all, and each layer reaches its own
+// through the accessor below.
 // The tracking handle is the one native handle shared between wrappers: the tracking wrapper
 // writes it when it creates or destroys the tracking object (on the SDK worker), the others read
-// it (main thread), hence atomic.
+// it (main thread), hence atomic. The rendering wrapper likewise mirrors its handle here, so head
+// tracking (below rendering) reads it without the rendering layer.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -26,6 +30,8 @@ class NativeInterface {
 
   uint64_t TrackingHandle() const { return m_TrackingHandle.load(std::memory_order_acquire); }
   void SetTrackingHandle(uint64_t handle) { m_TrackingHandle.store(handle, std::memory_order_release); }
+  uint64_t RenderingHandle() const { return m_RenderingHandle.load(std::memory_order_acquire); }
+  void SetRenderingHandle(uint64_t handle) { m_RenderingHandle.store(handle, std::memory_order_release); }
 
   LMKernal::NativeHeadTracking& HeadTracking() const { return *m_HeadTracking; }
   LMKernal::NativeTracking& Tracking() const { return *m_Tracking; }
@@ -37,7 +43,8 @@ class NativeInterface {
 
  private:
   std::atomic<uint64_t> m_TrackingHandle{0};
-  // Constructed in this order; all but the last get the holder.
+  std::atomic<uint64_t> m_RenderingHandle{0};
+  // Constructed in this order; each gets the holder.
   std::unique_ptr<LMKernal::NativeHeadTracking> m_HeadTracking;
   std::unique_ptr<LMKernal::NativeTracking> m_Tracking;
   std::unique_ptr<LMKernal::NativeTrackableImage> m_TrackableImage;

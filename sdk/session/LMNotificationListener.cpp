@@ -1,8 +1,8 @@
-#include "core/LMNotificationListener.h"
+#include "session/LMNotificationListener.h"
 
 #include "core/LMDebugger.h"
 #include "core/LMSessionConfig.h"
-#include "core/LMSessionManager.h"
+#include "session/LMSessionManager.h"
 #include "core/NativeConstants.h"
 #include "device/LMDevice.h"
 #include "device/LMDeviceSubsystem.h"

@@ -1,8 +1,8 @@
-#include "core/LMGlassesInitErrorTip.h"
+#include "session/LMGlassesInitErrorTip.h"
 
 #include "core/LMDebugger.h"
-#include "core/LMNotificationListener.h"
-#include "core/LMSessionManager.h"
+#include "session/LMNotificationListener.h"
+#include "session/LMSessionManager.h"
 #include "vexo/Resources.h"
 #include "vexo/GameObject.h"
 #include "vexo/Transform.h"

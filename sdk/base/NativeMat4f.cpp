@@ -1,4 +1,4 @@
-#include "tracking/NativeMat4f.h"
+#include "base/NativeMat4f.h"
 
 #include <fmt/format.h>
 

@@ -2,7 +2,7 @@
 // A 3x3 matrix as the glasses library passes it (camera intrinsics): three columns, 36 bytes.
 #include <string>
 
-#include "tracking/NativeVector3f.h"
+#include "base/NativeVector3f.h"
 #include "vexo/Vector3.h"
 
 namespace LMKernal {

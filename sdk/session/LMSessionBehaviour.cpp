@@ -1,8 +1,8 @@
-#include "core/LMSessionBehaviour.h"
+#include "session/LMSessionBehaviour.h"
 
 #include "core/LMDebugger.h"
 #include "core/LMSessionConfig.h"
-#include "core/LMSessionManager.h"
+#include "session/LMSessionManager.h"
 #include "vexo/Application.h"
 #include "vexo/Debug.h"
 

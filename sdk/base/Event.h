@@ -10,7 +10,7 @@
 #include <mutex>
 #include <vector>
 
-#include "core/Delegate.h"
+#include "base/Delegate.h"
 
 namespace LMKernal {
 

@@ -1,4 +1,5 @@
-#include "device/NativeInterface.h"
+// The holder's wrappers come from tracking, trackable and rendering: it is made here, above them.
+#include "core/NativeInterface.h"
 
 #include "rendering/NativeRenderring.h"
 #include "trackable/NativeConfigration.h"
@@ -17,7 +18,7 @@ NativeInterface::NativeInterface()
       m_Plane(std::make_unique<LMKernal::NativePlane>(this)),
       m_Trackable(std::make_unique<LMKernal::NativeTrackable>(this)),
       m_Configration(std::make_unique<LMKernal::NativeConfigration>(this)),
-      m_Renderring(std::make_unique<LMKernal::NativeRenderring>()) {}
+      m_Renderring(std::make_unique<LMKernal::NativeRenderring>(this)) {}
 
 NativeInterface::~NativeInterface() = default;
 

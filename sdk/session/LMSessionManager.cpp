@@ -1,4 +1,4 @@
-#include "core/LMSessionManager.h"
+#include "session/LMSessionManager.h"
 
 #include <string>
 #include <utility>
@@ -9,24 +9,25 @@
 #include "core/LMDisplayModeMismatchError.h"
 #include "core/LMGetDisplayFailureError.h"
 #include "core/LMGlassesConnectError.h"
-#include "core/LMGlassesInitErrorTip.h"
+#include "session/LMGlassesInitErrorTip.h"
 #include "core/LMGlassesNotAvailbleError.h"
 #include "core/LMKernalUpdater.h"
 #include "core/LMMissingKeyComponentError.h"
 #include "core/LMNativeError.h"
-#include "core/LMNotificationListener.h"
+#include "session/LMNotificationListener.h"
 #include "core/LMSdcardPermissionDenyError.h"
 #include "core/LMSdkVersionMismatchError.h"
-#include "core/LMSessionBehaviour.h"
+#include "session/LMSessionBehaviour.h"
 #include "core/LMSessionConfig.h"
 #include "core/LMSubsystemManager.h"
 #include "core/LMUnSupportDeviceError.h"
 #include "core/MainThreadDispather.h"
 #include "core/NativeConstants.h"
 #include "core/NativeErrorListener.h"
+#include "core/SessionEvents.h"
 #include "device/LMDevice.h"
 #include "device/LMDeviceSubsystem.h"
-#include "device/NativeInterface.h"
+#include "core/NativeInterface.h"
 #include "rendering/LMRenderer.h"
 #include "rendering/LMVirtualDisplayer.h"
 #include "trackable/LMTrackableManager.h"
@@ -47,22 +48,17 @@
 
 namespace LMKernal {
 
-LMSessionManager::HMDPoseTrackerEvent LMSessionManager::OnHMDPoseReady;
-LMSessionManager::HMDPoseTrackerEvent LMSessionManager::OnHMDLostTracking;
-LMSessionManager::HMDPoseTrackerModeChangeEvent LMSessionManager::OnChangeTrackingMode;
-Event<GlassesEventType> LMSessionManager::OnGlassesStateChanged;
-Event<GlassesDisconnectReason> LMSessionManager::OnGlassesDisconnect;
+LMSessionManager::HMDPoseTrackerEvent& LMSessionManager::OnHMDPoseReady = SessionEvents::OnHMDPoseReady;
+LMSessionManager::HMDPoseTrackerEvent& LMSessionManager::OnHMDLostTracking = SessionEvents::OnHMDLostTracking;
+LMSessionManager::HMDPoseTrackerModeChangeEvent& LMSessionManager::OnChangeTrackingMode =
+    SessionEvents::OnChangeTrackingMode;
+Event<GlassesEventType>& LMSessionManager::OnGlassesStateChanged = SessionEvents::OnGlassesStateChanged;
+Event<GlassesDisconnectReason>& LMSessionManager::OnGlassesDisconnect = SessionEvents::OnGlassesDisconnect;
 LMSessionManager::SessionError LMSessionManager::OnKernalError;
 
 namespace {
 
-std::mutex g_InputHooksLock;
-LMSessionManager::InputHooks g_InputHooks;
-
-LMSessionManager::InputHooks InputHooksCopy() {
-  std::lock_guard<std::mutex> lock(g_InputHooksLock);
-  return g_InputHooks;
-}
+LMSessionManager::InputHooks InputHooksCopy() { return InputTeardownHooks::Get(); }
 
 bool IsStopped(SessionState s) { return s == SessionState::UnInitialized || s == SessionState::Destroyed; }
 
@@ -81,10 +77,7 @@ Vexo::Coroutine WaitForInitialized(std::function<void()> callback) {
 
 LMSessionManager::LMSessionManager() { m_PreUpdateDelegate = Delegate<>(this, &LMSessionManager::OnPreUpdate); }
 
-void LMSessionManager::SetInputHooks(InputHooks hooks) {
-  std::lock_guard<std::mutex> lock(g_InputHooksLock);
-  g_InputHooks = std::move(hooks);
-}
+void LMSessionManager::SetInputHooks(InputHooks hooks) { InputTeardownHooks::Set(std::move(hooks)); }
 
 // --- properties ---------------------------------------------------------------------------
 

@@ -1,4 +1,4 @@
-#include "tracking/NativeVector4f.h"
+#include "base/NativeVector4f.h"
 
 #include <fmt/format.h>
 

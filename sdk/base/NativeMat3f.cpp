@@ -1,4 +1,4 @@
-#include "tracking/NativeMat3f.h"
+#include "base/NativeMat3f.h"
 
 #include <fmt/format.h>
 

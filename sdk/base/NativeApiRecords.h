@@ -5,14 +5,14 @@
 #include <cstddef>
 
 #include "lm_api.h"
-#include "tracking/LMDistortionParams.h"
-#include "tracking/NativeFov4f.h"
-#include "tracking/NativeMat3f.h"
-#include "tracking/NativeMat4f.h"
-#include "tracking/NativeResolution.h"
-#include "tracking/NativeVector2f.h"
-#include "tracking/NativeVector3f.h"
-#include "tracking/NativeVector4f.h"
+#include "base/LMDistortionParams.h"
+#include "base/NativeFov4f.h"
+#include "base/NativeMat3f.h"
+#include "base/NativeMat4f.h"
+#include "base/NativeResolution.h"
+#include "base/NativeVector2f.h"
+#include "base/NativeVector3f.h"
+#include "base/NativeVector4f.h"
 
 namespace LMKernal {
 

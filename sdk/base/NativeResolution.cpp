@@ -1,4 +1,4 @@
-#include "tracking/NativeResolution.h"
+#include "base/NativeResolution.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "tracking/NativeVector3f.h"
+#include "base/NativeVector3f.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "tracking/LostTrackingReason.h"
+#include "base/LostTrackingReason.h"
 
 namespace LMKernal {
 

@@ -1,4 +1,4 @@
-#include "tracking/NativeVector2f.h"
+#include "base/NativeVector2f.h"
 
 #include <fmt/format.h>
 

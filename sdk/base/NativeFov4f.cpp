@@ -1,4 +1,4 @@
-#include "tracking/NativeFov4f.h"
+#include "base/NativeFov4f.h"
 
 #include <fmt/format.h>
 

@@ -16,14 +16,15 @@
 #include <mutex>
 #include <string>
 
-#include "core/Event.h"
+#include "base/Event.h"
 #include "core/LMKernalError.h"
-#include "core/SessionState.h"
-#include "core/SingleTon.h"
-#include "device/GlassesDisconnectReason.h"
-#include "device/GlassesEventType.h"
-#include "tracking/LostTrackingReason.h"
-#include "tracking/TrackingType.h"
+#include "input/InputTeardownHooks.h"
+#include "base/SessionState.h"
+#include "base/SingleTon.h"
+#include "base/GlassesDisconnectReason.h"
+#include "base/GlassesEventType.h"
+#include "base/LostTrackingReason.h"
+#include "base/TrackingType.h"
 #include "vexo/Ref.h"
 
 namespace Vexo {
@@ -53,11 +54,12 @@ class LMSessionManager : public SingleTon<LMSessionManager> {
   // Raised with each error of level Normal the session reports.
   using SessionError = Event<const LMKernalError&>;
 
-  static HMDPoseTrackerEvent OnHMDPoseReady;
-  static HMDPoseTrackerEvent OnHMDLostTracking;
-  static HMDPoseTrackerModeChangeEvent OnChangeTrackingMode;
-  static Event<GlassesEventType> OnGlassesStateChanged;
-  static Event<GlassesDisconnectReason> OnGlassesDisconnect;
+  // Raised by the subsystems below the session: the events of core/SessionEvents.h.
+  static HMDPoseTrackerEvent& OnHMDPoseReady;
+  static HMDPoseTrackerEvent& OnHMDLostTracking;
+  static HMDPoseTrackerModeChangeEvent& OnChangeTrackingMode;
+  static Event<GlassesEventType>& OnGlassesStateChanged;
+  static Event<GlassesDisconnectReason>& OnGlassesDisconnect;
   static SessionError OnKernalError;
 
   // Session lifecycle (main thread).
@@ -108,11 +110,8 @@ class LMSessionManager : public SingleTon<LMSessionManager> {
   std::shared_ptr<LMSessionConfig> CurrentSessionConfig() const;
 
   // Parts of the input facade the session tears down with it; the input facade registers them
-  // (the core does not depend on the input layer).
-  struct InputHooks {
-    std::function<void()> Destroy;                   // the facade's class-wide teardown
-    std::function<Vexo::GameObject*()> SceneObject;  // the facade component's scene object, or null
-  };
+  // when it wakes.
+  using InputHooks = InputTeardownHooks;
   static void SetInputHooks(InputHooks hooks);
 
  private:

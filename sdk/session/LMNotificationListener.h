@@ -4,8 +4,8 @@
 // Main thread only.
 #include <string>
 
-#include "core/Delegate.h"
-#include "device/GlassesEventType.h"
+#include "base/Delegate.h"
+#include "base/GlassesEventType.h"
 #include "vexo/Behaviour.h"
 
 namespace LMKernal {

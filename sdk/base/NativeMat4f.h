@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "tracking/NativeVector4f.h"
+#include "base/NativeVector4f.h"
 #include "vexo/Matrix4x4.h"
 
 namespace LMKernal {
