@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstddef>
 
-#include "lm_api.h"
 #include "base/LMDistortionParams.h"
 #include "base/NativeFov4f.h"
 #include "base/NativeMat3f.h"
@@ -13,6 +12,7 @@
 #include "base/NativeVector2f.h"
 #include "base/NativeVector3f.h"
 #include "base/NativeVector4f.h"
+#include "lm_api.h"
 
 namespace LMKernal {
 

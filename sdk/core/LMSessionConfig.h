@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "core/LMProjectConfig.h"
 #include "base/LMDeviceType.h"
 #include "base/LMTrackingImageDatabase.h"
 #include "base/TrackableImageFindingMode.h"
 #include "base/TrackablePlaneFindingMode.h"
+#include "core/LMProjectConfig.h"
 
 namespace Vexo {
 class Prefab;

@@ -5,9 +5,9 @@
 #include <typeinfo>
 #include <vector>
 
+#include "core/IntegratedSubsystemDescriptor.h"
 #include "core/ISubsystem.h"
 #include "core/ISubsystemDescriptor.h"
-#include "core/IntegratedSubsystemDescriptor.h"
 
 namespace LMKernal {
 

@@ -3,15 +3,15 @@
 #include <mutex>
 #include <utility>
 
-#include "core/LMDPDeviceNotFindError.h"
+#include "core/ISessionContext.h"
 #include "core/LMDebugger.h"
 #include "core/LMDisplayModeMismatchError.h"
+#include "core/LMDPDeviceNotFindError.h"
 #include "core/LMGetDisplayFailureError.h"
 #include "core/LMGlassesConnectError.h"
 #include "core/LMInvalidArgumentError.h"
 #include "core/LMNotEnoughMemoryError.h"
 #include "core/LMRGBCameraDeviceNotFindError.h"
-#include "core/ISessionContext.h"
 #include "core/LMSdcardPermissionDenyError.h"
 #include "core/LMSdkVersionMismatchError.h"
 #include "core/LMUnSupportedError.h"

@@ -7,22 +7,22 @@
 #include <string>
 
 #include "android/Activity.h"
-#include "android/AndroidJNI.h"
 #include "android/AndroidJavaClass.h"
+#include "android/AndroidJNI.h"
 #include "android/Process.h"
-#include "vexo/graphics/GraphicsDevice.h"
 #include "core/AsyncTaskExecuter.h"
+#include "core/ISessionContext.h"
 #include "core/LMDebugger.h"
 #include "core/LMSessionConfig.h"
-#include "core/ISessionContext.h"
-#include "core/SessionEvents.h"
 #include "core/LMSubsystemManager.h"
 #include "core/MainThreadDispather.h"
 #include "core/NativeErrorListener.h"
+#include "core/SessionEvents.h"
 #include "device/LMDeviceSubsystem.h"
 #include "device/LMDeviceSubsystemDescriptor.h"
 #include "lm_api.h"
 #include "vexo/Application.h"
+#include "vexo/graphics/GraphicsDevice.h"
 
 namespace LMKernal {
 

@@ -12,9 +12,9 @@
 
 #include "android/AndroidJavaObject.h"
 #include "base/Event.h"
-#include "base/SingleTon.h"
 #include "base/GlassesDisconnectReason.h"
 #include "base/GlassesEventType.h"
+#include "base/SingleTon.h"
 
 namespace LMKernal {
 

@@ -10,17 +10,17 @@
 #include <cstdint>
 
 #include "base/Event.h"
-#include "core/IntegratedSubsystem.h"
+#include "base/EyeProjectMatrixData.h"
 #include "base/GlassesDisconnectReason.h"
 #include "base/GlassesEventType.h"
 #include "base/LMDeviceType.h"
-#include "base/EyeProjectMatrixData.h"
 #include "base/LMDistortionParams.h"
 #include "base/NativeDevice.h"
 #include "base/NativeEye.h"
 #include "base/NativeFov4f.h"
 #include "base/NativeMat3f.h"
 #include "base/NativeResolution.h"
+#include "core/IntegratedSubsystem.h"
 #include "vexo/Pose.h"
 
 namespace LMKernal {

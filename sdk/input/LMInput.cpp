@@ -1,8 +1,8 @@
 #include "input/LMInput.h"
 
+#include "core/ISessionContext.h"
 #include "core/LMDebugger.h"
 #include "core/LMKernalUpdater.h"
-#include "core/ISessionContext.h"
 #include "device/LMDevice.h"
 #include "device/LMDeviceSubsystem.h"
 #include "input/ControllerAnchorsHelper.h"
@@ -131,7 +131,8 @@ ControllerType LMInput::GetControllerType() { return GetControllerState().contro
 ControllerConnectionState LMInput::GetControllerConnectionState() { return GetControllerState().connectionState; }
 
 bool LMInput::CheckControllerAvailable(ControllerHandEnum hand) {
-  if (const HandTrackingHooks& hands = HandTrackingHooks::Get(); hands.ProviderType().IsExactTypeOf(m_ControllerProvider)) {
+  if (const HandTrackingHooks& hands = HandTrackingHooks::Get();
+      hands.ProviderType().IsExactTypeOf(m_ControllerProvider)) {
     return hands.PointerPoseValid(hand);
   }
   const int count = GetAvailableControllersCount();
@@ -284,10 +285,11 @@ void LMInput::Awake() {
   SingletonBehaviour<LMInput>::Awake();
   if (isDirty) return;
   // The session tears the facade down with it (and removes its scene object on a fatal error).
-  InputTeardownHooks::Set(InputTeardownHooks{[] { LMInput::Destroy(); }, []() -> Vexo::GameObject* {
-                                                 LMInput* input = LMInput::Instance();
-                                                 return input ? input->gameObject() : nullptr;
-                                               }});
+  InputTeardownHooks::Set(InputTeardownHooks{[] { LMInput::Destroy(); },
+                                             []() -> Vexo::GameObject* {
+                                               LMInput* input = LMInput::Instance();
+                                               return input ? input->gameObject() : nullptr;
+                                             }});
 }
 
 void LMInput::Start() {

@@ -1,8 +1,8 @@
 #include "record/CaptureBehaviourBase.h"
 
-#include "tracking/ITrackingContext.h"
 #include "record/BlenderBase.h"
 #include "record/FrameCaptureContext.h"
+#include "tracking/ITrackingContext.h"
 #include "tracking/LMHMDPoseTracker.h"
 
 namespace LMKernal {

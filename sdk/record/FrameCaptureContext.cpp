@@ -3,8 +3,8 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "core/LMDebugger.h"
 #include "core/ISessionContext.h"
+#include "core/LMDebugger.h"
 #include "device/LMDevice.h"
 #include "device/LMDeviceSubsystem.h"
 #include "lm_api.h"
@@ -13,8 +13,8 @@
 #include "record/LMCaptureBehaviour.h"
 #include "record/LMRecordBehaviour.h"
 #include "record/NullDataFrameProvider.h"
-#include "record/RGBCameraFrameProvider.h"
 #include "record/RecordResources.h"
+#include "record/RGBCameraFrameProvider.h"
 #include "record/VideoEncoder.h"
 #include "vexo/GameObject.h"
 #include "vexo/Resources.h"

@@ -5,8 +5,8 @@
 #include "base/NativeDevice.h"
 #include "vexo/Behaviour.h"
 #include "vexo/Coroutine.h"
-#include "vexo/Ref.h"
 #include "vexo/graphics/Camera.h"
+#include "vexo/Ref.h"
 
 namespace LMKernal {
 

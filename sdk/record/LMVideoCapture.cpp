@@ -3,9 +3,9 @@
 #include <exception>
 
 #include "android/PermissionManager.h"
+#include "core/ISessionContext.h"
 #include "core/LMDebugger.h"
 #include "core/LMPermissionDenyError.h"
-#include "core/ISessionContext.h"
 #include "core/NativeConstants.h"
 #include "device/LMDevice.h"
 #include "device/LMDeviceSubsystem.h"

@@ -6,13 +6,13 @@
 #include <stdexcept>
 
 #include "core/LMDebugger.h"
+#include "record/AudioRecordTool.h"
 #include "record/UrlRedaction.h"
 #include "tracking/ITrackingContext.h"
-#include "record/AudioRecordTool.h"
 #include "tracking/LMHMDPoseTracker.h"
 #include "tracking/LMTrackingSubsystem.h"
-#include "vexo/GameObject.h"
 #include "vexo/audio/AudioListener.h"
+#include "vexo/GameObject.h"
 #include "vexo/graphics/Camera.h"
 #include "vexo/graphics/GL.h"
 #include "vexo/graphics/RenderTexture.h"

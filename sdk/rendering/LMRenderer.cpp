@@ -3,24 +3,24 @@
 #include <mutex>
 #include <vector>
 
+#include "base/ConversionUtility.h"
+#include "core/ISessionContext.h"
 #include "core/LMDebugger.h"
 #include "core/LMSessionConfig.h"
-#include "core/ISessionContext.h"
-#include "lm_api.h"
 #include "core/NativeInterface.h"
+#include "lm_api.h"
 #include "rendering/IFrameProcessor.h"
+#include "rendering/IRenderingContext.h"
 #include "rendering/LMVirtualDisplayer.h"
 #include "rendering/NativeRenderring.h"
-#include "base/ConversionUtility.h"
-#include "rendering/IRenderingContext.h"
 #include "tracking/ITrackingContext.h"
 #include "tracking/LMFrame.h"
 #include "tracking/LMTrackingModeChangedListener.h"
 #include "vexo/graphics/Camera.h"
-#include "vexo/QualitySettings.h"
 #include "vexo/graphics/GL.h"
 #include "vexo/graphics/GraphicsDevice.h"
 #include "vexo/graphics/RenderTexture.h"
+#include "vexo/QualitySettings.h"
 
 namespace LMKernal {
 

@@ -1,8 +1,8 @@
 #include "rendering/LMVirtualDisplayer.h"
 
 #include "core/LMDebugger.h"
-#include "rendering/IRenderingContext.h"
 #include "core/LMSubsystemManager.h"
+#include "rendering/IRenderingContext.h"
 #include "rendering/LMDisplaySubsystem.h"
 #include "rendering/LMDisplaySubsystemDescriptor.h"
 

@@ -1,9 +1,9 @@
 #include "rendering/NativeRenderring.h"
 
+#include "base/NativeApiRecords.h"
 #include "core/NativeErrorListener.h"
 #include "core/NativeInterface.h"
 #include "lm_api.h"
-#include "base/NativeApiRecords.h"
 
 namespace LMKernal {
 

@@ -2,10 +2,10 @@
 
 #include "core/LMDebugger.h"
 #include "core/LMSessionConfig.h"
-#include "session/LMSessionManager.h"
 #include "core/NativeConstants.h"
 #include "device/LMDevice.h"
 #include "device/LMDeviceSubsystem.h"
+#include "session/LMSessionManager.h"
 
 namespace LMKernal {
 

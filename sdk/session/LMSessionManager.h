@@ -17,14 +17,14 @@
 #include <string>
 
 #include "base/Event.h"
-#include "core/LMKernalError.h"
-#include "input/InputTeardownHooks.h"
-#include "base/SessionState.h"
-#include "base/SingleTon.h"
 #include "base/GlassesDisconnectReason.h"
 #include "base/GlassesEventType.h"
 #include "base/LostTrackingReason.h"
+#include "base/SessionState.h"
+#include "base/SingleTon.h"
 #include "base/TrackingType.h"
+#include "core/LMKernalError.h"
+#include "input/InputTeardownHooks.h"
 #include "vexo/Ref.h"
 
 namespace Vexo {

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "core/LMDebugger.h"
+#include "base/ConversionUtility.h"
 #include "core/ISessionContext.h"
+#include "core/LMDebugger.h"
+#include "core/NativeInterface.h"
 #include "device/LMDevice.h"
 #include "device/LMDeviceSubsystem.h"
-#include "core/NativeInterface.h"
 #include "lm_api.h"
-#include "base/ConversionUtility.h"
 #include "tracking/ITrackingContext.h"
 #include "tracking/LMHMDPoseTracker.h"
 #include "tracking/LMTrackingSubsystem.h"

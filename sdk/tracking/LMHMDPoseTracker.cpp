@@ -1,21 +1,21 @@
 #include "tracking/LMHMDPoseTracker.h"
 
+#include "base/ConversionUtility.h"
 #include "core/AsyncTaskExecuter.h"
+#include "core/ISessionContext.h"
 #include "core/LMDebugger.h"
 #include "core/LMKernalUpdater.h"
-#include "core/ISessionContext.h"
+#include "core/NativeInterface.h"
 #include "core/SessionEvents.h"
 #include "device/LMDevice.h"
 #include "device/LMDeviceSubsystem.h"
-#include "core/NativeInterface.h"
 #include "lm_api.h"
-#include "base/ConversionUtility.h"
 #include "tracking/LMFrame.h"
 #include "tracking/NativeTracking.h"
 #include "vexo/Debug.h"
 #include "vexo/GameObject.h"
-#include "vexo/Transform.h"
 #include "vexo/graphics/Camera.h"
+#include "vexo/Transform.h"
 
 namespace LMKernal {
 

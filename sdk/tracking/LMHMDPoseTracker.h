@@ -17,9 +17,9 @@
 #include <mutex>
 
 #include "base/Event.h"
-#include "tracking/IExternSlamProvider.h"
 #include "base/LostTrackingReason.h"
 #include "base/TrackingType.h"
+#include "tracking/IExternSlamProvider.h"
 #include "vexo/Behaviour.h"
 #include "vexo/Matrix4x4.h"
 #include "vexo/Pose.h"

@@ -2,9 +2,9 @@
 
 #include "core/LMDebugger.h"
 #include "core/LMKernalUpdater.h"
+#include "core/NativeConstants.h"
 #include "core/SessionEvents.h"
 #include "tracking/ITrackingContext.h"
-#include "core/NativeConstants.h"
 #include "tracking/LMHMDPoseTracker.h"
 
 namespace LMKernal {

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "base/ConversionUtility.h"
+#include "base/NativeApiRecords.h"
 #include "core/LMDebugger.h"
 #include "core/NativeErrorListener.h"
 #include "core/NativeInterface.h"
 #include "lm_api.h"
-#include "base/ConversionUtility.h"
-#include "base/NativeApiRecords.h"
 
 namespace LMKernal {
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "base/ConversionUtility.h"
-#include "tracking/ConvertUtility.h"
 #include "base/LMDistortionParams.h"
 #include "base/NativeFov4f.h"
 #include "base/NativeMat3f.h"
@@ -17,6 +16,7 @@
 #include "base/NativeVector2f.h"
 #include "base/NativeVector3f.h"
 #include "base/NativeVector4f.h"
+#include "tracking/ConvertUtility.h"
 
 using namespace LMKernal;
 using Vexo::Matrix4x4;
