@@ -1,7 +1,7 @@
 # Install rules and the CMake package of the SDK, in one place. Included last by the top-level
 # CMakeLists.txt, so every target exists (or is known to be missing) by then.
 #
-#   include/lmsdk/        headers, rooted as in the tree: "core/LMSessionManager.h", "vexo/Transform.h",
+#   include/lmsdk/        headers, rooted as in the tree: "session/LMSessionManager.h", "vexo/Transform.h",
 #                         "android/Activity.h", "lm_api.h", "media_codec.h"
 #   lib/                  the libraries; lib/cmake/LMSDK/ the package; lib/pkgconfig/ the C libraries
 #   bin/                  lmsdk-player

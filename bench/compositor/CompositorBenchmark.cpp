@@ -23,26 +23,26 @@
 #include <string>
 #include <vector>
 
-#include "ExampleScenes.h"
 #include "core/AsyncTaskExecuter.h"
 #include "core/LMDebugger.h"
-#include "core/LMSessionManager.h"
+#include "ExampleScenes.h"
 #include "lm_sim.h"
 #include "rendering/LMRenderer.h"
+#include "session/LMSessionManager.h"
 #include "tracking/LMHMDPoseTracker.h"
 #include "vexo/Application.h"
 #include "vexo/Debug.h"
 #include "vexo/GameObject.h"
-#include "vexo/Player.h"
-#include "vexo/PlayerLoop.h"
-#include "vexo/SceneManager.h"
-#include "vexo/Time.h"
 #include "vexo/graphics/Camera.h"
 #include "vexo/graphics/Graphics.h"
 #include "vexo/graphics/GraphicsDevice.h"
 #include "vexo/graphics/Material.h"
 #include "vexo/graphics/MeshRenderer.h"
 #include "vexo/graphics/RenderTexture.h"
+#include "vexo/Player.h"
+#include "vexo/PlayerLoop.h"
+#include "vexo/SceneManager.h"
+#include "vexo/Time.h"
 
 namespace {
 

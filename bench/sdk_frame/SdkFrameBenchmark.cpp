@@ -17,27 +17,27 @@
 #include <new>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "core/AsyncTaskExecuter.h"
 #include "core/LMDebugger.h"
 #include "core/LMKernalUpdater.h"
 #include "core/LMProjectConfig.h"
-#include "core/LMSessionBehaviour.h"
 #include "core/LMSessionConfig.h"
-#include "core/LMSessionManager.h"
-#include "device/NativeInterface.h"
+#include "core/NativeInterface.h"
 #include "lm_sim.h"
 #include "rendering/LMRenderer.h"
 #include "rendering/LMVirtualDisplayer.h"
+#include "SampleStats.h"
+#include "session/LMSessionBehaviour.h"
+#include "session/LMSessionManager.h"
+#include "SessionScene.h"
 #include "tracking/LMFrame.h"
 #include "tracking/LMHMDPoseTracker.h"
 #include "vexo/Debug.h"
 #include "vexo/GameObject.h"
-#include "vexo/Player.h"
-#include "AllocationCounter.h"
-#include "vexo/Time.h"
 #include "vexo/graphics/GraphicsDevice.h"
-#include "SampleStats.h"
-#include "SessionScene.h"
+#include "vexo/Player.h"
+#include "vexo/Time.h"
 
 using namespace LMKernal;
 

@@ -11,11 +11,11 @@
 #include <new>
 #include <vector>
 
-#include "core/Delegate.h"
+#include "AllocationCounter.h"
+#include "base/Delegate.h"
 #include "core/LMDebugger.h"
 #include "core/LMKernalUpdater.h"
 #include "input/LMInput.h"
-#include "AllocationCounter.h"
 #include "lm_sim.h"
 #include "vexo/GameObject.h"
 #include "vexo/Player.h"

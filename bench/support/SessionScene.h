@@ -3,13 +3,13 @@
 // only: this header needs lmsdk).
 #include <memory>
 
+#include "base/LMDeviceType.h"
 #include "core/LMProjectConfig.h"
-#include "core/LMSessionBehaviour.h"
 #include "core/LMSessionConfig.h"
-#include "core/LMSessionManager.h"
-#include "device/LMDeviceType.h"
 #include "rendering/LMRenderer.h"
 #include "rendering/LMVirtualDisplayer.h"
+#include "session/LMSessionBehaviour.h"
+#include "session/LMSessionManager.h"
 #include "tracking/LMFrame.h"
 #include "tracking/LMHMDPoseTracker.h"
 #include "vexo/GameObject.h"

@@ -6,9 +6,7 @@
 #include <cstdio>
 
 #include "core/LMProjectConfig.h"
-#include "core/LMSessionBehaviour.h"
 #include "core/LMSessionConfig.h"
-#include "core/LMSessionManager.h"
 #include "input/ControllerAnchorsHelper.h"
 #include "input/LMInput.h"
 #include "lm_sim.h"
@@ -16,6 +14,8 @@
 #include "pointer/LMButton.h"
 #include "pointer/LMPointerRig.h"
 #include "rendering/LMVirtualDisplayer.h"
+#include "session/LMSessionBehaviour.h"
+#include "session/LMSessionManager.h"
 #include "tracking/LMHMDPoseTracker.h"
 #include "vexo/Application.h"
 #include "vexo/Behaviour.h"

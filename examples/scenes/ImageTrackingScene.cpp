@@ -4,15 +4,15 @@
 
 #include <vector>
 
-#include "ExampleScenes.h"
 #include "core/LMSessionConfig.h"
-#include "core/LMSessionManager.h"
-#include "device/NativeInterface.h"
-#include "trackable/NativeConfigration.h"
+#include "core/NativeInterface.h"
+#include "ExampleScenes.h"
 #include "scenes/ExampleProps.h"
 #include "scenes/SessionScene.h"
+#include "session/LMSessionManager.h"
 #include "shell/ShellUI.h"
 #include "trackable/LMTrackableManager.h"
+#include "trackable/NativeConfigration.h"
 #include "trackable/NativeTrackableImage.h"
 #include "vexo/Behaviour.h"
 #include "vexo/GameObject.h"

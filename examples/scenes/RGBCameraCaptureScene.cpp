@@ -4,18 +4,18 @@
 #include <memory>
 
 #include "ExampleScenes.h"
-#include "core/LMSessionManager.h"
 #include "input/LMInput.h"
 #include "record/LMPhotoCapture.h"
 #include "scenes/RGBCameraCaptureCommon.h"
+#include "session/LMSessionManager.h"
 #include "vexo/Behaviour.h"
 #include "vexo/GameObject.h"
-#include "vexo/Ref.h"
-#include "vexo/Transform.h"
 #include "vexo/graphics/Material.h"
 #include "vexo/graphics/MeshRenderer.h"
 #include "vexo/graphics/Shader.h"
 #include "vexo/graphics/Texture2D.h"
+#include "vexo/Ref.h"
+#include "vexo/Transform.h"
 
 namespace Examples {
 namespace {

@@ -1,11 +1,11 @@
 #include "scenes/RGBCameraExample.h"
 
-#include "ExampleScenes.h"
+#include "base/Delegate.h"
 #include "camera/CameraShaders.h"
 #include "camera/LMRGBCamTexture.h"
 #include "camera/NativeCameraProxy.h"
-#include "core/Delegate.h"
 #include "core/LMDebugger.h"
+#include "ExampleScenes.h"
 #include "vexo/GameObject.h"
 #include "vexo/graphics/Material.h"
 #include "vexo/graphics/MeshRenderer.h"

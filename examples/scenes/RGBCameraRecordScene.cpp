@@ -4,11 +4,11 @@
 #include <memory>
 
 #include "ExampleScenes.h"
-#include "core/LMSessionManager.h"
 #include "input/LMInput.h"
 #include "record/LMVideoCapture.h"
 #include "record/UrlRedaction.h"
 #include "scenes/RGBCameraCaptureCommon.h"
+#include "session/LMSessionManager.h"
 #include "vexo/Behaviour.h"
 #include "vexo/GameObject.h"
 

@@ -4,20 +4,20 @@
 #include <memory>
 #include <string>
 
-#include "ExampleScenes.h"
 #include "core/LMProjectConfig.h"
-#include "core/LMSessionBehaviour.h"
 #include "core/LMSessionConfig.h"
-#include "core/LMSessionManager.h"
-#include "device/NativeInterface.h"
-#include "trackable/NativeConfigration.h"
+#include "core/NativeInterface.h"
+#include "ExampleScenes.h"
 #include "input/ControllerButtonEventLogger.h"
 #include "input/LMInput.h"
 #include "rendering/LMVirtualDisplayer.h"
+#include "session/LMSessionBehaviour.h"
+#include "session/LMSessionManager.h"
+#include "trackable/NativeConfigration.h"
 #include "tracking/LMHMDPoseTracker.h"
 #include "vexo/GameObject.h"
-#include "vexo/Transform.h"
 #include "vexo/graphics/MeshRenderer.h"
+#include "vexo/Transform.h"
 
 namespace Examples {
 namespace {

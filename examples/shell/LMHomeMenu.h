@@ -3,7 +3,7 @@
 // kept across scene loads. Confirm quits the application; cancel hides the menu. In gaze mode the
 // menu is placed at the camera centre when shown; in laser mode it follows the camera centre
 // while shown. Everything is static; main thread only.
-#include "core/Event.h"
+#include "base/Event.h"
 #include "vexo/Behaviour.h"
 #include "vexo/Ref.h"
 

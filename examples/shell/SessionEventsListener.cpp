@@ -1,7 +1,7 @@
 #include "shell/SessionEventsListener.h"
 
 #include "core/LMDebugger.h"
-#include "core/LMSessionManager.h"
+#include "session/LMSessionManager.h"
 
 namespace Examples {
 

@@ -1,10 +1,10 @@
 #pragma once
 // Logs the session's events at info level while enabled. Events raised on another thread are
 // logged there (the log is thread-safe).
-#include "core/Delegate.h"
-#include "device/GlassesDisconnectReason.h"
-#include "device/GlassesEventType.h"
-#include "tracking/TrackingType.h"
+#include "base/Delegate.h"
+#include "base/GlassesDisconnectReason.h"
+#include "base/GlassesEventType.h"
+#include "base/TrackingType.h"
 #include "vexo/Behaviour.h"
 
 namespace LMKernal {

@@ -1,7 +1,7 @@
 #include "shell/TrackingInfomationTips.h"
 
-#include "core/LMSessionManager.h"
 #include "input/LMInput.h"
+#include "session/LMSessionManager.h"
 #include "shell/ShellUI.h"
 #include "tracking/LMFrame.h"
 #include "vexo/GameObject.h"

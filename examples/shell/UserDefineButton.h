@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "core/Event.h"
+#include "base/Event.h"
 #include "vexo/Behaviour.h"
 
 namespace Examples {

@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "core/LMSessionManager.h"
 #include "input/LMInput.h"
+#include "session/LMSessionManager.h"
 #include "shell/ShellUI.h"
 #include "tracking/LMFrame.h"
 #include "vexo/GameObject.h"

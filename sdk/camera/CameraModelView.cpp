@@ -2,9 +2,9 @@
 
 #include <exception>
 
+#include "base/Delegate.h"
 #include "camera/CameraProxyFactory.h"
 #include "camera/NativeCameraProxy.h"
-#include "core/Delegate.h"
 #include "core/LMDebugger.h"
 #include "core/LMKernalUpdater.h"
 

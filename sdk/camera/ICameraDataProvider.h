@@ -3,9 +3,9 @@
 // library's capture thread; the rest on the main thread.
 #include <cstdint>
 
+#include "base/NativeResolution.h"
 #include "camera/CameraImageCallback.h"
 #include "camera/CameraImageFormat.h"
-#include "tracking/NativeResolution.h"
 
 namespace LMKernal {
 

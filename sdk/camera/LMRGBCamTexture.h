@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/Event.h"
 #include "camera/CameraModelView.h"
 #include "camera/CameraTextureFrame.h"
-#include "core/Event.h"
-#include "vexo/Ref.h"
 #include "vexo/graphics/Texture2D.h"
+#include "vexo/Ref.h"
 
 namespace LMKernal {
 

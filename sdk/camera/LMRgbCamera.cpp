@@ -2,11 +2,11 @@
 
 #include <exception>
 
+#include "base/NativeDevice.h"
 #include "camera/CameraProxyFactory.h"
 #include "camera/NativeCamera.h"
 #include "core/LMDebugger.h"
 #include "lm_api.h"
-#include "tracking/NativeDevice.h"
 
 namespace LMKernal {
 

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "base/NativeResolution.h"
 #include "camera/CameraImageCallback.h"
 #include "camera/CameraImageFormat.h"
 #include "camera/FrameRawData.h"
 #include "camera/ICameraDataProvider.h"
 #include "camera/ObjectPool.h"
-#include "tracking/NativeResolution.h"
 
 namespace LMKernal {
 

@@ -12,7 +12,7 @@
 #include <mutex>
 #include <thread>
 
-#include "core/SingleTon.h"
+#include "base/SingleTon.h"
 
 namespace LMKernal {
 

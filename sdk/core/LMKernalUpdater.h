@@ -5,7 +5,7 @@
 // waiting routines. Main thread only, apart from the events' Add/Remove.
 #include <atomic>
 
-#include "core/Event.h"
+#include "base/Event.h"
 #include "core/NativeConstants.h"
 #include "vexo/Behaviour.h"
 #include "vexo/Ref.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "device/LMDeviceType.h"
+#include "base/LMDeviceType.h"
 
 namespace LMKernal {
 

@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "base/LMDeviceType.h"
+#include "base/LMTrackingImageDatabase.h"
+#include "base/TrackableImageFindingMode.h"
+#include "base/TrackablePlaneFindingMode.h"
 #include "core/LMProjectConfig.h"
-#include "device/LMDeviceType.h"
-#include "trackable/LMTrackingImageDatabase.h"
-#include "trackable/TrackableImageFindingMode.h"
-#include "trackable/TrackablePlaneFindingMode.h"
 
 namespace Vexo {
 class Prefab;

@@ -1,22 +1,26 @@
 #include "core/LMSubsystemManager.h"
 
-#include "device/LMDeviceSubsystemDescriptor.h"
-#include "rendering/LMDisplaySubsystemDescriptor.h"
-#include "trackable/LMPlaneSubsystemDescriptor.h"
-#include "trackable/LMTrackableImageSubsystemDescriptor.h"
-#include "trackable/LMTrackableSubsystemDescriptor.h"
-#include "tracking/LMTrackingSubsystemDescriptor.h"
+#include <atomic>
 
 namespace LMKernal {
+
+namespace {
+
+std::atomic<LMSubsystemManager::DescriptorSource> g_Source{nullptr};
+
+}  // namespace
+
+void LMSubsystemManager::SetDescriptorSource(DescriptorSource source) {
+  g_Source.store(source, std::memory_order_release);
+}
 
 const std::vector<ISubsystemDescriptor*>& LMSubsystemManager::supportedDescriptors() {
   // Leaked on purpose: subsystems and descriptors live until the process ends, and worker
   // threads may still ask during static destruction.
-  static const std::vector<ISubsystemDescriptor*>* list = new std::vector<ISubsystemDescriptor*>{
-      new LMTrackingSubsystemDescriptor(),       new LMTrackableSubsystemDescriptor(),
-      new LMTrackableImageSubsystemDescriptor(), new LMPlaneSubsystemDescriptor(),
-      new LMDeviceSubsystemDescriptor(),         new LMDisplaySubsystemDescriptor(),
-  };
+  static const std::vector<ISubsystemDescriptor*>* list = [] {
+    const DescriptorSource source = g_Source.load(std::memory_order_acquire);
+    return new std::vector<ISubsystemDescriptor*>(source ? source() : std::vector<ISubsystemDescriptor*>{});
+  }();
   return *list;
 }
 

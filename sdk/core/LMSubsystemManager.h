@@ -1,12 +1,13 @@
 #pragma once
 // Class-wide registry of the subsystem descriptors that exist, in a fixed order.
-// Built once on first use, then only read; safe from any thread.
+// The descriptors belong to the layers above; the session names them (SetDescriptorSource) as the
+// program loads. The list is built once on first use, then only read; safe from any thread.
 #include <typeinfo>
 #include <vector>
 
+#include "core/IntegratedSubsystemDescriptor.h"
 #include "core/ISubsystem.h"
 #include "core/ISubsystemDescriptor.h"
-#include "core/IntegratedSubsystemDescriptor.h"
 
 namespace LMKernal {
 
@@ -15,6 +16,9 @@ class LMSubsystemManager {
   LMSubsystemManager() = delete;
 
   static const std::vector<ISubsystemDescriptor*>& supportedDescriptors();
+  // Makes the descriptors, in their order; set once before the first lookup.
+  using DescriptorSource = std::vector<ISubsystemDescriptor*> (*)();
+  static void SetDescriptorSource(DescriptorSource source);
 
   static void GetAllSubsystemDescriptors(std::vector<ISubsystemDescriptor*>& descriptors);
   static std::vector<ISubsystemDescriptor*> GetAllSubsystemDescriptors();

@@ -3,15 +3,15 @@
 #include <mutex>
 #include <utility>
 
-#include "core/LMDPDeviceNotFindError.h"
+#include "core/ISessionContext.h"
 #include "core/LMDebugger.h"
 #include "core/LMDisplayModeMismatchError.h"
+#include "core/LMDPDeviceNotFindError.h"
 #include "core/LMGetDisplayFailureError.h"
 #include "core/LMGlassesConnectError.h"
 #include "core/LMInvalidArgumentError.h"
 #include "core/LMNotEnoughMemoryError.h"
 #include "core/LMRGBCameraDeviceNotFindError.h"
-#include "core/LMSessionManager.h"
 #include "core/LMSdcardPermissionDenyError.h"
 #include "core/LMSdkVersionMismatchError.h"
 #include "core/LMUnSupportedError.h"
@@ -89,7 +89,7 @@ void NativeErrorListener::Check(NativeResult result, std::string_view moduleName
     }
   }
   // The session is touched only on the main thread; the queue works before it exists.
-  MainThreadDispather::QueueOnMainThread([error] { LMSessionManager::Instance().OprateInitException(error); });
+  MainThreadDispather::QueueOnMainThread([error] { ISessionContext::Current().OprateInitException(*error); });
   if (error->level() == Level::High) error->Throw();
 }
 

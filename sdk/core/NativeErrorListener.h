@@ -8,7 +8,7 @@
 //   session manager and, when its level is High, also thrown to the caller as its own class.
 //   Codes without an error class (TrackingNotRunning, unknown values) do nothing at all.
 //
-// The hand-over is fixed: Check queues LMSessionManager::OprateInitException(error) on the
+// The hand-over is fixed: Check queues the session's OprateInitException(error) (ISessionContext) on the
 // main-thread dispatcher from whatever thread it runs on (worker, main or a library callback
 // thread), so every error reaches the session's error handling on the main thread, whether or
 // not the session manager exists yet and whatever else was set up before. An error handler set

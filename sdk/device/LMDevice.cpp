@@ -7,21 +7,22 @@
 #include <string>
 
 #include "android/Activity.h"
-#include "android/AndroidJNI.h"
 #include "android/AndroidJavaClass.h"
+#include "android/AndroidJNI.h"
 #include "android/Process.h"
-#include "vexo/graphics/GraphicsDevice.h"
 #include "core/AsyncTaskExecuter.h"
+#include "core/ISessionContext.h"
 #include "core/LMDebugger.h"
 #include "core/LMSessionConfig.h"
-#include "core/LMSessionManager.h"
 #include "core/LMSubsystemManager.h"
 #include "core/MainThreadDispather.h"
 #include "core/NativeErrorListener.h"
+#include "core/SessionEvents.h"
 #include "device/LMDeviceSubsystem.h"
 #include "device/LMDeviceSubsystemDescriptor.h"
 #include "lm_api.h"
 #include "vexo/Application.h"
+#include "vexo/graphics/GraphicsDevice.h"
 
 namespace LMKernal {
 
@@ -167,7 +168,7 @@ void LMDevice::ReleaseSDK() {
   LMDebugger::Info("[LMDevice] Start to release sdk");
   const auto start = std::chrono::steady_clock::now();
   if (!MainThreadDispather::HasMainThread() || MainThreadDispather::IsMainThread()) {
-    LMSessionManager::Instance().DestroySession();
+    ISessionContext::Current().DestroySession();
   } else {
     // Scene objects belong to the main thread: run the destruction there and wait for it, but
     // never longer than the release timeout (a blocked main thread must not stop the kill).
@@ -175,7 +176,7 @@ void LMDevice::ReleaseSDK() {
     std::future<void> finished = done->get_future();
     MainThreadDispather::QueueOnMainThread([done] {
       try {
-        LMSessionManager::Instance().DestroySession();
+        ISessionContext::Current().DestroySession();
         done->set_value();
       } catch (...) {
         done->set_exception(std::current_exception());
@@ -208,7 +209,7 @@ void LMDevice::OnGlassesWear(GlassesEventType eventtype) {
   LMDebugger::Info(std::string("[LMDevice] ") +
                    (eventtype == GlassesEventType::PutOn ? "Glasses put on" : "Glasses put off"));
   OnGlassesStateChanged.Invoke(eventtype);
-  LMSessionManager::OnGlassesStateChanged.Invoke(eventtype);
+  SessionEvents::OnGlassesStateChanged.Invoke(eventtype);
 }
 
 void LMDevice::OnGlassesDisconnectEvent(GlassesDisconnectReason reason) {
@@ -217,7 +218,7 @@ void LMDevice::OnGlassesDisconnectEvent(GlassesDisconnectReason reason) {
       [reason] {
         try {
           OnGlassesDisconnect.Invoke(reason);
-          LMSessionManager::OnGlassesDisconnect.Invoke(reason);
+          SessionEvents::OnGlassesDisconnect.Invoke(reason);
         } catch (const std::exception& e) {
           LMDebugger::Error(std::string("[LMDevice] Operate OnGlassesDisconnect event error:") + e.what());
         } catch (...) {
@@ -225,7 +226,7 @@ void LMDevice::OnGlassesDisconnectEvent(GlassesDisconnectReason reason) {
         }
         bool forceKill = true;
         bool switchMode = true;
-        if (std::shared_ptr<LMSessionConfig> config = LMSessionManager::Instance().CurrentSessionConfig()) {
+        if (std::shared_ptr<LMSessionConfig> config = ISessionContext::Current().CurrentSessionConfig()) {
           switchMode = config->ForceKillWhileGlassSwitchMode;
           if (reason == GlassesDisconnectReason::NOTIFY_TO_QUIT_APP) forceKill = switchMode;
         }

@@ -11,10 +11,10 @@
 #include <mutex>
 
 #include "android/AndroidJavaObject.h"
-#include "core/Event.h"
-#include "core/SingleTon.h"
-#include "device/GlassesDisconnectReason.h"
-#include "device/GlassesEventType.h"
+#include "base/Event.h"
+#include "base/GlassesDisconnectReason.h"
+#include "base/GlassesEventType.h"
+#include "base/SingleTon.h"
 
 namespace LMKernal {
 

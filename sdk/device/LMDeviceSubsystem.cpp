@@ -3,13 +3,13 @@
 #include <exception>
 #include <string>
 
+#include "base/ConversionUtility.h"
+#include "base/NativeApiRecords.h"
 #include "core/LMDebugger.h"
 #include "core/MainThreadDispather.h"
 #include "core/NativeErrorListener.h"
 #include "device/LMDeviceSubsystemDescriptor.h"
 #include "lm_api.h"
-#include "tracking/ConversionUtility.h"
-#include "tracking/NativeApiRecords.h"
 
 namespace LMKernal {
 

@@ -9,18 +9,18 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/Event.h"
+#include "base/Event.h"
+#include "base/EyeProjectMatrixData.h"
+#include "base/GlassesDisconnectReason.h"
+#include "base/GlassesEventType.h"
+#include "base/LMDeviceType.h"
+#include "base/LMDistortionParams.h"
+#include "base/NativeDevice.h"
+#include "base/NativeEye.h"
+#include "base/NativeFov4f.h"
+#include "base/NativeMat3f.h"
+#include "base/NativeResolution.h"
 #include "core/IntegratedSubsystem.h"
-#include "device/GlassesDisconnectReason.h"
-#include "device/GlassesEventType.h"
-#include "device/LMDeviceType.h"
-#include "tracking/EyeProjectMatrixData.h"
-#include "tracking/LMDistortionParams.h"
-#include "tracking/NativeDevice.h"
-#include "tracking/NativeEye.h"
-#include "tracking/NativeFov4f.h"
-#include "tracking/NativeMat3f.h"
-#include "tracking/NativeResolution.h"
 #include "vexo/Pose.h"
 
 namespace LMKernal {

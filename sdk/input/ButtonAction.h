@@ -1,7 +1,7 @@
 #pragma once
 // The parameterless callback of a button listener. It has an identity (see Delegate), so the
 // handle used to add a listener removes it again.
-#include "core/Delegate.h"
+#include "base/Delegate.h"
 
 namespace LMKernal {
 

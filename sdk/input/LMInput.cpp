@@ -1,16 +1,15 @@
 #include "input/LMInput.h"
 
+#include "core/ISessionContext.h"
 #include "core/LMDebugger.h"
 #include "core/LMKernalUpdater.h"
-#include "core/LMSessionManager.h"
-#include "core/LMSessionBehaviour.h"
 #include "device/LMDevice.h"
 #include "device/LMDeviceSubsystem.h"
-#include "hands/HandControllerProvider.h"
-#include "hands/HandsManager.h"
 #include "input/ControllerAnchorsHelper.h"
 #include "input/ControllerProviderFactory.h"
 #include "input/ControllerVisualManager.h"
+#include "input/HandTrackingHooks.h"
+#include "input/InputTeardownHooks.h"
 #include "input/LMControllerProvider.h"
 #include "lm_api.h"
 #include "vexo/GameObject.h"
@@ -26,10 +25,7 @@ Event<> LMInput::OnControllerRecentering;
 Event<> LMInput::OnControllerRecentered;
 Event<> LMInput::OnControllerStatesUpdated;
 
-HandsManager& LMInput::Hands() {
-  static HandsManager hands;
-  return hands;
-}
+HandsManager& LMInput::Hands() { return HandTrackingHooks::Get().Manager(); }
 
 // ---- properties ----
 
@@ -97,7 +93,7 @@ Vexo::Transform* LMInput::CameraCenter() {
 Vexo::Transform* LMInput::GetCameraCenter() {
   if (!m_OverrideCameraCenter) {
     m_HasCheckedCameraCenter = true;
-    return LMSessionManager::Instance().CenterCameraAnchor();
+    return ISessionContext::Current().CenterCameraAnchor();
   }
   if (!m_HasCheckedCameraCenter) CheckCameraCenter();
   return m_OverrideCameraCenter.Get();
@@ -107,9 +103,9 @@ void LMInput::CheckCameraCenter() {
   // An override placed directly under the session object stands for the head: use the session's
   // own centre anchor instead.
   Vexo::Transform* overrideCenter = m_OverrideCameraCenter.Get();
-  LMSessionManager& session = LMSessionManager::Instance();
-  LMSessionBehaviour* behaviour = session.LMSessionBehaviour();
-  if (overrideCenter && behaviour && overrideCenter->parent() == behaviour->transform()) {
+  ISessionContext& session = ISessionContext::Current();
+  Vexo::Transform* sessionTransform = session.SessionTransform();
+  if (overrideCenter && sessionTransform && overrideCenter->parent() == sessionTransform) {
     m_OverrideCameraCenter = session.CenterCameraAnchor();
   }
   m_HasCheckedCameraCenter = true;
@@ -135,8 +131,9 @@ ControllerType LMInput::GetControllerType() { return GetControllerState().contro
 ControllerConnectionState LMInput::GetControllerConnectionState() { return GetControllerState().connectionState; }
 
 bool LMInput::CheckControllerAvailable(ControllerHandEnum hand) {
-  if (ControllerProviderType::Of<HandControllerProvider>().IsExactTypeOf(m_ControllerProvider)) {
-    return Hands().GetHandState(hand).pointerPoseValid;
+  if (const HandTrackingHooks& hands = HandTrackingHooks::Get();
+      hands.ProviderType().IsExactTypeOf(m_ControllerProvider)) {
+    return hands.PointerPoseValid(hand);
   }
   const int count = GetAvailableControllersCount();
   return count == 2 || (count == 1 && hand == m_DomainHand);
@@ -219,9 +216,9 @@ bool LMInput::SetInputSource(InputSourceEnum inputSourceType) {
   if (!input) return false;
   bool succeeded = true;
   if (inputSourceType == InputSourceEnum::Controller) {
-    succeeded = Hands().StopHandTracking();
+    succeeded = HandTrackingHooks::Get().Stop();
   } else if (inputSourceType == InputSourceEnum::Hands) {
-    succeeded = Hands().StartHandTracking();
+    succeeded = HandTrackingHooks::Get().Start();
   }
   if (succeeded) input->m_InputSourceType = inputSourceType;
   LMDebugger::Info(std::string("[LMInput] Input Source Set. Current Input Source = ") +
@@ -288,11 +285,11 @@ void LMInput::Awake() {
   SingletonBehaviour<LMInput>::Awake();
   if (isDirty) return;
   // The session tears the facade down with it (and removes its scene object on a fatal error).
-  LMSessionManager::SetInputHooks(LMSessionManager::InputHooks{[] { LMInput::Destroy(); },
-                                                               []() -> Vexo::GameObject* {
-                                                                 LMInput* input = LMInput::Instance();
-                                                                 return input ? input->gameObject() : nullptr;
-                                                               }});
+  InputTeardownHooks::Set(InputTeardownHooks{[] { LMInput::Destroy(); },
+                                             []() -> Vexo::GameObject* {
+                                               LMInput* input = LMInput::Instance();
+                                               return input ? input->gameObject() : nullptr;
+                                             }});
 }
 
 void LMInput::Start() {

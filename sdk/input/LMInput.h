@@ -8,7 +8,7 @@
 // synchronously inside the per-frame step.
 #include <string>
 
-#include "core/Event.h"
+#include "base/Event.h"
 #include "core/NativeConstants.h"
 #include "core/SingletonBehaviour.h"
 #include "input/ButtonAction.h"

@@ -4,13 +4,13 @@
 #include <cstring>
 #include <string>
 
+#include "base/ConversionUtility.h"
+#include "base/NativeApiRecords.h"
+#include "base/NativeMat4f.h"
 #include "core/LMDebugger.h"
 #include "core/NativeErrorListener.h"
 #include "core/NativeResult.h"
 #include "lm_api.h"
-#include "tracking/ConversionUtility.h"
-#include "tracking/NativeApiRecords.h"
-#include "tracking/NativeMat4f.h"
 
 namespace LMKernal {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The clock of a capture session: delivers one frame (camera textures and a glasses time) at a
 // time through OnUpdate. Main thread.
+#include "base/Event.h"
 #include "camera/UniversalTextureFrame.h"
-#include "core/Event.h"
 
 namespace LMKernal {
 

@@ -1,8 +1,8 @@
 #include "record/CaptureBehaviourBase.h"
 
-#include "core/LMSessionManager.h"
 #include "record/BlenderBase.h"
 #include "record/FrameCaptureContext.h"
+#include "tracking/ITrackingContext.h"
 #include "tracking/LMHMDPoseTracker.h"
 
 namespace LMKernal {
@@ -31,7 +31,7 @@ void CaptureBehaviourBase::MoveToGod() {
 
 void CaptureBehaviourBase::UpdateHeadPoseByTimestamp(uint64_t timestamp) {
   Vexo::Transform* rig = RGBCameraRig.Get();
-  LMHMDPoseTracker* tracker = LMSessionManager::Instance().LMHMDPoseTracker();
+  LMHMDPoseTracker* tracker = ITrackingContext::Current().LMHMDPoseTracker();
   if (!rig || !tracker) return;
   Vexo::Pose pose = Vexo::Pose::identity();
   if (tracker->GetHeadPoseByTimeInVexoWorld(pose, timestamp)) rig->SetPositionAndRotation(pose.position, pose.rotation);

@@ -3,9 +3,8 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "core/ISessionContext.h"
 #include "core/LMDebugger.h"
-#include "core/LMSessionBehaviour.h"
-#include "core/LMSessionManager.h"
 #include "device/LMDevice.h"
 #include "device/LMDeviceSubsystem.h"
 #include "lm_api.h"
@@ -14,8 +13,8 @@
 #include "record/LMCaptureBehaviour.h"
 #include "record/LMRecordBehaviour.h"
 #include "record/NullDataFrameProvider.h"
-#include "record/RGBCameraFrameProvider.h"
 #include "record/RecordResources.h"
+#include "record/RGBCameraFrameProvider.h"
 #include "record/VideoEncoder.h"
 #include "vexo/GameObject.h"
 #include "vexo/Resources.h"
@@ -135,8 +134,7 @@ CaptureBehaviourBase* FrameCaptureContext::GetCaptureBehaviourByMode(CamMode mod
   }
   if (!behaviour) {
     Vexo::Transform* parent = nullptr;
-    if (LMSessionBehaviour* session = LMSessionManager::Instance().LMSessionBehaviour())
-      parent = session->transform()->parent();
+    if (Vexo::Transform* session = ISessionContext::Current().SessionTransform()) parent = session->parent();
     Vexo::GameObject* go = Vexo::Object::Instantiate(Vexo::Resources::Load<Vexo::Prefab>(blueprint), parent);
     if (!go) return nullptr;
     behaviour = mode == CamMode::VideoMode ? static_cast<CaptureBehaviourBase*>(go->GetComponent<LMRecordBehaviour>())

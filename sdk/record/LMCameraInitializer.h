@@ -2,11 +2,11 @@
 // Gives the capture camera (the camera on the same scene object) the projection and the pose
 // from the head of the RGB camera, or of an eye display. Waits, a frame at a time, until the
 // eye projections are valid. Main thread.
-#include "tracking/NativeDevice.h"
+#include "base/NativeDevice.h"
 #include "vexo/Behaviour.h"
 #include "vexo/Coroutine.h"
-#include "vexo/Ref.h"
 #include "vexo/graphics/Camera.h"
+#include "vexo/Ref.h"
 
 namespace LMKernal {
 

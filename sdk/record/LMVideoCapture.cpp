@@ -3,9 +3,9 @@
 #include <exception>
 
 #include "android/PermissionManager.h"
+#include "core/ISessionContext.h"
 #include "core/LMDebugger.h"
 #include "core/LMPermissionDenyError.h"
-#include "core/LMSessionManager.h"
 #include "core/NativeConstants.h"
 #include "device/LMDevice.h"
 #include "device/LMDeviceSubsystem.h"
@@ -65,7 +65,7 @@ void LMVideoCapture::StartVideoModeAsync(CameraParameters setupParams, OnVideoMo
   auto refuse = [callback](const char* log, const char* tip) {
     LMDebugger::Error(log);
     Answer(callback, VideoCaptureResultType::UnknownError);
-    LMSessionManager::Instance().OprateInitException(LMPermissionDenyError(tip));
+    ISessionContext::Current().OprateInitException(LMPermissionDenyError(tip));
   };
   const bool needsProjection = setupParams.CaptureAudioApplication();
   Android::PermissionManager::RequestPermission(

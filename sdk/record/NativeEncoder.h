@@ -11,7 +11,7 @@
 #include <mutex>
 #include <vector>
 
-#include "core/Event.h"
+#include "base/Event.h"
 #include "record/IEncoder.h"
 #include "record/NativeEncodeConfig.h"
 #include "record/RecorderIndex.h"

@@ -2,7 +2,7 @@
 
 #include "core/LMDebugger.h"
 #include "core/LMKernalUpdater.h"
-#include "core/LMSessionManager.h"
+#include "tracking/ITrackingContext.h"
 #include "tracking/LMTrackingSubsystem.h"
 #include "vexo/Time.h"
 
@@ -40,7 +40,7 @@ Vexo::Coroutine NullDataFrameProvider::UpdateFrame() {
     if (!first) accumulated += Vexo::Time::unscaledDeltaTime();
     first = false;
     if (m_IsPlay && accumulated >= interval) {
-      LMTrackingSubsystem* tracking = LMSessionManager::Instance().TrackingSubSystem();
+      LMTrackingSubsystem* tracking = ITrackingContext::Current().TrackingSubSystem();
       m_DefaultFrame.timeStamp = tracking ? tracking->GetHMDTimeNanos() : 0;
       OnUpdate.Invoke(m_DefaultFrame);
       m_IsFrameReady = true;

@@ -6,13 +6,13 @@
 #include <stdexcept>
 
 #include "core/LMDebugger.h"
-#include "record/UrlRedaction.h"
-#include "core/LMSessionManager.h"
 #include "record/AudioRecordTool.h"
+#include "record/UrlRedaction.h"
+#include "tracking/ITrackingContext.h"
 #include "tracking/LMHMDPoseTracker.h"
 #include "tracking/LMTrackingSubsystem.h"
-#include "vexo/GameObject.h"
 #include "vexo/audio/AudioListener.h"
+#include "vexo/GameObject.h"
 #include "vexo/graphics/Camera.h"
 #include "vexo/graphics/GL.h"
 #include "vexo/graphics/RenderTexture.h"
@@ -102,7 +102,7 @@ bool VideoEncoder::Start() {
   m_IsStarted = true;
   // The application-sound tap records while the video does (Stop stops it).
   if (AudioRecordTool* tool = m_AudioEncodeTool.Get()) tool->StartRecording();
-  LMTrackingSubsystem* tracking = LMSessionManager::Instance().TrackingSubSystem();
+  LMTrackingSubsystem* tracking = ITrackingContext::Current().TrackingSubSystem();
   m_StartTimeStamp = tracking ? tracking->GetHMDTimeNanos() : 0;
   return true;
 }
@@ -145,7 +145,7 @@ void VideoEncoder::AdjustVolume(RecorderIndex index, float factor) { mNativeEnco
 
 void VideoEncoder::InitAudioEncodeTool() {
   Vexo::AudioListener* listener = nullptr;
-  if (LMHMDPoseTracker* tracker = LMSessionManager::Instance().LMHMDPoseTracker())
+  if (LMHMDPoseTracker* tracker = ITrackingContext::Current().LMHMDPoseTracker())
     if (Vexo::Camera* center = tracker->centerCamera.Get())
       listener = center->gameObject()->GetComponent<Vexo::AudioListener>();
   if (!listener) listener = Vexo::Object::FindObjectOfType<Vexo::AudioListener>();

@@ -3,8 +3,8 @@
 // for (native handedness), the focus plane, the glasses time it will be shown at, and flags.
 #include <cstdint>
 
-#include "tracking/NativeMat4f.h"
-#include "tracking/NativeVector3f.h"
+#include "base/NativeMat4f.h"
+#include "base/NativeVector3f.h"
 
 namespace LMKernal {
 

@@ -3,22 +3,24 @@
 #include <mutex>
 #include <vector>
 
+#include "base/ConversionUtility.h"
+#include "core/ISessionContext.h"
 #include "core/LMDebugger.h"
 #include "core/LMSessionConfig.h"
-#include "core/LMSessionManager.h"
+#include "core/NativeInterface.h"
 #include "lm_api.h"
-#include "device/NativeInterface.h"
 #include "rendering/IFrameProcessor.h"
+#include "rendering/IRenderingContext.h"
 #include "rendering/LMVirtualDisplayer.h"
 #include "rendering/NativeRenderring.h"
-#include "tracking/ConversionUtility.h"
+#include "tracking/ITrackingContext.h"
 #include "tracking/LMFrame.h"
 #include "tracking/LMTrackingModeChangedListener.h"
 #include "vexo/graphics/Camera.h"
-#include "vexo/QualitySettings.h"
 #include "vexo/graphics/GL.h"
 #include "vexo/graphics/GraphicsDevice.h"
 #include "vexo/graphics/RenderTexture.h"
+#include "vexo/QualitySettings.h"
 
 namespace LMKernal {
 
@@ -60,7 +62,7 @@ const char* ToString(LMRenderer::RendererState state) {
 std::shared_ptr<NativeRenderring> LMRenderer::SharedNativeRenderring() {
   std::shared_ptr<NativeRenderring> shared = s_NativeRenderring.load(std::memory_order_acquire);
   if (shared != nullptr) return shared;
-  std::shared_ptr<NativeInterface> native = LMSessionManager::Instance().NativeAPI();
+  std::shared_ptr<NativeInterface> native = ISessionContext::Current().NativeAPI();
   if (native != nullptr) {
     shared = std::shared_ptr<NativeRenderring>(native, &native->Renderring());
   } else {
@@ -90,7 +92,7 @@ void LMRenderer::Initialize(Vexo::Camera* leftcamera, Vexo::Camera* rightcamera)
     s_Active.store(this, std::memory_order_release);
   }
   StartCoroutine(StartUp());
-  if (LMTrackingModeChangedListener* listener = LMSessionManager::Instance().TrackingLostListener()) {
+  if (LMTrackingModeChangedListener* listener = ITrackingContext::Current().TrackingLostListener()) {
     listener->OnTrackStateChanged.Add(
         Delegate<bool, Vexo::RenderTexture*, Vexo::RenderTexture*>(this, &LMRenderer::OnTrackStateChanged));
   }
@@ -134,7 +136,7 @@ void LMRenderer::Destroy() {
       rendering->Destroy();
     }
   }
-  if (LMTrackingModeChangedListener* listener = LMSessionManager::Instance().TrackingLostListener()) {
+  if (LMTrackingModeChangedListener* listener = ITrackingContext::Current().TrackingLostListener()) {
     listener->OnTrackStateChanged.Remove(
         Delegate<bool, Vexo::RenderTexture*, Vexo::RenderTexture*>(this, &LMRenderer::OnTrackStateChanged));
   }
@@ -182,12 +184,12 @@ bool LMRenderer::Issue(int eventID) {
 
 Vexo::Coroutine LMRenderer::StartUp() {
   // Held weakly: the display may be destroyed while it is waited for, and is then looked up again.
-  Vexo::Ref<LMVirtualDisplayer> displayer = LMSessionManager::Instance().VirtualDisplayer();
+  Vexo::Ref<LMVirtualDisplayer> displayer = IRenderingContext::Current().VirtualDisplayer();
   while (displayer == nullptr || !displayer->IsDisplayReady()) {
     if (CurrentState() == RendererState::Destroyed) co_return;
     LMDebugger::Info("[LMRender] Wait virtual display ready...");
     co_yield nullptr;
-    if (displayer == nullptr) displayer = LMSessionManager::Instance().VirtualDisplayer();
+    if (displayer == nullptr) displayer = IRenderingContext::Current().VirtualDisplayer();
   }
   co_yield nullptr;
   co_yield nullptr;
@@ -202,7 +204,7 @@ Vexo::Coroutine LMRenderer::StartUp() {
 }
 
 void LMRenderer::CreateRenderTextures() {
-  const std::shared_ptr<LMSessionConfig> config = LMSessionManager::Instance().CurrentSessionConfig();
+  const std::shared_ptr<LMSessionConfig> config = ISessionContext::Current().CurrentSessionConfig();
   s_TextureBufferSize = (config != nullptr && config->UseMultiThread()) ? 5 : 4;
   LMDebugger::Info("[LMRender] Texture buffer size:{0}", s_TextureBufferSize);
   s_EyeTextureCount = 2 * s_TextureBufferSize;

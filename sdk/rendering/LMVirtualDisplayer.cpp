@@ -1,8 +1,8 @@
 #include "rendering/LMVirtualDisplayer.h"
 
 #include "core/LMDebugger.h"
-#include "core/LMSessionManager.h"
 #include "core/LMSubsystemManager.h"
+#include "rendering/IRenderingContext.h"
 #include "rendering/LMDisplaySubsystem.h"
 #include "rendering/LMDisplaySubsystemDescriptor.h"
 
@@ -16,7 +16,7 @@ bool LMVirtualDisplayer::IsDisplayReady() const {
   return m_DisplaySubsystem != nullptr && m_DisplaySubsystem->running();
 }
 
-void LMVirtualDisplayer::Awake() { LMSessionManager::Instance().SetVirtualDisplayer(this); }
+void LMVirtualDisplayer::Awake() { IRenderingContext::Current().SetVirtualDisplayer(this); }
 
 void LMVirtualDisplayer::Start() {
   LMDebugger::Info("[LMVirtualDisplayer] Start display");
@@ -43,8 +43,8 @@ void LMVirtualDisplayer::Stop() {
 
 void LMVirtualDisplayer::OnDestroy() {
   Stop();
-  if (LMSessionManager::Instance().VirtualDisplayer() == this)
-    LMSessionManager::Instance().SetVirtualDisplayer(nullptr);
+  if (IRenderingContext::Current().VirtualDisplayer() == this)
+    IRenderingContext::Current().SetVirtualDisplayer(nullptr);
 }
 
 }  // namespace LMKernal

@@ -1,8 +1,9 @@
 #include "rendering/NativeRenderring.h"
 
+#include "base/NativeApiRecords.h"
 #include "core/NativeErrorListener.h"
+#include "core/NativeInterface.h"
 #include "lm_api.h"
-#include "tracking/NativeApiRecords.h"
 
 namespace LMKernal {
 
@@ -16,7 +17,10 @@ bool Checked(LMApiResult result, const NativeRenderring* self, const char* name)
 bool NativeRenderring::Create(bool linearColorSpace) {
   uint64_t handle = 0;
   const LMApiResult result = LMRenderingCreate(&handle);
-  if (result == LM_SUCCESS) m_RenderingHandle.store(handle, std::memory_order_release);
+  if (result == LM_SUCCESS) {
+    m_RenderingHandle.store(handle, std::memory_order_release);
+    if (m_NativeInterface != nullptr) m_NativeInterface->SetRenderingHandle(handle);
+  }
   if (!Checked(result, this, "Create")) return false;
   const NativeColorSpace space =
       linearColorSpace ? NativeColorSpace::COLOR_SPACE_LINEAR : NativeColorSpace::COLOR_SPACE_GAMMA;
@@ -33,6 +37,7 @@ bool NativeRenderring::Resume() { return Checked(LMRenderingResume(RenderingHand
 bool NativeRenderring::Destroy() {
   const uint64_t handle = m_RenderingHandle.exchange(0, std::memory_order_acq_rel);
   if (handle == 0) return false;
+  if (m_NativeInterface != nullptr) m_NativeInterface->SetRenderingHandle(0);
   return Checked(LMRenderingDestroy(handle), this, "Destroy");
 }
 

@@ -18,6 +18,8 @@
 
 namespace LMKernal {
 
+class NativeInterface;
+
 enum class LMRenderingFlags : int32_t {
   LM_RENDERING_FLAGS_NONE = 0,
   LM_RENDERING_FLAGS_MULTI_THREAD = 1,
@@ -35,6 +37,8 @@ class NativeRenderring {
   static constexpr int kFrameSlotCount = 16;
 
   NativeRenderring() = default;
+  // The holder is told the rendering handle as it changes, for the wrappers below rendering.
+  explicit NativeRenderring(NativeInterface* nativeInterface) : m_NativeInterface(nativeInterface) {}
   NativeRenderring(const NativeRenderring&) = delete;
   NativeRenderring& operator=(const NativeRenderring&) = delete;
 
@@ -75,6 +79,7 @@ class NativeRenderring {
   };
   Slot* SlotAt(int slot);
 
+  NativeInterface* m_NativeInterface = nullptr;
   std::atomic<uint64_t> m_RenderingHandle{0};
   std::array<Slot, kFrameSlotCount> m_Slots;
   int m_NextSlot = 0;  // main thread only

@@ -3,7 +3,7 @@
 // trackable queries. Main thread only.
 #include <vector>
 
-#include "tracking/LMTrackableQueryFilter.h"
+#include "trackable/LMTrackableQueryFilter.h"
 
 namespace LMKernal {
 

@@ -3,8 +3,8 @@
 // UpdateConfig runs on the SDK worker; the applied values may be read from any thread.
 #include <mutex>
 
-#include "trackable/TrackableImageFindingMode.h"
-#include "trackable/TrackablePlaneFindingMode.h"
+#include "base/TrackableImageFindingMode.h"
+#include "base/TrackablePlaneFindingMode.h"
 
 namespace LMKernal {
 

@@ -2,7 +2,7 @@
 // What the tracking subsystem asks of its data source.
 #include <cstdint>
 
-#include "tracking/LostTrackingReason.h"
+#include "base/LostTrackingReason.h"
 #include "tracking/TrackingMode.h"
 #include "vexo/Pose.h"
 

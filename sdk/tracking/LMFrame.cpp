@@ -2,14 +2,14 @@
 
 #include <cmath>
 
+#include "base/ConversionUtility.h"
+#include "core/ISessionContext.h"
 #include "core/LMDebugger.h"
-#include "core/LMSessionManager.h"
+#include "core/NativeInterface.h"
 #include "device/LMDevice.h"
 #include "device/LMDeviceSubsystem.h"
-#include "device/NativeInterface.h"
 #include "lm_api.h"
-#include "rendering/LMRenderer.h"
-#include "tracking/ConversionUtility.h"
+#include "tracking/ITrackingContext.h"
 #include "tracking/LMHMDPoseTracker.h"
 #include "tracking/LMTrackingSubsystem.h"
 #include "tracking/NativeHeadTracking.h"
@@ -22,7 +22,7 @@ namespace {
 
 constexpr Vexo::Pose ZeroPose() { return Vexo::Pose(Vexo::Vector3(0, 0, 0), Vexo::Quaternion(0, 0, 0, 0)); }
 
-bool IsRunning() { return LMSessionManager::Instance().SessionState() == SessionState::Running; }
+bool IsRunning() { return ISessionContext::Current().SessionState() == SessionState::Running; }
 
 }  // namespace
 
@@ -31,14 +31,14 @@ bool LMFrame::m_IsHeadPoseReady = false;
 EyePoseData LMFrame::m_EyePosFromHead{ZeroPose(), ZeroPose(), ZeroPose()};
 uint64_t LMFrame::m_CurrentPoseTimeStamp = 0;
 
-SessionState LMFrame::SessionStatus() { return LMSessionManager::Instance().SessionState(); }
+SessionState LMFrame::SessionStatus() { return ISessionContext::Current().SessionState(); }
 
-LostTrackingReason LMFrame::LostTrackingReason() { return LMSessionManager::Instance().LostTrackingReason(); }
+LostTrackingReason LMFrame::LostTrackingReason() { return ISessionContext::Current().LostTrackingReason(); }
 
-LMRenderer* LMFrame::LMRenderer() { return LMSessionManager::Instance().LMRenderer(); }
+LMRenderer* LMFrame::LMRenderer() { return ITrackingContext::Current().LMRenderer(); }
 
 Vexo::Pose LMFrame::CenterEyePose() {
-  LMHMDPoseTracker* tracker = LMSessionManager::Instance().LMHMDPoseTracker();
+  LMHMDPoseTracker* tracker = ITrackingContext::Current().LMHMDPoseTracker();
   if (tracker == nullptr || tracker->leftCamera == nullptr || tracker->rightCamera == nullptr) {
     return Vexo::Pose::identity();
   }
@@ -62,22 +62,21 @@ EyePoseData LMFrame::EyePoseFromHead() {
 
 bool LMFrame::GetHeadPoseRecommend(Vexo::Pose& pose) {
   if (!IsRunning()) return false;
-  const std::shared_ptr<NativeInterface>& native = LMSessionManager::Instance().NativeAPI();
+  const std::shared_ptr<NativeInterface> native = ISessionContext::Current().NativeAPI();
   if (native == nullptr) return false;
   return native->HeadTracking().GetHeadPoseRecommend(pose);
 }
 
 bool LMFrame::GetHeadPoseByTime(Vexo::Pose& pose, uint64_t timestamp) {
   if (!IsRunning()) return false;
-  LMTrackingSubsystem* tracking = LMSessionManager::Instance().TrackingSubSystem();
+  LMTrackingSubsystem* tracking = ITrackingContext::Current().TrackingSubSystem();
   return tracking != nullptr && tracking->GetHeadPose(pose, timestamp);
 }
 
 bool LMFrame::GetFramePresentHeadPose(Vexo::Pose& pose, LMKernal::LostTrackingReason& lostReason, uint64_t& timestamp) {
   if (!IsRunning()) return false;
-  LMKernal::LMRenderer* renderer = LMRenderer();
-  if (renderer != nullptr && renderer->CurrentState() != LMKernal::LMRenderer::RendererState::Running) return false;
-  LMTrackingSubsystem* tracking = LMSessionManager::Instance().TrackingSubSystem();
+  if (!ITrackingContext::Current().IsRendererRunningOrAbsent()) return false;
+  LMTrackingSubsystem* tracking = ITrackingContext::Current().TrackingSubSystem();
   if (tracking == nullptr) return false;
   m_IsHeadPoseReady = tracking->GetFramePresentHeadPose(pose, lostReason, timestamp);
   return m_IsHeadPoseReady;
@@ -105,7 +104,7 @@ NativeResolution LMFrame::GetDeviceResolution(NativeDevice device) {
 
 void LMFrame::GetEyeFov(NativeEye eye, NativeFov4f& fov) { LMDevice::Subsystem()->GetEyeFov(eye, fov); }
 
-LMTrackableManager* LMFrame::TrackableManager() { return LMSessionManager::Instance().TrackableFactory(); }
+LMTrackableManager* LMFrame::TrackableManager() { return ITrackingContext::Current().TrackableFactory(); }
 
 void LMFrame::ResetHeadPose() {
   m_CurrentPoseTimeStamp = 0;
@@ -113,7 +112,7 @@ void LMFrame::ResetHeadPose() {
 }
 
 Vexo::Matrix4x4 LMFrame::GetWorldMatrixFromVexoToNative() {
-  LMHMDPoseTracker* tracker = LMSessionManager::Instance().LMHMDPoseTracker();
+  LMHMDPoseTracker* tracker = ITrackingContext::Current().LMHMDPoseTracker();
   if (tracker == nullptr) return Vexo::Matrix4x4::identity();
   return tracker->GetWorldOffsetMatrixFromNative();
 }

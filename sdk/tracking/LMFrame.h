@@ -6,18 +6,18 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/SessionState.h"
+#include "base/EyeProjectMatrixData.h"
+#include "base/LMDistortionParams.h"
+#include "base/LostTrackingReason.h"
+#include "base/NativeDevice.h"
+#include "base/NativeEye.h"
+#include "base/NativeFov4f.h"
+#include "base/NativeMat3f.h"
+#include "base/NativeResolution.h"
+#include "base/SessionState.h"
 #include "trackable/LMTrackableManager.h"
+#include "trackable/LMTrackableQueryFilter.h"
 #include "tracking/EyePoseData.h"
-#include "tracking/EyeProjectMatrixData.h"
-#include "tracking/LMDistortionParams.h"
-#include "tracking/LMTrackableQueryFilter.h"
-#include "tracking/LostTrackingReason.h"
-#include "tracking/NativeDevice.h"
-#include "tracking/NativeEye.h"
-#include "tracking/NativeFov4f.h"
-#include "tracking/NativeMat3f.h"
-#include "tracking/NativeResolution.h"
 #include "vexo/Matrix4x4.h"
 #include "vexo/Pose.h"
 

@@ -1,20 +1,21 @@
 #include "tracking/LMHMDPoseTracker.h"
 
+#include "base/ConversionUtility.h"
 #include "core/AsyncTaskExecuter.h"
+#include "core/ISessionContext.h"
 #include "core/LMDebugger.h"
 #include "core/LMKernalUpdater.h"
-#include "core/LMSessionManager.h"
+#include "core/NativeInterface.h"
+#include "core/SessionEvents.h"
 #include "device/LMDevice.h"
 #include "device/LMDeviceSubsystem.h"
-#include "device/NativeInterface.h"
 #include "lm_api.h"
-#include "tracking/ConversionUtility.h"
 #include "tracking/LMFrame.h"
 #include "tracking/NativeTracking.h"
 #include "vexo/Debug.h"
 #include "vexo/GameObject.h"
-#include "vexo/Transform.h"
 #include "vexo/graphics/Camera.h"
+#include "vexo/Transform.h"
 
 namespace LMKernal {
 
@@ -167,7 +168,7 @@ bool LMHMDPoseTracker::ChangeMode(TrackingType trackingtype, OnTrackingModeChang
     return false;
   }
   OnChangeTrackingMode.Invoke(old, trackingtype);
-  LMSessionManager::OnChangeTrackingMode.Invoke(old, trackingtype);
+  SessionEvents::OnChangeTrackingMode.Invoke(old, trackingtype);
 
   std::shared_ptr<SharedState> state = m_State;
   AsyncTaskExecuter::Instance().RunAction([state, trackingtype, callback = std::move(OnModeChanged)]() {
@@ -177,7 +178,7 @@ bool LMHMDPoseTracker::ChangeMode(TrackingType trackingtype, OnTrackingModeChang
       ~Release() { s->modeChangeLock.store(false, std::memory_order_release); }
     } release{state.get()};
     bool success = false;
-    std::shared_ptr<NativeInterface> native = LMSessionManager::Instance().NativeAPI();
+    std::shared_ptr<NativeInterface> native = ISessionContext::Current().NativeAPI();
     if (native != nullptr) {
       success = native->Tracking().SwitchTrackingMode(static_cast<LMKernal::TrackingMode>(trackingtype));
     }
@@ -291,10 +292,10 @@ void LMHMDPoseTracker::CheckHMDPoseState() {
   m_LastReason = reason;
   if (reason == LostTrackingReason::NONE) {
     OnHMDPoseReady.Invoke();
-    LMSessionManager::OnHMDPoseReady.Invoke();
+    SessionEvents::OnHMDPoseReady.Invoke();
   } else if (last == LostTrackingReason::NONE) {
     OnHMDLostTracking.Invoke();
-    LMSessionManager::OnHMDLostTracking.Invoke();
+    SessionEvents::OnHMDLostTracking.Invoke();
   }
 }
 

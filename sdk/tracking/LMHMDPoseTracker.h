@@ -16,10 +16,10 @@
 #include <memory>
 #include <mutex>
 
-#include "core/Event.h"
+#include "base/Event.h"
+#include "base/LostTrackingReason.h"
+#include "base/TrackingType.h"
 #include "tracking/IExternSlamProvider.h"
-#include "tracking/LostTrackingReason.h"
-#include "tracking/TrackingType.h"
 #include "vexo/Behaviour.h"
 #include "vexo/Matrix4x4.h"
 #include "vexo/Pose.h"

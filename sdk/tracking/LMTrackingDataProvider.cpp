@@ -1,14 +1,14 @@
 #include "tracking/LMTrackingDataProvider.h"
 
-#include "core/LMSessionManager.h"
-#include "device/NativeInterface.h"
+#include "core/ISessionContext.h"
+#include "core/NativeInterface.h"
 #include "tracking/NativeHeadTracking.h"
 #include "tracking/NativeTracking.h"
 
 namespace LMKernal {
 
 LMTrackingDataProvider::LMTrackingDataProvider() {
-  m_NativeInterface = LMSessionManager::Instance().NativeAPI();
+  m_NativeInterface = ISessionContext::Current().NativeAPI();
   if (m_NativeInterface == nullptr) m_NativeInterface = std::make_shared<NativeInterface>();
   m_NativeHeadTracking = &m_NativeInterface->HeadTracking();
   m_NativeTracking = &m_NativeInterface->Tracking();
@@ -16,7 +16,7 @@ LMTrackingDataProvider::LMTrackingDataProvider() {
 }
 
 void LMTrackingDataProvider::FollowSessionInterface() {
-  std::shared_ptr<NativeInterface> current = LMSessionManager::Instance().NativeAPI();
+  std::shared_ptr<NativeInterface> current = ISessionContext::Current().NativeAPI();
   if (current == nullptr || current == m_NativeInterface) return;
   // What was made on the previous session's holder goes with it.
   m_NativeHeadTracking->Destroy();

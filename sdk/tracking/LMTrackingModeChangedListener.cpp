@@ -2,20 +2,21 @@
 
 #include "core/LMDebugger.h"
 #include "core/LMKernalUpdater.h"
-#include "core/LMSessionManager.h"
 #include "core/NativeConstants.h"
+#include "core/SessionEvents.h"
+#include "tracking/ITrackingContext.h"
 #include "tracking/LMHMDPoseTracker.h"
 
 namespace LMKernal {
 
 LMTrackingModeChangedListener::LMTrackingModeChangedListener() {
-  LMSessionManager::OnChangeTrackingMode.Add(
+  SessionEvents::OnChangeTrackingMode.Add(
       Delegate<TrackingType, TrackingType>(this, &LMTrackingModeChangedListener::OnChangeTrackingMode));
   LMKernalUpdater::OnUpdate.Add(Delegate<>(this, &LMTrackingModeChangedListener::OnUpdate));
 }
 
 LMTrackingModeChangedListener::~LMTrackingModeChangedListener() {
-  LMSessionManager::OnChangeTrackingMode.Remove(
+  SessionEvents::OnChangeTrackingMode.Remove(
       Delegate<TrackingType, TrackingType>(this, &LMTrackingModeChangedListener::OnChangeTrackingMode));
   LMKernalUpdater::OnUpdate.Remove(Delegate<>(this, &LMTrackingModeChangedListener::OnUpdate));
 }
@@ -29,7 +30,7 @@ void LMTrackingModeChangedListener::OnChangeTrackingMode(TrackingType origin, Tr
 
 void LMTrackingModeChangedListener::OnUpdate() {
   if (!m_IsChanging) return;
-  LMHMDPoseTracker* tracker = LMSessionManager::Instance().LMHMDPoseTracker();
+  LMHMDPoseTracker* tracker = ITrackingContext::Current().LMHMDPoseTracker();
   if (tracker != nullptr && tracker->IsTrackModeChanging()) return;
   m_IsChanging = false;
   OnTrackStateChanged.Invoke(false, nullptr, nullptr);

@@ -4,8 +4,8 @@
 // The two textures are what the renderer shows instead of the eye textures while tracking is
 // being re-established; none are given here, so the renderer keeps its own. Made by the session
 // manager for each session; main thread only.
-#include "core/Event.h"
-#include "tracking/TrackingType.h"
+#include "base/Event.h"
+#include "base/TrackingType.h"
 
 namespace Vexo {
 class RenderTexture;

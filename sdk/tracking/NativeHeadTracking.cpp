@@ -2,13 +2,12 @@
 
 #include <cmath>
 
+#include "base/ConversionUtility.h"
+#include "base/NativeApiRecords.h"
 #include "core/LMDebugger.h"
 #include "core/NativeErrorListener.h"
-#include "device/NativeInterface.h"
+#include "core/NativeInterface.h"
 #include "lm_api.h"
-#include "rendering/NativeRenderring.h"
-#include "tracking/ConversionUtility.h"
-#include "tracking/NativeApiRecords.h"
 
 namespace LMKernal {
 
@@ -29,7 +28,7 @@ uint64_t NativeHeadTracking::TrackingHandle() const {
 
 uint64_t NativeHeadTracking::RenderingHandle() const {
   if (m_NativeInterface == nullptr) return 0;
-  return m_NativeInterface->Renderring().RenderingHandle();
+  return m_NativeInterface->RenderingHandle();
 }
 
 bool NativeHeadTracking::Start() {

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "tracking/LostTrackingReason.h"
+#include "base/LostTrackingReason.h"
 #include "vexo/Pose.h"
 
 namespace LMKernal {

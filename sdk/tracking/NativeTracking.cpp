@@ -1,7 +1,7 @@
 #include "tracking/NativeTracking.h"
 
 #include "core/NativeErrorListener.h"
-#include "device/NativeInterface.h"
+#include "core/NativeInterface.h"
 #include "lm_api.h"
 
 namespace LMKernal {

@@ -13,7 +13,7 @@ file(REMOVE_RECURSE ${WORK_DIR})
 
 run("install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 foreach(f lib/cmake/LMSDK/LMSDKConfig.cmake lib/cmake/LMSDK/LMSDKConfigVersion.cmake lib/pkgconfig/lm_api.pc
-          bin/lmsdk-player include/lmsdk/core/LMSessionManager.h include/lmsdk/vexo/Transform.h
+          bin/lmsdk-player include/lmsdk/session/LMSessionManager.h include/lmsdk/vexo/Transform.h
           include/lmsdk/lm_api.h share/lmsdk/configs/default.json)
   if(NOT EXISTS ${prefix}/${f})
     file(REMOVE_RECURSE ${WORK_DIR})

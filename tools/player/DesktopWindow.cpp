@@ -8,17 +8,17 @@
 #include <thread>
 
 #include "DisplayCapture.h"
-#include "core/LMSessionManager.h"
-#include "hands/HandState.h"
 #include "hands/HandsManager.h"
+#include "hands/HandState.h"
 #include "input/LMInput.h"
 #include "lm_sim.h"
+#include "session/LMSessionManager.h"
 #include "vexo/Debug.h"
+#include "vexo/graphics/X11Window.h"
 #include "vexo/Input.h"
 #include "vexo/KeyCode.h"
 #include "vexo/Screen.h"
 #include "vexo/Time.h"
-#include "vexo/graphics/X11Window.h"
 
 namespace Player {
 namespace {

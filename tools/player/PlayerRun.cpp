@@ -13,26 +13,26 @@
 #include <thread>
 #include <typeinfo>
 
-#include "ExampleScenes.h"
-#include "FrameTimes.h"
 #include "android/AudioRecord.h"
 #include "android/PermissionManager.h"
 #include "android/Process.h"
 #include "core/AsyncTaskExecuter.h"
 #include "core/LMDebugger.h"
-#include "core/LMGlassesInitErrorTip.h"
-#include "core/LMSessionManager.h"
+#include "ExampleScenes.h"
+#include "FrameTimes.h"
 #include "lm_sim.h"
+#include "session/LMGlassesInitErrorTip.h"
+#include "session/LMSessionManager.h"
 #include "tracking/LMFrame.h"
 #include "vexo/Application.h"
 #include "vexo/Behaviour.h"
 #include "vexo/Debug.h"
+#include "vexo/graphics/GL.h"
+#include "vexo/graphics/GraphicsDevice.h"
 #include "vexo/Player.h"
 #include "vexo/PlayerLoop.h"
 #include "vexo/SceneManager.h"
 #include "vexo/Time.h"
-#include "vexo/graphics/GL.h"
-#include "vexo/graphics/GraphicsDevice.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

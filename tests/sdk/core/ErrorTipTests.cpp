@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/LMDPDeviceNotFindError.h"
 #include "core/LMDisplayModeMismatchError.h"
+#include "core/LMDPDeviceNotFindError.h"
 #include "core/LMGetDisplayFailureError.h"
 #include "core/LMGlassesConnectError.h"
 #include "core/LMGlassesNotAvailbleError.h"
@@ -14,10 +14,10 @@
 #include "core/LMMissingKeyComponentError.h"
 #include "core/LMSdcardPermissionDenyError.h"
 #include "core/LMSdkVersionMismatchError.h"
-#include "core/LMSessionManager.h"
 #include "core/LMUnSupportDeviceError.h"
 #include "core/NativeConstants.h"
 #include "core/NativeErrorListener.h"
+#include "session/LMSessionManager.h"
 
 using namespace LMKernal;
 

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/Event.h"
+#include "base/Event.h"
 
 using namespace LMKernal;
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "android/PermissionManager.h"
-#include "core/Delegate.h"
+#include "base/Delegate.h"
 #include "core/LMDebugger.h"
 #include "core/LMKernalUpdater.h"
 #include "core/MainThreadDispather.h"

@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "base/Event.h"
 #include "core/DefaultLogHelper.h"
-#include "core/Event.h"
 #include "core/LMDebugger.h"
 #include "core/NativeResult.h"
 #include "core/StringUtility.h"

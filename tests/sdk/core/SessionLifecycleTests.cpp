@@ -7,24 +7,24 @@
 #include <thread>
 #include <vector>
 
-#include "SessionSceneFixture.h"
 #include "core/LMGlassesConnectError.h"
-#include "core/LMGlassesInitErrorTip.h"
 #include "core/LMGlassesNotAvailbleError.h"
-#include "vexo/Application.h"
-#include "vexo/Prefab.h"
 #include "core/LMNativeError.h"
 #include "core/LMUnSupportDeviceError.h"
 #include "core/NativeConstants.h"
 #include "core/NativeErrorListener.h"
+#include "core/NativeInterface.h"
 #include "device/LMDeviceSubsystem.h"
-#include "device/NativeInterface.h"
 #include "rendering/LMRenderer.h"
+#include "session/LMGlassesInitErrorTip.h"
+#include "session/LMNotificationListener.h"
+#include "SessionSceneFixture.h"
 #include "trackable/LMTrackableManager.h"
 #include "trackable/LMTrackableSubsystem.h"
 #include "trackable/NativeConfigration.h"
 #include "tracking/LMTrackingSubsystem.h"
-#include "core/LMNotificationListener.h"
+#include "vexo/Application.h"
+#include "vexo/Prefab.h"
 #include "vexo/ui/Text.h"
 
 using namespace LMKernal;

@@ -15,18 +15,18 @@
 #include "core/LMDebugger.h"
 #include "core/LMKernalUpdater.h"
 #include "core/LMProjectConfig.h"
-#include "core/LMSessionBehaviour.h"
 #include "core/LMSessionConfig.h"
-#include "core/LMSessionManager.h"
 #include "device/LMDevice.h"
 #include "lm_sim.h"
 #include "rendering/LMRenderer.h"
 #include "rendering/LMVirtualDisplayer.h"
+#include "session/LMSessionBehaviour.h"
+#include "session/LMSessionManager.h"
 #include "tracking/LMHMDPoseTracker.h"
 #include "vexo/Debug.h"
 #include "vexo/GameObject.h"
-#include "vexo/Player.h"
 #include "vexo/graphics/Camera.h"
+#include "vexo/Player.h"
 
 namespace SessionTesting {
 

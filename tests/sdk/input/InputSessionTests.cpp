@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "InputTestSupport.h"
 #include "android/ScopedTerminator.h"
 #include "core/AsyncTaskExecuter.h"
 #include "core/LMProjectConfig.h"
-#include "core/LMSessionBehaviour.h"
 #include "core/LMSessionConfig.h"
-#include "core/LMSessionManager.h"
 #include "device/LMDevice.h"
 #include "input/ControllerButtonEventLogger.h"
 #include "input/LMInput.h"
+#include "InputTestSupport.h"
 #include "lm_sim.h"
 #include "rendering/LMVirtualDisplayer.h"
+#include "session/LMSessionBehaviour.h"
+#include "session/LMSessionManager.h"
 #include "tracking/LMHMDPoseTracker.h"
 #include "vexo/Debug.h"
 #include "vexo/GameObject.h"

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "ExampleScenes.h"
 #include "android/ScopedTerminator.h"
 #include "core/AsyncTaskExecuter.h"
-#include "core/LMSessionManager.h"
 #include "device/LMDevice.h"
+#include "ExampleScenes.h"
+#include "session/LMSessionManager.h"
+#include "support/SimWorld.h"
 #include "vexo/Debug.h"
 #include "vexo/Player.h"
 #include "vexo/Time.h"
-#include "support/SimWorld.h"
 
 namespace PointerTesting {
 

@@ -3,10 +3,10 @@
 
 #include <vector>
 
+#include "base/NativeApiRecords.h"
 #include "lm_sim.h"
 #include "rendering/LMRenderer.h"
 #include "rendering/NativeRenderring.h"
-#include "tracking/NativeApiRecords.h"
 #include "vexo/Matrix4x4.h"
 
 using namespace LMKernal;

@@ -7,16 +7,16 @@
 #include <stdexcept>
 #include <vector>
 
-#include "tracking/ConversionUtility.h"
+#include "base/ConversionUtility.h"
+#include "base/LMDistortionParams.h"
+#include "base/NativeFov4f.h"
+#include "base/NativeMat3f.h"
+#include "base/NativeMat4f.h"
+#include "base/NativeResolution.h"
+#include "base/NativeVector2f.h"
+#include "base/NativeVector3f.h"
+#include "base/NativeVector4f.h"
 #include "tracking/ConvertUtility.h"
-#include "tracking/LMDistortionParams.h"
-#include "tracking/NativeFov4f.h"
-#include "tracking/NativeMat3f.h"
-#include "tracking/NativeMat4f.h"
-#include "tracking/NativeResolution.h"
-#include "tracking/NativeVector2f.h"
-#include "tracking/NativeVector3f.h"
-#include "tracking/NativeVector4f.h"
 
 using namespace LMKernal;
 using Vexo::Matrix4x4;

@@ -4,15 +4,15 @@
 
 #include <cmath>
 
-#include "NaNPoseInjection.h"
+#include "base/ConversionUtility.h"
+#include "base/NativeApiRecords.h"
 #include "core/LMDebugger.h"
-#include "device/NativeInterface.h"
+#include "core/NativeInterface.h"
 #include "lm_sim.h"
+#include "NaNPoseInjection.h"
 #include "rendering/NativeRenderring.h"
-#include "tracking/ConversionUtility.h"
 #include "tracking/LMTrackingSubsystem.h"
 #include "tracking/LMTrackingSubsystemDescriptor.h"
-#include "tracking/NativeApiRecords.h"
 #include "tracking/NativeHeadTracking.h"
 #include "tracking/NativeTracking.h"
 #include "vexo/Debug.h"

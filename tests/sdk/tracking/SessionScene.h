@@ -9,24 +9,24 @@
 #include <memory>
 #include <string>
 
+#include "base/ConversionUtility.h"
+#include "base/NativeApiRecords.h"
 #include "core/AsyncTaskExecuter.h"
 #include "core/LMDebugger.h"
 #include "core/LMKernalUpdater.h"
 #include "core/LMProjectConfig.h"
-#include "core/LMSessionBehaviour.h"
 #include "core/LMSessionConfig.h"
-#include "core/LMSessionManager.h"
 #include "lm_sim.h"
 #include "rendering/LMRenderer.h"
 #include "rendering/LMVirtualDisplayer.h"
-#include "tracking/ConversionUtility.h"
+#include "session/LMSessionBehaviour.h"
+#include "session/LMSessionManager.h"
 #include "tracking/LMFrame.h"
 #include "tracking/LMHMDPoseTracker.h"
-#include "tracking/NativeApiRecords.h"
 #include "vexo/GameObject.h"
+#include "vexo/graphics/GraphicsDevice.h"
 #include "vexo/Player.h"
 #include "vexo/Time.h"
-#include "vexo/graphics/GraphicsDevice.h"
 
 namespace LMKernal::Testing {
 

@@ -1,0 +1,9 @@
+#include "base/NativeResolution.h"
+
+#include <fmt/format.h>
+
+namespace LMKernal {
+
+std::string NativeResolution::ToString() const { return fmt::format("width:{} height:{}", width, height); }
+
+}  // namespace LMKernal

@@ -1,0 +1,162 @@
+#pragma once
+// Brings the glasses session up and down: checks the scene set-up and the device model, applies
+// the application settings, creates the native wrappers and the companion objects, starts
+// tracking and rendering once the device is initialised, forwards pause and resume, tears
+// everything down, and turns fatal kernel errors into the error window followed by quitting.
+//
+// Threads: CreateSession, StartSession, pause/resume/destroy and the per-frame step run on the
+// main thread. Tracking creation, tracking start with the switch to Running, configuration
+// updates and recentring run in order on the SDK worker. The state is atomic; readers may see
+// the old value for a frame. OprateInitException runs on the main thread (Check hands errors
+// over through the main-thread queue).
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "base/Event.h"
+#include "base/GlassesDisconnectReason.h"
+#include "base/GlassesEventType.h"
+#include "base/LostTrackingReason.h"
+#include "base/SessionState.h"
+#include "base/SingleTon.h"
+#include "base/TrackingType.h"
+#include "core/LMKernalError.h"
+#include "input/InputTeardownHooks.h"
+#include "vexo/Ref.h"
+
+namespace Vexo {
+class GameObject;
+class Transform;
+}  // namespace Vexo
+
+namespace LMKernal {
+
+class LMSessionBehaviour;
+class LMSessionConfig;
+class LMHMDPoseTracker;
+class NativeInterface;
+class LMRenderer;
+class LMVirtualDisplayer;
+class LMTrackingModeChangedListener;
+class LMTrackableManager;
+class LMTrackingSubsystem;
+class LMNotificationListener;
+
+class LMSessionManager : public SingleTon<LMSessionManager> {
+ public:
+  // Raised when the head pose becomes ready, or tracking is lost.
+  using HMDPoseTrackerEvent = Event<>;
+  // Raised with the previous and the new tracking type when the mode changes.
+  using HMDPoseTrackerModeChangeEvent = Event<TrackingType, TrackingType>;
+  // Raised with each error of level Normal the session reports.
+  using SessionError = Event<const LMKernalError&>;
+
+  // Raised by the subsystems below the session: the events of core/SessionEvents.h.
+  static HMDPoseTrackerEvent& OnHMDPoseReady;
+  static HMDPoseTrackerEvent& OnHMDLostTracking;
+  static HMDPoseTrackerModeChangeEvent& OnChangeTrackingMode;
+  static Event<GlassesEventType>& OnGlassesStateChanged;
+  static Event<GlassesDisconnectReason>& OnGlassesDisconnect;
+  static SessionError OnKernalError;
+
+  // Session lifecycle (main thread).
+  void CreateSession(LMKernal::LMSessionBehaviour* session);
+  void StartSession();
+  // Runs `callback` once on the main thread when creation has finished; never after a session
+  // error. Waits on the kernel updater, frame by frame.
+  void AfterInitialized(std::function<void()> callback);
+  void SetConfiguration(const std::shared_ptr<LMSessionConfig>& config);
+  void Recenter();
+  void DisableSession();
+  void ResumeSession();
+  void DestroySession();
+  void SetFPSMode(int /*frameRateMode*/) {}
+
+  // The one funnel for kernel errors.
+  void OprateInitException(const std::exception& e);
+  void OprateInitException(const std::shared_ptr<LMKernalError>& e);
+  void OprateInitException(std::exception_ptr e);
+
+  static std::string GetErrorTipDesc(const std::exception* e);
+  static std::string GetErrorTip(const std::exception* e);
+
+  // Properties.
+  LMKernal::LostTrackingReason LostTrackingReason() const { return m_LostTrackingReason.load(); }
+  LMKernal::SessionState SessionState() const { return m_SessionState.load(); }
+  LMKernal::LMSessionBehaviour* LMSessionBehaviour() const;
+  LMKernal::LMHMDPoseTracker* LMHMDPoseTracker() const;
+  // Replaced by each CreateSession on the main thread, read by the worker too.
+  std::shared_ptr<NativeInterface> NativeAPI() const { return m_NativeAPI.load(std::memory_order_acquire); }
+  LMKernal::LMRenderer* LMRenderer() const;
+  LMVirtualDisplayer* VirtualDisplayer() const;
+  void SetVirtualDisplayer(LMVirtualDisplayer* displayer);
+  LMTrackingModeChangedListener* TrackingLostListener() const { return m_TrackingLostListener.get(); }
+  LMTrackableManager* TrackableFactory() const { return m_TrackableFactory.get(); }
+  LMTrackingSubsystem* TrackingSubSystem();
+  LMNotificationListener* NotificationListener() const;
+  bool IsSessionError() const { return m_IsSessionError.load(); }
+  bool IsInitialized() const;
+  Vexo::Transform* CenterCameraAnchor() const;
+  Vexo::Transform* LeftCameraAnchor() const;
+  Vexo::Transform* RightCameraAnchor() const;
+  // The error window shown for the handled High error, if any (main thread).
+  Vexo::GameObject* ErrorTipWindow() const;
+  // Text of the tip shown for the handled High error ("" when none).
+  std::string ErrorTipText() const;
+  // The session component's configuration, safe to read from any thread.
+  std::shared_ptr<LMSessionConfig> CurrentSessionConfig() const;
+
+  // Parts of the input facade the session tears down with it; the input facade registers them
+  // when it wakes.
+  using InputHooks = InputTeardownHooks;
+  static void SetInputHooks(InputHooks hooks);
+
+ private:
+  friend class SingleTon<LMSessionManager>;
+  LMSessionManager();
+
+  void SetAppSettings();
+  void LoadNotification();
+  void AutoAdaptSessionConfig();
+  void CreateTrackingTask(TrackingType type);
+  void StartStep(uint64_t sessionId);
+  // Worker tasks carry the id of the session that queued them and do nothing once that session
+  // was destroyed (a new session gets a new id).
+  bool IsCurrentSession(uint64_t sessionId) const { return m_SessionId.load() == sessionId; }
+  void OnPreUpdate();
+  void ShowErrorTips(const std::exception& e);
+  void SetState(LMKernal::SessionState state) { m_SessionState.store(state); }
+
+  std::atomic<LMKernal::SessionState> m_SessionState{LMKernal::SessionState::UnInitialized};
+  std::atomic<LMKernal::LostTrackingReason> m_LostTrackingReason{LMKernal::LostTrackingReason::INITIALIZING};
+  std::atomic<bool> m_IsSessionError{false};
+  std::atomic<uint64_t> m_SessionId{0};
+  // A creation that stopped before Initialized (missing tracker, unsupported device) may have
+  // started the device and found the input running: its destruction releases those.
+  std::atomic<bool> m_CreationStopped{false};
+  // Taken while the id changes with the state (create, destroy) and by the worker's switch to
+  // Running, so a task of an ended session can never move a newer session's state.
+  std::mutex m_LifecycleLock;
+
+  Vexo::Ref<LMKernal::LMSessionBehaviour> m_SessionBehaviour;
+  Vexo::Ref<LMKernal::LMHMDPoseTracker> m_PoseTracker;
+  Vexo::Ref<LMKernal::LMRenderer> m_Renderer;
+  Vexo::Ref<LMKernal::LMVirtualDisplayer> m_VirtualDisplayer;
+  Vexo::Ref<LMKernal::LMNotificationListener> m_NotificationListener;
+  Vexo::Ref<Vexo::GameObject> m_ErrorTipWindow;
+  std::atomic<std::shared_ptr<NativeInterface>> m_NativeAPI;
+  std::unique_ptr<LMTrackingModeChangedListener> m_TrackingLostListener;
+  std::unique_ptr<LMTrackableManager> m_TrackableFactory;
+  std::atomic<LMTrackingSubsystem*> m_TrackingSubSystem{nullptr};
+  Delegate<> m_PreUpdateDelegate;
+
+  mutable std::mutex m_ConfigLock;
+  std::shared_ptr<LMSessionConfig> m_SessionConfig;  // guarded by m_ConfigLock
+  mutable std::mutex m_TipLock;
+  std::string m_ErrorTipText;  // guarded by m_TipLock
+};
+
+}  // namespace LMKernal

@@ -1,0 +1,35 @@
+#pragma once
+// What tracking and the layers above it ask of the session about its tracking objects: the pose
+// tracker, the tracking subsystem, the trackable manager, the tracking-lost listener, and the
+// renderer LMFrame hands out. The session implements it and registers it when it loads; until then
+// Current() answers as a session that holds none of them.
+//
+// Threads: as the session's own accessors (the tracking subsystem from any thread, scene objects
+// on the main thread).
+
+namespace LMKernal {
+
+class LMHMDPoseTracker;
+class LMRenderer;
+class LMTrackableManager;
+class LMTrackingModeChangedListener;
+class LMTrackingSubsystem;
+
+class ITrackingContext {
+ public:
+  virtual ~ITrackingContext() = default;
+
+  virtual LMKernal::LMHMDPoseTracker* LMHMDPoseTracker() const = 0;
+  virtual LMTrackingSubsystem* TrackingSubSystem() = 0;
+  virtual LMTrackableManager* TrackableFactory() const = 0;
+  virtual LMTrackingModeChangedListener* TrackingLostListener() const = 0;
+  virtual LMKernal::LMRenderer* LMRenderer() const = 0;
+  // False while the session has a renderer that is not running (its frame's pose must wait).
+  virtual bool IsRendererRunningOrAbsent() const = 0;
+
+  static ITrackingContext& Current();
+  // Set once by the session as it loads; the context lives for the whole process.
+  static void Register(ITrackingContext* context);
+};
+
+}  // namespace LMKernal
