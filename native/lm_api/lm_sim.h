@@ -267,4 +267,25 @@ LM_API_EXPORT void* LMSimGetActivity(void);
 } /* extern "C" */
 #endif
 
+/* ------------------------------------------------------------------------ */
+/* A glasses event at the start of a glasses control                        */
+/* ------------------------------------------------------------------------ */
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Arms one glasses event (kinds and values as LMSimScheduleEvent) for the
+ * next successful LMGlassesControlStart: it is delivered inside that call,
+ * on the calling thread, once the control has started and before the call
+ * returns, as real glasses may report a disconnection the moment they start.
+ * It counts as due and delivered like a scheduled event. A second call
+ * replaces the armed event; LMSimReset drops it. LM_INVALID_ARGUMENT for an
+ * unknown kind. */
+LM_API_EXPORT LMApiResult LMSimDeliverEventAtStart(LMSimEventKind kind, int32_t value, int32_t value2);
+
+#ifdef __cplusplus
+} /* extern "C" */
+#endif
+
 #endif /* LM_SIM_H */

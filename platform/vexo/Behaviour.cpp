@@ -383,10 +383,15 @@ void World::RunCoroutines(bool endOfFrame) {
 
 void World::RunInvokes() {
   World& w = g_World;
-  const size_t n = w.invokes.size();  // calls added now wait for the next frame
-  for (size_t i = 0; i < n; ++i) {
-    InvokeEntry* e = w.invokes[i].get();
-    if (e->dead || Time::timeAsDouble() + 1e-6 < e->next) continue;
+  // Calls added while these run wait for the next frame. Due calls run by their due time; calls
+  // due at the same time keep the order they were set up in.
+  std::vector<InvokeEntry*>& due = w.dueInvokes;
+  due.clear();
+  for (auto& entry : w.invokes)
+    if (!entry->dead && Time::timeAsDouble() + 1e-6 >= entry->next) due.push_back(entry.get());
+  std::stable_sort(due.begin(), due.end(), [](const InvokeEntry* a, const InvokeEntry* b) { return a->next < b->next; });
+  for (InvokeEntry* e : due) {
+    if (e->dead) continue;  // cancelled by an earlier call of this frame
     if (e->rate > 0)
       e->next += e->rate;
     else

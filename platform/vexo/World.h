@@ -50,6 +50,7 @@ struct World {
   uint64_t nextCoroutineId = 0;
   uint64_t endOfFramePasses = 0;
   std::vector<std::unique_ptr<InvokeEntry>> invokes;
+  std::vector<InvokeEntry*> dueInvokes;  // reused each frame so running calls allocates nothing
   int nextInvokeId = 0;
   uint64_t nextSequence = 0;
   int nextInstanceId = 0;

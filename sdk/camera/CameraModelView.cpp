@@ -61,7 +61,18 @@ void CameraModelView::Pause() {
 }
 
 void CameraModelView::Stop() {
-  if (m_State == State::Stopped) return;
+  if (m_State == State::Stopped) {
+    // Made with a format, the view registered with the proxy, which opened the camera for it:
+    // stopping lets go of that too, played or not.
+    if (!m_NativeCameraProxy) return;
+    for (CameraModelView* v : m_NativeCameraProxy->ActiveTextures()) {
+      if (v != this) continue;
+      m_NativeCameraProxy->Remove(this);
+      m_NativeCameraProxy->Stop();
+      return;
+    }
+    return;
+  }
   Unsubscribe();
   m_State = State::Stopped;
   m_FrameCount = 0;

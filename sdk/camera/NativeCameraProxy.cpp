@@ -97,7 +97,12 @@ void NativeCameraProxy::Play() {
 }
 
 void NativeCameraProxy::Stop() {
-  if (!m_IsPlaying || !m_ActiveTextures.empty()) return;
+  if (!m_ActiveTextures.empty()) return;
+  if (!m_IsPlaying) {
+    // Opened for views that never played: nothing to stop, but the camera is let go.
+    if (m_IsInitialized) Release();
+    return;
+  }
   m_IsPlaying = false;
   LMDebugger::Info("[NativeCameraProxy] StopCapture begin.");
   if (m_CameraDataProvider) m_CameraDataProvider->StopCapture();

@@ -1,5 +1,6 @@
 #include "core/MainThreadDispather.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -133,6 +134,9 @@ void MainThreadDispather::Drain() {
       q.m_Delayed.erase(keep, q.m_Delayed.end());
       q.hasDelayed.store(!q.m_Delayed.empty());
     }
+    // Due calls run by their due time; calls due at the same time keep the order they were queued.
+    std::stable_sort(q.dueDelayed.begin(), q.dueDelayed.end(),
+                     [](const DelayedQueueItem& a, const DelayedQueueItem& b) { return a.time < b.time; });
     for (const DelayedQueueItem& item : q.dueDelayed) RunGuarded(item.action);
     q.dueDelayed.clear();
   }

@@ -105,12 +105,13 @@ void LMDevice::Init() {
 
   try {
     LMDeviceSubsystem* subsystem = Subsystem();
-    subsystem->Start();
+    // Listening before the start: the glasses may report a disconnection the moment they start.
     if (!m_HandlersRegistered) {
       subsystem->OnGlassesWear.Add([this](GlassesEventType t) { OnGlassesWear(t); });
       subsystem->OnGlassesDisconnect.Add([this](GlassesDisconnectReason r) { OnGlassesDisconnectEvent(r); });
       m_HandlersRegistered = true;
     }
+    subsystem->Start();
     m_IsInitialized.store(true);
   } catch (...) {
     m_InitException = std::current_exception();

@@ -274,6 +274,7 @@ void LMInput::SwitchControllerProvider(ControllerProviderType providerType) {
 }
 
 void LMInput::Destroy() {
+  if (LMInput* input = Instance(); input != nullptr && !input->m_Started) input->m_ReleasedBeforeStart = true;
   if (!m_ControllerProvider) return;
   m_ControllerProvider->OnDestroy();
   m_ControllerProvider = nullptr;
@@ -294,6 +295,8 @@ void LMInput::Awake() {
 
 void LMInput::Start() {
   if (isDirty) return;
+  m_Started = true;
+  if (m_ReleasedBeforeStart) return;
   LMDebugger::Info("[LMInput] Init");
   LMDevice::Instance().Init();
   if (!m_VisualManager) {

@@ -174,6 +174,10 @@ class LMInput : public SingletonBehaviour<LMInput> {
   int m_LastControllerCount = 0;
   bool m_HasCheckedCameraCenter = false;
   bool m_Subscribed = false;
+  bool m_Started = false;
+  // The session let input go before this facade started: it never starts (it would create its
+  // controller, and bring the glasses back, after the release).
+  bool m_ReleasedBeforeStart = false;
 
   static inline bool m_IgnoreRecenterCallback = false;
   static inline ControllerHandEnum m_DomainHand = ControllerHandEnum::Right;

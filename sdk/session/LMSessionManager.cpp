@@ -161,6 +161,8 @@ void LMSessionManager::CreateSession(LMKernal::LMSessionBehaviour* session) {
     m_SessionConfig = session ? session->SessionConfig : nullptr;
   }
   m_LostTrackingReason.store(LMKernal::LostTrackingReason::INITIALIZING);
+  // The last session's pose answer is not this one's: it has none until its own tracking answers.
+  LMFrame::SetIsHeadPoseReady(false);
 
   m_PoseTracker = session ? session->GetComponent<LMKernal::LMHMDPoseTracker>() : nullptr;
   if (m_PoseTracker.Get() == nullptr) {

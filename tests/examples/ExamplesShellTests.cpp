@@ -235,3 +235,23 @@ TEST_F(Shell, TrackingTipShowsWhileTrackingStartsOrIsLostAndHidesWhenThePoseIsRe
 
 }  // namespace
 }  // namespace Examples
+
+namespace Examples {
+namespace {
+
+using namespace testing_support;
+
+// A game counts what it spawned and what was hit from its own load: the next game starts at 0.
+TEST_F(Shell, EachGameSceneCountsFromItsOwnLoad) {
+  Start(ControllerScript(""), 0.05f, "App-Orbs");
+  RunUntil(2.0f);
+  ASSERT_GT(SceneReport().values["spawned_total"].get<int>(), 0);
+  Vexo::SceneManager::LoadScene("App-Shooter");
+  Frame();
+  ASSERT_EQ(ActiveScene(), "App-Shooter");
+  EXPECT_EQ(SceneReport().values["spawned_total"], 0) << SceneReport().values.dump();
+  EXPECT_EQ(SceneReport().values["hits_total"], 0);
+}
+
+}  // namespace
+}  // namespace Examples

@@ -85,7 +85,10 @@ LM_EXPORT_C LMApiResult LMGlassesControlStart(uint64_t h) {
             return LM_SUCCESS;
         });
         // Events that fell due before anyone listened (one at 0 s) reach this app now.
-        if (r == LM_SUCCESS) s.events->Open();
+        if (r == LM_SUCCESS) {
+            s.events->Open();
+            s.events->DeliverArmedAtStart();
+        }
         return r;
     }
     LM_END;

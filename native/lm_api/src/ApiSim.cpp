@@ -372,6 +372,14 @@ LM_EXPORT_C LMApiResult LMSimScheduleEvent(LMSimEventKind kind, uint64_t at, int
     });
 }
 
+LM_EXPORT_C LMApiResult LMSimDeliverEventAtStart(LMSimEventKind kind, int32_t value, int32_t value2) {
+    return Safe<LMApiResult>(LM_FAILURE, [&](Sim& s) -> LMApiResult {
+        if (kind < LM_SIM_EVENT_PUT_ON || kind > LM_SIM_EVENT_GLASSES_DEVICE_CONNECT) return LM_INVALID_ARGUMENT;
+        s.events->ArmAtStart({0, kind, value, value2});
+        return LM_SUCCESS;
+    });
+}
+
 LM_EXPORT_C int32_t LMSimGetDueEventCount(void) {
     return Safe<int32_t>(0, [](Sim& s) { return s.events->Due(); });
 }

@@ -94,6 +94,7 @@ void GlassesEvents::Stop() {
         m_Stop.store(true);
         m_Pending.clear();
         m_Open = m_OpenPending = false;
+        m_HasAtStart = false;
         t = std::move(m_Thread);
     }
     s.wait_cv.notify_all();
@@ -103,6 +104,30 @@ void GlassesEvents::Stop() {
         else
             t.join();
     }
+}
+
+void GlassesEvents::ArmAtStart(const GlassesEventConfig& e) {
+    std::lock_guard<std::mutex> lock(m_Sim.wait_mu);
+    m_AtStart = e;
+    m_HasAtStart = true;
+}
+
+void GlassesEvents::DeliverArmedAtStart() {
+    GlassesEventConfig e;
+    {
+        std::lock_guard<std::mutex> lock(m_Sim.wait_mu);
+        if (!m_HasAtStart) return;
+        m_HasAtStart = false;
+        e = m_AtStart;
+    }
+    bool reached = false;
+    try {
+        reached = Deliver(e);
+    } catch (...) {
+        LogLine("Error", "glasses event callback threw; the exception was dropped");
+    }
+    m_Due.fetch_add(1);
+    if (reached) m_Delivered.fetch_add(1);
 }
 
 void GlassesEvents::Run() {

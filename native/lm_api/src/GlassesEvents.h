@@ -32,7 +32,10 @@ public:
     // Returns when no event due at the current time is waiting or being
     // delivered (at most `timeout_ms`). Does not wait on the event thread.
     void WaitDelivered(int timeout_ms);
-    void Stop();  // ends the thread, drops pending events
+    void Stop();  // ends the thread, drops pending events (and the one armed for a start)
+    // The event delivered inside the next glasses control start, on the starting thread.
+    void ArmAtStart(const GlassesEventConfig& e);
+    void DeliverArmedAtStart();
     bool OnEventThread() const;
 
     int32_t Due() const { return m_Due.load(); }
@@ -59,6 +62,8 @@ private:
     bool m_Delivering = false;
     bool m_Open = false;         // a glasses control started since the last stop...
     bool m_OpenPending = false;  // ...or did so on the manual clock, which has not moved since
+    bool m_HasAtStart = false;   // m_AtStart is armed
+    GlassesEventConfig m_AtStart;
     std::thread m_Thread;
     std::atomic<bool> m_Stop{false};
     std::atomic<int32_t> m_Due{0}, m_Delivered{0};

@@ -8,8 +8,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <exception>
+#include <limits>
 
 #include "vexo/Debug.h"
+#include "vexo/PlayerLoop.h"
 
 namespace Vexo {
 namespace {
@@ -252,6 +254,18 @@ void GraphicsDevice::EndFrame() {
   std::unique_lock lock(m_FrameMutex);
   m_FrameCv.wait(lock, [&] { return m_FramesCompleted.load() + 1 >= frame || !m_Accepting.load(); });
 }
+
+// An engine reset ends the world that posted the queued commands (plug-in events of its
+// renderers, uploads of its textures): they run before the reset returns, against the state they
+// were made for, and never against whatever the caller resets next (the glasses, say).
+namespace {
+const int g_ResetDrain = PlayerLoop::AddSystem(
+    PlayerLoopPhase::Reset, std::numeric_limits<int>::max(),
+    [] {
+      if (GraphicsDevice::IsRunning()) GraphicsDevice::Get()->Finish();
+    },
+    "Vexo.Graphics.ResetDrain");
+}  // namespace
 
 }  // namespace Vexo
 

@@ -184,3 +184,36 @@ TEST_F(LmApiEvents, PastEventsOfALaterDocumentAreSkipped) {
 }
 
 }  // namespace
+
+namespace {
+
+// An event armed for the start arrives inside the start itself, on the starting thread, once;
+// a reset drops one still armed.
+TEST_F(LmApiEvents, AnEventArmedForTheStartArrivesInsideTheStartOnce) {
+    EXPECT_EQ(LMSimDeliverEventAtStart(99, 0, 0), LM_INVALID_ARGUMENT);
+    for (bool reset : {false, true}) {
+        SCOPED_TRACE(reset ? "reset after arming" : "armed");
+        LMSimReset();
+        rec.seen.clear();
+        ASSERT_EQ(LMSimDeliverEventAtStart(LM_SIM_EVENT_NOTIFY_TO_QUIT_APP, 0, 0), LM_SUCCESS);
+        if (reset) LMSimReset();
+        ASSERT_EQ(LMGlassesControlCreate(&glasses), LM_SUCCESS);
+        ASSERT_EQ(
+            LMGlassesControlSetDisconnectCallback(
+                glasses, [](uint64_t, LMGlassesDisconnectReason r, uint64_t user) { R(user)->Add("disconnect", r); },
+                reinterpret_cast<uint64_t>(&rec)),
+            LM_SUCCESS);
+        for (int start = 0; start < 2; ++start) ASSERT_EQ(LMGlassesControlStart(glasses), LM_SUCCESS);
+        const auto seen = rec.Copy();
+        ASSERT_EQ(seen.size(), reset ? 0u : 1u);
+        EXPECT_EQ(LMSimGetDeliveredEventCount(), reset ? 0 : 1);
+        if (!reset) {
+            EXPECT_EQ(seen[0].value, LM_NOTIFY_TO_QUIT_APP);
+            EXPECT_EQ(seen[0].thread, std::this_thread::get_id());
+        }
+        LMGlassesControlDestroy(glasses);
+        glasses = 0;
+    }
+}
+
+}  // namespace

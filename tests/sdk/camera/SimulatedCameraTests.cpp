@@ -100,6 +100,25 @@ TEST_F(CameraTest, GlassesWithoutAnRgbCameraReportItAndTheViewsShowNothing) {
   EXPECT_EQ(LMSimGetLiveHandleCount(LM_SIM_HANDLE_RGB_CAMERA_IMAGE), 0);
 }
 
+TEST_F(CameraTest, AViewStoppedWithoutEverPlayingLetsTheNativeCameraGo) {
+  for (bool otherPlays : {false, true}) {
+    SCOPED_TRACE(otherPlays ? "another view plays" : "alone");
+    std::unique_ptr<LMRGBCamTextureYUV> other;
+    if (otherPlays) {
+      other = std::make_unique<LMRGBCamTextureYUV>();
+      other->Play();
+    }
+    LMRGBCamTexture view;  // made with a format: registered, and the camera opened for it
+    ASSERT_EQ(LMSimGetLiveHandleCount(LM_SIM_HANDLE_RGB_CAMERA), 1);
+    view.Stop();
+    EXPECT_EQ(LMSimGetLiveHandleCount(LM_SIM_HANDLE_RGB_CAMERA), otherPlays ? 1 : 0);
+    if (!other) continue;
+    EXPECT_TRUE(other->NativeCameraProxy()->IsCamPlaying());
+    other->Stop();
+    EXPECT_EQ(LMSimGetLiveHandleCount(LM_SIM_HANDLE_RGB_CAMERA), 0);
+  }
+}
+
 class LiveCapture : public CameraTest, public ::testing::WithParamInterface<CameraImageFormat> {};
 
 TEST_P(LiveCapture, EveryImageReachesAnUprightTextureInTheNextEngineFrameAtTheLatest) {

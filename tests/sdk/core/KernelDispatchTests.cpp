@@ -201,6 +201,18 @@ TEST_F(SdkCoreKernel, DelayedActionsWaitForEngineTimeAndFailuresDoNotStopTheQueu
   Vexo::Time::SetFixedStep(0.0f);
 }
 
+TEST_F(SdkCoreKernel, DelayedActionsDueInOneFrameRunByDueTimeThenByQueueOrder) {
+  Vexo::Time::SetFixedStep(0.5f);
+  std::vector<std::string> ran;
+  MainThreadDispather::QueueOnMainThread([&] { ran.push_back("late"); }, 0.4f);
+  MainThreadDispather::QueueOnMainThread([&] { ran.push_back("early"); }, 0.1f);
+  MainThreadDispather::QueueOnMainThread([&] { ran.push_back("tie-first"); }, 0.2f);
+  MainThreadDispather::QueueOnMainThread([&] { ran.push_back("tie-second"); }, 0.2f);
+  for (int i = 0; i < 3 && ran.size() < 4; ++i) Vexo::Player::Step();
+  EXPECT_EQ(ran, (std::vector<std::string>{"early", "tie-first", "tie-second", "late"}));
+  Vexo::Time::SetFixedStep(0.0f);
+}
+
 TEST_F(SdkCoreKernel, SingletonBehaviourKeepsTheFirstAndDestroysDuplicates) {
   Vexo::LogCapture log;
   Vexo::GameObject* a = Vexo::GameObject::Create("A");

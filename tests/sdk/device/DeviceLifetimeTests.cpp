@@ -117,6 +117,26 @@ TEST_F(SdkDeviceLifetime, DisconnectHandlerErrorIsLoggedAndTheProcessStillEnds) 
   EXPECT_FALSE(log.Contains("Release sdk timeout"));
 }
 
+TEST_F(SdkDeviceLifetime, DisconnectReportedWhileTheGlassesStartEndsTheProcess) {
+  // The device's first initialisation happens once per process, so it runs in a child of its own.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        LMSimReset();
+        Android::ScopedTerminator terminator;
+        Vexo::LogCapture log;
+        const bool armed = LMSimDeliverEventAtStart(LM_SIM_EVENT_GLASSES_DEVICE_DISCONNECT, 0, 0) == LM_SUCCESS;
+        LMDevice::Instance().Init();
+        const bool delivered = LMSimGetDeliveredEventCount() == 1;
+        const bool heard = log.Contains("[LMDevice] OnGlassesDisconnectEvent:GLASSES_DEVICE_DISCONNECT");
+        const bool killed = PumpUntil([&] { return terminator.KillCount() >= 1; }, 5000ms);
+        std::fprintf(stderr, "armed=%d delivered=%d heard=%d killed=%d\n", armed, delivered, heard, killed);
+        std::fflush(stderr);
+        std::_Exit(armed && delivered && heard && killed ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(SdkDeviceLifetime, FailedInitThrowsTheSameErrorAgainWithoutTouchingTheGlasses) {
   // The failure stays with the process for good, so it runs in a child process of its own.
   GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -86,5 +86,27 @@ TEST_F(InputSession, ScriptedClickIsLoggedAsDownUpClick) {
   EXPECT_EQ(LMSimGetLiveHandleCount(LM_SIM_HANDLE_CONTROLLER_STATE), 0);
 }
 
+// The app ends in its very first frame, its release done before the input facade started: the
+// facade does not start its controller afterwards, nor bring the glasses back.
+TEST_F(InputSession, AFacadeReleasedBeforeItStartedCreatesNothingAfterwards) {
+  FreshWorld(R"({"controller": {"count": 1, "type": "KELVRAONE", "handedness": "RIGHT"}})");
+  auto config = std::make_shared<LMSessionConfig>();
+  config->ProjectConfig = std::make_shared<LMProjectConfig>();
+  config->ProjectConfig->targetDeviceTypes = {LMDeviceType::KelvraOne, LMDeviceType::KelvraTwo};
+  Vexo::GameObject* session = Vexo::GameObject::Create("LMSession");
+  session->SetActive(false);
+  session->AddComponent<LMHMDPoseTracker>(LMHMDPoseTracker::BuildCameraRig(session->transform()));
+  session->AddComponent<LMSessionBehaviour>(LogLevel::Info, config);
+  session->SetActive(true);
+  Vexo::GameObject::Create("LMVirtualDisplayer")->AddComponent<LMVirtualDisplayer>();
+  Vexo::GameObject::Create("LMInput")->AddComponent<LMInput>();
+  LMSessionManager::Instance().DestroySession();
+  AsyncTaskExecuter::Instance().WaitUntilIdle();
+  for (int i = 0; i < 5; ++i) Step();
+  EXPECT_EQ(LMInput::ControllerProvider(), nullptr);
+  for (LMSimHandleKind kind : {LM_SIM_HANDLE_GLASSES_CONTROL, LM_SIM_HANDLE_CONTROLLER, LM_SIM_HANDLE_CONTROLLER_STATE})
+    EXPECT_EQ(LMSimGetLiveHandleCount(kind), 0) << kind;
+}
+
 }  // namespace
 }  // namespace LMKernal

@@ -10,6 +10,7 @@
 #include "PointerSceneSupport.h"
 #include "input/LMInput.h"
 #include "pointer/LMButton.h"
+#include "pointer/LMExecutePointerEvents.h"
 #include "pointer/LMInputModule.h"
 #include "pointer/LMPointerEventData.h"
 #include "pointer/LMPointerRaycaster.h"
@@ -101,6 +102,28 @@ TEST_F(InteractionScene, GazeModeClicksWhatTheHeadLooksAtWithTheDomainHandsTrigg
   auto* pointers = rig->GetComponent<LMKernal::LMPointerRig>();
   EXPECT_TRUE(pointers->GazeRaycaster()->isActiveAndEnabled());
   EXPECT_FALSE(pointers->LaserRaycaster(LMKernal::ControllerHandEnum::Right)->isActiveAndEnabled());
+}
+
+// Writes down the press-enter and press-exit events its object receives.
+class PressRecorder : public Vexo::Behaviour, public LMKernal::IPressEnterHandler, public LMKernal::IPressExitHandler {
+ public:
+  std::vector<std::string>* seen = nullptr;
+  void OnPressEnter(LMKernal::LMPointerEventData&) override { seen->push_back("enter " + gameObject()->name()); }
+  void OnPressExit(LMKernal::LMPointerEventData&) override { seen->push_back("exit " + gameObject()->name()); }
+};
+
+TEST_F(InteractionScene, APressEntersTheButtonAndItsParentsAndItsReleaseExitsThem) {
+  StartScene(ControllerConfig(Press(1.5) + Release(1.6)), &InputInteractionScene::Build);
+  LMKernal::LMButton* button = Button("ClickButton");
+  ASSERT_NE(button, nullptr);
+  Vexo::Transform* parent = button->transform()->parent();
+  ASSERT_NE(parent, nullptr);
+  std::vector<std::string> seen;
+  button->gameObject()->AddComponent<PressRecorder>()->seen = &seen;
+  parent->gameObject()->AddComponent<PressRecorder>()->seen = &seen;
+  RunUntil(2.0);
+  const std::string p = parent->gameObject()->name();
+  EXPECT_EQ(seen, (std::vector<std::string>{"enter ClickButton", "enter " + p, "exit ClickButton", "exit " + p}));
 }
 
 // The controller reports its position here, so a step of its pose moves the pointed-at point by

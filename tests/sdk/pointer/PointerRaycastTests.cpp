@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "input/LMInput.h"
 #include "pointer/CanvasRaycastTarget.h"
 #include "pointer/CanvasTargetCollector.h"
 #include "pointer/LMButton.h"
@@ -427,6 +428,24 @@ TEST_F(PointerWorld, HoverReportsHighlightTheButtonUntilAFrameGoesWithoutOne) {
   Vexo::Player::Step();
   Vexo::Player::Step();
   EXPECT_EQ(button->targetGraphic()->tintColor(), normal);
+}
+
+// The drag starts once the pointed-at point has moved by the threshold: exactly the threshold is
+// enough. The press aims 1 m ahead; the pointer then steps sideways without turning.
+TEST_F(PointerWorld, ADragStartsOnceThePointedAtPointMovedByExactlyTheThreshold) {
+  LMPointerRaycaster* pointer = MakePointer();
+  const float threshold = LMInput::DragThreshold();
+  const struct {
+    float step;
+    bool starts;
+  } cases[] = {{threshold * 0.99f, false}, {threshold, true}, {threshold * 1.01f, true}};
+  for (const auto& c : cases) {
+    LMPointerEventData data(pointer, nullptr);
+    data.useDragThreshold = true;
+    data.pressDistance = 1.0f;
+    data.position3D = Vector3(c.step, 0, 0);
+    EXPECT_EQ(LMInputModule::ShouldStartDrag(data), c.starts) << c.step;
+  }
 }
 
 }  // namespace

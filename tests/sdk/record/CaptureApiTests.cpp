@@ -2,6 +2,9 @@
 // memory, permissions by audio state, recording starts and stops with their answers, releases
 // in the middle of a recording.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <fstream>
 
@@ -121,6 +124,37 @@ TEST_F(PhotoCaptureTest, AFileThatCannotBeWrittenAnswersUnknownErrorAndLeavesNot
                           [&](PhotoCaptureResult r) { result = r.resultType; });
   EXPECT_EQ(result, PhotoCaptureResultType::UnknownError);
   EXPECT_EQ(dir.Files().size(), 1u);
+}
+
+TEST_F(PhotoCaptureTest, APhotoCutShortByAFullDiskLeavesNoFileUnderAnyName) {
+  StartSession();
+  auto capture = Create();
+  ASSERT_EQ(Start(*capture, Params(CamMode::PhotoMode, BlendMode::VirtualOnly)), PhotoCaptureResultType::Success);
+  TempDir dir;
+  std::optional<PhotoCaptureResultType> result;
+  {
+    // The disk takes the first 64 bytes of any file and refuses the rest (a write past a file-size
+    // limit, its signal ignored, is cut short like one on a full disk).
+    struct Limit {
+      rlimit saved{};
+      void (*handler)(int) = SIG_DFL;
+      Limit() {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 64;
+        setrlimit(RLIMIT_FSIZE, &small);
+      }
+      ~Limit() {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, handler);
+      }
+    } limit;
+    capture->TakePhotoAsync((dir.path / "taken.jpg").string(), PhotoCaptureFileOutputFormat::JPG,
+                            [&](PhotoCaptureResult r) { result = r.resultType; });
+  }
+  EXPECT_EQ(result, PhotoCaptureResultType::UnknownError);
+  EXPECT_TRUE(dir.Files().empty()) << dir.Files()[0];
 }
 
 class FailingReadback : public ImageEncoder::PendingReadback {

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <limits>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -15,10 +17,12 @@
 #include <vector>
 
 #include "SessionScene.h"
+#include "core/NativeErrorListener.h"
 #include "rendering/IFrameProcessor.h"
 #include "rendering/NativeRenderring.h"
 #include "tracking/LMTrackingModeChangedListener.h"
 #include "vexo/Debug.h"
+#include "vexo/PlayerLoop.h"
 #include "vexo/graphics/GL.h"
 #include "vexo/graphics/Camera.h"
 #include "vexo/graphics/RenderTexture.h"
@@ -239,6 +243,50 @@ TEST_F(RenderingEyeRenderer, PauseStopsFramesAndResumeActsAfterThreeTenths) {
   EXPECT_TRUE(log.Contains("[LMRender] RunOnRenderThread : eventID=3"));
   StepAndSettle();
   EXPECT_GT(LMSimGetComposedFrameCount(), composed);
+}
+
+TEST_F(RenderingEyeRenderer, AnEngineResetRunsWhatTheOldWorldQueuedForTheRenderThreadBeforeTheGlassesAreReset) {
+  BuildScene();
+  ASSERT_TRUE(RunUntilTracking());
+  Vexo::GraphicsDevice* device = Vexo::GraphicsDevice::Get();
+  ASSERT_NE(device, nullptr);
+  // Set just before the engine's own reset steps end (the render thread's drain among them).
+  std::atomic<bool> resetEnding{false};
+  const int probe = Vexo::PlayerLoop::AddSystem(
+      Vexo::PlayerLoopPhase::Reset, std::numeric_limits<int>::max() - 1, [&] { resetEnding = true; }, "test.probe");
+  // The render thread is held, so a frame's event and the renderer's destroy event are still
+  // queued when the world goes. It is let go once the glasses were reset behind it (what a reset
+  // that does not drain leads to), or a while after the engine's reset reached its end, where
+  // it waits for the render thread.
+  device->Post("test.hold", [&] {
+    const auto start = std::chrono::steady_clock::now();
+    auto ending = start;
+    bool sawEnding = false;
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+      if (LMSimGetCreatedHandleCount(0) == 0) return;
+      if (resetEnding && !sawEnding) {
+        sawEnding = true;
+        ending = std::chrono::steady_clock::now();
+      }
+      if (sawEnding && std::chrono::steady_clock::now() - ending > std::chrono::milliseconds(200)) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  Step();
+  // Whatever the native library refuses is reported here, from any thread.
+  std::mutex mutex;
+  std::vector<std::string> errors;
+  NativeErrorListener::SetErrorHandler([&](const std::shared_ptr<LMKernalError>& e) {
+    std::lock_guard lock(mutex);
+    errors.push_back(e->what());
+  });
+  Vexo::Player::Reset();
+  Vexo::PlayerLoop::RemoveSystem(probe);
+  LMSimReset();
+  device->Finish();
+  NativeErrorListener::SetErrorHandler(nullptr);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_EQ(LMSimGetComposedFrameCount(), 0u);
 }
 
 namespace {

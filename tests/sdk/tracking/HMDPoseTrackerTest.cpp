@@ -394,6 +394,19 @@ TEST_F(TrackingHeadPoseTracker, FrameQueriesNeedARunningSession) {
   LMSessionManager::Instance().ResumeSession();
 }
 
+TEST_F(TrackingHeadPoseTracker, ANewSessionInTheSameProcessStartsWithoutAHeadPose) {
+  ASSERT_TRUE(LMFrame::isHeadPoseReady());
+  Vexo::Object::DestroyImmediate(session);
+  Vexo::Object::DestroyImmediate(displayer->gameObject());
+  ASSERT_EQ(LMFrame::SessionStatus(), SessionState::Destroyed);
+  BuildScene();
+  EXPECT_FALSE(LMFrame::isHeadPoseReady()) << "created";
+  StepAndSettle();
+  EXPECT_FALSE(LMFrame::isHeadPoseReady()) << "its first frame, before the renderer runs";
+  EXPECT_TRUE(RunUntilTracking());
+  EXPECT_TRUE(LMFrame::isHeadPoseReady());
+}
+
 // Tracking comes up, is lost for a while (with two reasons in a row), and comes back.
 class TrackingLostEvents : public SessionScene {
  protected:

@@ -256,17 +256,24 @@ TEST(PlayerEndToEnd, FatalErrorsShowTheirTipAndQuitOnConfirmation) {
     const char* name;
     const char* sim;
     const char* tip;
+    const char* confirmAfter;
   };
+  // The device type cannot be read, so it is none of the project's target devices.
+  const char* unsupported = R"({"faults": [{"function": "LMGlassesControlGetDeviceType", "result": "Failure"}]})";
   const Case cases[] = {
-      {"native", R"({"faults": [{"function": "LMRenderingCreate", "result": "GlassesDisconnect"}]})", "Error Code-5"},
-      // The device type cannot be read, so it is none of the project's target devices.
-      {"unsupported", R"({"faults": [{"function": "LMGlassesControlGetDeviceType", "result": "Failure"}]})",
-       "App doesn't suppport to run on current glass!"},
+      {"native", R"({"faults": [{"function": "LMRenderingCreate", "result": "GlassesDisconnect"}]})", "Error Code-5",
+       "0.5"},
+      {"unsupported", unsupported, "App doesn't suppport to run on current glass!", "0.5"},
+      // Confirmed at once: the app ends in its first frame.
+      {"first-frame", unsupported, "App doesn't suppport to run on current glass!", "0"},
   };
   for (const Case& c : cases) {
-    PlayerResult r = RunPlayer(c.name, {std::string(kFixed) + "--frames 600 --confirm-after 0.5", c.sim});
+    PlayerResult r = RunPlayer(c.name, {std::string(kFixed) + "--frames 600 --confirm-after " + c.confirmAfter, c.sim});
     EXPECT_EQ(r.status, 3) << c.name << ": " << Terminal(r);
     EXPECT_EQ(r.summary["exit_reason"], "quit_app") << c.name;
+    if (std::string(c.confirmAfter) == "0") {
+      EXPECT_EQ(r.summary["frames"], 1) << c.name;
+    }
     ASSERT_TRUE(r.summary["error_tip"].is_string()) << c.name;
     EXPECT_NE(r.summary["error_tip"].get<std::string>().find(c.tip), std::string::npos) << c.name;
     EXPECT_LT(r.summary["frames"].get<int>(), 600) << c.name;
@@ -315,9 +322,7 @@ TEST(PlayerEndToEnd, EndingEventsWinOverTheFrameCountAndTheFirstNamesTheExit) {
     EXPECT_EQ(Count(r.stdoutText, "summary " + (r.out / "summary.json").string()), 1u) << Terminal(r);
     EXPECT_NE(r.log.find("[LMDevice] ForceKill: release=True"), std::string::npos);
     EXPECT_EQ(Count(r.log, "[lmsdk-player] The app killed its process"), 1u);
-    // Ended once the scene was up (not in its first frame, when the input facade may still start
-    // its controller after the release): nothing of the glasses library is left.
-    if (std::string(c.events).find("\"at_s\": 0,") == std::string::npos) ExpectNoLiveHandles(r, c.name);
+    ExpectNoLiveHandles(r, c.name);
   }
 }
 

@@ -186,6 +186,19 @@ TEST_F(VexoCoreCoroutine, CoroutineDestroyingItsOwnerEndsSafely) {
   EXPECT_EQ(GameObject::Find("S"), nullptr);
 }
 
+TEST_F(VexoCoreCoroutine, CallsDueInTheSameFrameRunByDueTimeThenBySetUpOrder) {
+  Host* h = GameObject::Create("Host")->AddComponent<Host>();
+  Strings calls;
+  auto mark = [&](const char* tag) { return [&calls, tag] { calls.push_back(tag); }; };
+  // With a 0.1 s step all four fall due in the same frame.
+  h->Invoke(mark("late"), 0.09f);
+  h->Invoke(mark("early"), 0.01f);
+  h->Invoke(mark("tie-first"), 0.05f);
+  h->Invoke(mark("tie-second"), 0.05f);
+  Steps(2);
+  EXPECT_EQ(calls, (Strings{"early", "tie-first", "tie-second", "late"}));
+}
+
 TEST_F(VexoCoreCoroutine, InvokeRepeatingAndCancel) {
   Host* h = GameObject::Create("Host")->AddComponent<Host>();
   Strings calls;
