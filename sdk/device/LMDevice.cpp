@@ -27,6 +27,10 @@ namespace LMKernal {
 
 LMDevice::GlassesEvent LMDevice::OnGlassesStateChanged;
 LMDevice::GlassesDisconnectEvent LMDevice::OnGlassesDisconnect;
+LMDevice::GlassesDisconnectEvent LMDevice::OnGlassesDisconnectReceived;
+Event<GlassesDisconnectReason, bool> LMDevice::OnGlassesDisconnectDecided;
+Event<> LMDevice::OnQuitApp;
+Event<bool> LMDevice::OnForceKill;
 std::atomic<LMDeviceSubsystem*> LMDevice::m_Subsystem{nullptr};
 std::mutex LMDevice::m_ActivityLock;
 Android::AndroidJavaObject LMDevice::m_VexoActivity;
@@ -131,11 +135,13 @@ void LMDevice::Destroy() {
 
 void LMDevice::QuitApp() {
   LMDebugger::Info("[LMDevice] Start To Quit Application.");
+  OnQuitApp.Invoke();
   ForceKill(true);
 }
 
 void LMDevice::ForceKill(bool needrelease) {
   LMDebugger::Info("[LMDevice] ForceKill: release={0}", BoolText(needrelease));
+  OnForceKill.Invoke(needrelease);
   std::exception_ptr releaseFailure;
   try {
     ReleaseSDK();
@@ -213,6 +219,7 @@ void LMDevice::OnGlassesWear(GlassesEventType eventtype) {
 
 void LMDevice::OnGlassesDisconnectEvent(GlassesDisconnectReason reason) {
   LMDebugger::Info(std::string("[LMDevice] OnGlassesDisconnectEvent:") + ToString(reason));
+  OnGlassesDisconnectReceived.Invoke(reason);
   AsyncTaskExecuter::Instance().RunAction(
       [reason] {
         try {
@@ -231,6 +238,7 @@ void LMDevice::OnGlassesDisconnectEvent(GlassesDisconnectReason reason) {
         }
         LMDebugger::Info("[LMDevice] OnGlassesDisconnectEvent: forceKill={0}, ForceKillWhileGlassSwitchMode={1}",
                          BoolText(forceKill), BoolText(switchMode));
+        OnGlassesDisconnectDecided.Invoke(reason, forceKill);
         if (forceKill) {
           ForceKill(true);
         } else if (LMDeviceSubsystem* s = Subsystem()) {
