@@ -25,6 +25,7 @@ void DisplayHandOver::Write() {
     return;
   }
   std::unique_lock lock(m_Mutex);
+  if (m_Written) return;
   m_Request = Request::Asked;
   m_Changed.notify_all();
   if (!m_Changed.wait_for(lock, m_Bound, [this] { return m_Request != Request::Asked; })) {

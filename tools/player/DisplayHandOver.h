@@ -20,10 +20,8 @@ class DisplayHandOver {
   // when it could not be written. Called on the main thread only.
   using Writer = std::function<bool(std::string& error)>;
 
+  // Made on the main thread.
   DisplayHandOver(Writer writer, std::chrono::milliseconds bound);
-
-  // The calling thread is the main thread from now on.
-  void SetMainThread() { m_MainThread = std::this_thread::get_id(); }
 
   // On the main thread: writes the image unless it was written before. On any other thread: asks
   // the main thread and waits until it has written it, or until the main thread left the request

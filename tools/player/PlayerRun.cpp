@@ -100,8 +100,6 @@ int PlayerRun::Execute() {
 }
 
 void PlayerRun::Install() {
-  m_MainThread = std::this_thread::get_id();
-  m_Display.SetMainThread();
   m_WallStart = Clock::now();
   m_Loop.Install(m_RunStart);
   m_Timers.Install();
