@@ -43,8 +43,8 @@ void RegisterBehaviourCategory() {
   SetAll<LMGlassesInitErrorTip, LMKernalUpdater, LMNotificationListener, LMSessionBehaviour, MainThreadDispather,
          ControllerAnchorsHelper, ControllerButtonEventLogger, ControllerVisualManager, LMInput, CanvasRaycastTarget,
          EventCameraRaycaster, LMButton, LMInputModule, LMLaserReticle, LMLaserVisual, LMMultScrPointerRaycaster,
-         LMPointerRaycaster, LMPointerRig, AudioRecordTool, LMBackGroundRender, LMCameraInitializer,
-         LMCaptureBehaviour, LMPreviewer, LMRecordBehaviour, LMRenderer, LMVirtualDisplayer, LMHMDPoseTracker>();
+         LMPointerRaycaster, LMPointerRig, AudioRecordTool, LMBackGroundRender, LMCameraInitializer, LMCaptureBehaviour,
+         LMPreviewer, LMRecordBehaviour, LMRenderer, LMVirtualDisplayer, LMHMDPoseTracker>();
 }
 
 }  // namespace LMKernal

@@ -59,7 +59,7 @@ class AppEnding {
   std::vector<Disconnect> m_Disconnects;  // in the order they came in
   std::atomic<bool> m_Started{false};
   std::atomic<int> m_Undecided{0};  // changed under m_Mutex
-  bool m_Attached = false;  // Attach and Detach: one thread
+  bool m_Attached = false;          // Attach and Detach: one thread
 };
 
 }  // namespace Player

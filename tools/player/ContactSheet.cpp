@@ -92,8 +92,7 @@ bool WriteContactSheet(const std::vector<SheetImage>& images, const std::string&
   }
   std::vector<uint8_t> png;
   if (!Vexo::ImageCodec::EncodePNG(sheet.data(), width, height, 4, png, error)) return false;
-  return Vexo::WriteFileAtomically(out, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()),
-                                   error);
+  return Vexo::WriteFileAtomically(out, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), error);
 }
 
 }  // namespace Player

@@ -87,8 +87,8 @@ bool WriteDisplayPng(const std::string& path, std::string& error) {
     error = "cannot encode " + path + ": " + error;
     return false;
   }
-  return Vexo::WriteFileAtomically(
-      path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), error);
+  return Vexo::WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()),
+                                   error);
 }
 
 bool ReadDisplayPixels(std::vector<uint8_t>& rgba, int& width, int& height) {

@@ -44,8 +44,8 @@ class DisplayHandOver {
 
   mutable std::mutex m_Mutex;
   std::condition_variable m_Changed;
-  Request m_Request = Request::None;  // guarded by m_Mutex
-  bool m_Written = false;             // guarded by m_Mutex
+  Request m_Request = Request::None;   // guarded by m_Mutex
+  bool m_Written = false;              // guarded by m_Mutex
   std::optional<std::string> m_Error;  // guarded by m_Mutex
 };
 

@@ -40,7 +40,8 @@ FrameStats::Figures FrameStats::Read() const {
   // The compositor runs at most a frame behind the main thread.
   const uint64_t composedSinceFirst = m_FirstComposed ? m_LastComposedBeforeEnding - m_FirstComposed + 1 : 0;
   const auto framesAfter = uint64_t(m_FramesAfterFirstComposed);
-  if (m_FramesAfterFirstComposed > 1 && framesAfter > composedSinceFirst + 1) r.dropped = framesAfter - composedSinceFirst;
+  if (m_FramesAfterFirstComposed > 1 && framesAfter > composedSinceFirst + 1)
+    r.dropped = framesAfter - composedSinceFirst;
   return r;
 }
 

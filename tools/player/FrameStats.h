@@ -17,13 +17,13 @@ namespace Player {
 // One frame as the main thread saw it after it ran.
 struct FrameSample {
   double wallMs = 0;
-  double sdkUs = 0;     // the SDK's own behaviour callbacks
-  double engineUs = 0;  // the engine's update phases
-  double simSeconds = 0;     // engine time since the run's start, at the frame's end
+  double sdkUs = 0;       // the SDK's own behaviour callbacks
+  double engineUs = 0;    // the engine's update phases
+  double simSeconds = 0;  // engine time since the run's start, at the frame's end
   bool trackingReady = false;
-  uint64_t composed = 0;      // compositions so far
-  double compositorUs = -1;  // of a composition that ended during the frame; < 0: none did
-  bool ending = false;       // the app had begun to end itself
+  uint64_t composed = 0;               // compositions so far
+  double compositorUs = -1;            // of a composition that ended during the frame; < 0: none did
+  bool ending = false;                 // the app had begun to end itself
   std::optional<PoseError> poseError;  // of a composition compared with the true head pose
 };
 

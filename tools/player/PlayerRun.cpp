@@ -201,9 +201,9 @@ nlohmann::ordered_json PlayerRun::BuildSummary(const std::string& exitReason) {
   s["sdk_main_thread_us"] = {{"p50", f.sdkUs.p50}, {"p99", f.sdkUs.p99}};
   s["engine_update_us"] = {{"p50", f.engineUs.p50}, {"p99", f.engineUs.p99}};
   s["pose_samples"] = f.poseSamples;
-  s["pose_error"] = f.poseSamples ? nlohmann::ordered_json{{"max_m", f.maxPoseError.meters},
-                                                           {"max_deg", f.maxPoseError.degrees}}
-                                  : nlohmann::ordered_json(nullptr);
+  s["pose_error"] = f.poseSamples
+                        ? nlohmann::ordered_json{{"max_m", f.maxPoseError.meters}, {"max_deg", f.maxPoseError.degrees}}
+                        : nlohmann::ordered_json(nullptr);
   s["error_tip"] = tip ? nlohmann::json(*tip) : nlohmann::json(nullptr);
   s["exit_reason"] = exitReason;
   s["problems"] = Problems(f);

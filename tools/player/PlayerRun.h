@@ -66,7 +66,7 @@ class PlayerRun {
   LogFile m_Log;
   int m_LogSink = 0;
   std::thread::id m_MainThread;
-  double m_RunStart = 0;                               // engine time
+  double m_RunStart = 0;                              // engine time
   std::chrono::steady_clock::time_point m_WallStart;  // set before the first frame
   uint64_t m_LastComposed = 0;                        // main thread
 

@@ -327,8 +327,7 @@ TEST(PlayerEndToEnd, EndingEventsWinOverTheFrameCountAndTheFirstNamesTheExit) {
 TEST(PlayerEndToEnd, AKillOffTheMainThreadWritesTheSceneReportTheMainThreadPublished) {
   nlohmann::json sim = nlohmann::json::parse(ReadFile(LMSDK_SOURCE_DIR "/examples/scenes/Input-Interaction.sim.json"));
   sim["events"] = nlohmann::json::parse(R"([{"at_s": 1.0, "kind": "GLASSES_DEVICE_DISCONNECT"}])");
-  PlayerResult r =
-      RunPlayer("kill-report", {"--scene Input-ControllerInfo --fixed-dt 0.02 --seconds 3", sim.dump()});
+  PlayerResult r = RunPlayer("kill-report", {"--scene Input-ControllerInfo --fixed-dt 0.02 --seconds 3", sim.dump()});
   ASSERT_EQ(r.status, 3) << Terminal(r);
   EXPECT_EQ(r.summary["exit_reason"], "glasses_disconnect");
   EXPECT_EQ(r.summary["active_scene"], "Input-ControllerInfo");
