@@ -4,8 +4,12 @@
 
 namespace Player {
 
-DisplayHandOver::DisplayHandOver(Writer writer, std::chrono::milliseconds bound)
-    : m_Writer(std::move(writer)), m_Bound(bound), m_MainThread(std::this_thread::get_id()) {}
+DisplayHandOver::DisplayHandOver(Writer writer, std::chrono::milliseconds takeBound,
+                                 std::chrono::milliseconds writeBound)
+    : m_Writer(std::move(writer)),
+      m_TakeBound(takeBound),
+      m_WriteBound(writeBound),
+      m_MainThread(std::this_thread::get_id()) {}
 
 void DisplayHandOver::WriteOnMainThread() {
   {
@@ -28,11 +32,11 @@ void DisplayHandOver::Write() {
   if (m_Written) return;
   m_Request = Request::Asked;
   m_Changed.notify_all();
-  if (!m_Changed.wait_for(lock, m_Bound, [this] { return m_Request != Request::Asked; })) {
+  if (!m_Changed.wait_for(lock, m_TakeBound, [this] { return m_Request != Request::Asked; })) {
     m_Request = Request::None;  // withdrawn: a later Serve does nothing
     return;
   }
-  m_Changed.wait_for(lock, m_Bound, [this] { return m_Request == Request::Done; });
+  m_Changed.wait_for(lock, m_WriteBound, [this] { return m_Request == Request::Done; });
   if (m_Request == Request::Done) m_Request = Request::None;
 }
 

@@ -20,13 +20,15 @@ class DisplayHandOver {
   // when it could not be written. Called on the main thread only.
   using Writer = std::function<bool(std::string& error)>;
 
-  // Made on the main thread.
-  DisplayHandOver(Writer writer, std::chrono::milliseconds bound);
+  // Made on the main thread. A request waits `takeBound` for the main thread to take it, then
+  // `writeBound` for the write it took: stopping the process in the middle of a write would leave
+  // the temporary file behind.
+  DisplayHandOver(Writer writer, std::chrono::milliseconds takeBound, std::chrono::milliseconds writeBound);
 
   // On the main thread: writes the image unless it was written before. On any other thread: asks
-  // the main thread and waits until it has written it, or until the main thread left the request
-  // untaken for `bound` (it does not take it later) or took it and did not finish within another
-  // `bound`. One caller at a time off the main thread.
+  // the main thread and waits until it has written it, or until it left the request untaken for
+  // `takeBound` (it does not take it later) or did not finish its write within `writeBound`. One
+  // caller at a time off the main thread.
   void Write();
   // Main thread, after each frame: writes the image when another thread asked for it.
   void Serve();
@@ -39,7 +41,7 @@ class DisplayHandOver {
   void WriteOnMainThread();
 
   Writer m_Writer;
-  std::chrono::milliseconds m_Bound;
+  std::chrono::milliseconds m_TakeBound, m_WriteBound;
   std::thread::id m_MainThread;
 
   mutable std::mutex m_Mutex;

@@ -26,8 +26,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long a kill off the main thread waits for the main thread to write the display image.
-constexpr auto kDisplayWait = std::chrono::milliseconds(1000);
+// How long a kill off the main thread waits for the main thread to take up the display image, and
+// then to write it (encoding a display of two eyes takes a while on a loaded machine).
+constexpr auto kDisplayTakeWait = std::chrono::milliseconds(1000);
+constexpr auto kDisplayWriteWait = std::chrono::milliseconds(10000);
 
 // Native handles of each kind still alive in the glasses library, and their sum.
 nlohmann::ordered_json LiveHandleCounts() {
@@ -56,7 +58,8 @@ PlayerRun::PlayerRun(PlayerOptions options)
       m_MainThread(std::this_thread::get_id()),
       m_Stats(!m_Options.frameTimesPath.empty()),
       m_ErrorWindow(m_Options.confirmAfter),
-      m_Display([this](std::string& error) { return WriteDisplayPng(m_Options.displayPng, error); }, kDisplayWait),
+      m_Display([this](std::string& error) { return WriteDisplayPng(m_Options.displayPng, error); }, kDisplayTakeWait,
+                kDisplayWriteWait),
       m_Loop(m_Options, m_Addons, m_Ending, [this](double frameMs) { AfterFrame(frameMs); }) {}
 
 int PlayerRun::Execute() {

@@ -47,7 +47,7 @@ TEST(PlayerDisplayHandOver, TheMainThreadWritesOnceAndKeepsWhyNot) {
     CountingWriter w;
     w.result = c.result;
     w.error = c.error;
-    Player::DisplayHandOver handOver(w.Get(), 1s);
+    Player::DisplayHandOver handOver(w.Get(), 1s, 1s);
     handOver.Write();
     handOver.Write();
     EXPECT_EQ(w.calls, c.written ? 1 : 2);  // written once; tried again while not written
@@ -59,7 +59,7 @@ TEST(PlayerDisplayHandOver, TheMainThreadWritesOnceAndKeepsWhyNot) {
 
 TEST(PlayerDisplayHandOver, AnotherThreadGetsTheImageWrittenOnTheMainThread) {
   CountingWriter w;
-  Player::DisplayHandOver handOver(w.Get(), 60s);
+  Player::DisplayHandOver handOver(w.Get(), 60s, 60s);
   std::atomic<bool> done{false}, writtenWhenBack{false};
   std::thread killer([&] {
     handOver.Write();
@@ -78,7 +78,7 @@ TEST(PlayerDisplayHandOver, AnotherThreadGetsTheImageWrittenOnTheMainThread) {
 
 TEST(PlayerDisplayHandOver, ARequestTheMainThreadLeftIsWithdrawn) {
   CountingWriter w;
-  Player::DisplayHandOver handOver(w.Get(), 1ms);
+  Player::DisplayHandOver handOver(w.Get(), 1ms, 1ms);
   std::thread killer([&] { handOver.Write(); });
   killer.join();
   handOver.Serve();  // the main thread comes back too late
