@@ -28,6 +28,10 @@ namespace LMKernal {
 
 LMDevice::GlassesEvent LMDevice::OnGlassesStateChanged;
 LMDevice::GlassesDisconnectEvent LMDevice::OnGlassesDisconnect;
+LMDevice::GlassesDisconnectEvent LMDevice::OnGlassesDisconnectReceived;
+Event<GlassesDisconnectReason, bool> LMDevice::OnGlassesDisconnectDecided;
+Event<> LMDevice::OnQuitApp;
+Event<bool> LMDevice::OnForceKill;
 std::atomic<LMDeviceSubsystem*> LMDevice::m_Subsystem{nullptr};
 std::mutex LMDevice::m_ActivityLock;
 Android::AndroidJavaObject LMDevice::m_VexoActivity;
@@ -133,11 +137,13 @@ void LMDevice::Destroy() {
 
 void LMDevice::QuitApp() {
   LMDebugger::Info("[LMDevice] Start To Quit Application.");
+  OnQuitApp.Invoke();
   ForceKill(true);
 }
 
 void LMDevice::ForceKill(bool needrelease) {
   LMDebugger::Info("[LMDevice] ForceKill: release={0}", BoolText(needrelease));
+  OnForceKill.Invoke(needrelease);
   std::exception_ptr releaseFailure;
   try {
     ReleaseSDK();
@@ -215,6 +221,7 @@ void LMDevice::OnGlassesWear(GlassesEventType eventtype) {
 
 void LMDevice::OnGlassesDisconnectEvent(GlassesDisconnectReason reason) {
   LMDebugger::Info(std::string("[LMDevice] OnGlassesDisconnectEvent:") + ToString(reason));
+  OnGlassesDisconnectReceived.Invoke(reason);
   AsyncTaskExecuter::Instance().RunAction(
       [reason] {
         try {
@@ -233,6 +240,7 @@ void LMDevice::OnGlassesDisconnectEvent(GlassesDisconnectReason reason) {
         }
         LMDebugger::Info("[LMDevice] OnGlassesDisconnectEvent: forceKill={0}, ForceKillWhileGlassSwitchMode={1}",
                          BoolText(forceKill), BoolText(switchMode));
+        OnGlassesDisconnectDecided.Invoke(reason, forceKill);
         if (forceKill) {
           ForceKill(true);
         } else if (LMDeviceSubsystem* s = Subsystem()) {

@@ -27,6 +27,13 @@ class LMDevice : public SingleTon<LMDevice> {
 
   static GlassesEvent OnGlassesStateChanged;
   static GlassesDisconnectEvent OnGlassesDisconnect;
+  // How the app comes to end itself, for those that must tell why the process went: a disconnect
+  // as it arrives (the library's event thread, before its handling is queued), its decision
+  // (reason, forceKill; a pool thread), and the start of QuitApp and of ForceKill (needrelease).
+  static GlassesDisconnectEvent OnGlassesDisconnectReceived;
+  static Event<GlassesDisconnectReason, bool> OnGlassesDisconnectDecided;
+  static Event<> OnQuitApp;
+  static Event<bool> OnForceKill;
   static constexpr float SDK_RELEASE_TIMEOUT = 2.0f;
 
   // The glasses control subsystem ("Subsystem.HMD"), found on first use.

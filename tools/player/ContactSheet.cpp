@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
+#include "vexo/AtomicFile.h"
 #include "vexo/graphics/ImageCodec.h"
 #include "vexo/ui/BitmapFont.h"
 
@@ -91,26 +92,7 @@ bool WriteContactSheet(const std::vector<SheetImage>& images, const std::string&
   }
   std::vector<uint8_t> png;
   if (!Vexo::ImageCodec::EncodePNG(sheet.data(), width, height, 4, png, error)) return false;
-  const std::string tmp = out + ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-    if (!f.flush()) {
-      error = "cannot write " + tmp;
-      f.close();
-      std::error_code ec;
-      std::filesystem::remove(tmp, ec);
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, out, ec);
-  if (ec) {
-    error = "cannot write " + out + ": " + ec.message();
-    std::filesystem::remove(tmp, ec);
-    return false;
-  }
-  return true;
+  return Vexo::WriteFileAtomically(out, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), error);
 }
 
 }  // namespace Player

@@ -291,11 +291,13 @@ void DesktopWindow::SaveDisplay() {
   std::error_code ec;
   std::filesystem::create_directories(m_OutDir, ec);
   const std::string path = fmt::format("{}/window-{:03}.png", m_OutDir, m_Saved.size() + 1);
-  if (WriteDisplayPng(path)) {
+  std::string error;
+  if (WriteDisplayPng(path, error)) {
     m_Saved.push_back(path);
     Vexo::Debug::Log("[DesktopWindow] Saved the display image " + path);
   } else {
-    Vexo::Debug::LogWarning("[DesktopWindow] Could not save the display image " + path);
+    Vexo::Debug::LogWarning("[DesktopWindow] Could not save the display image " + path +
+                            (error.empty() ? "" : " (" + error + ")"));
   }
 }
 

@@ -1,29 +1,25 @@
 #include "DisplayCapture.h"
 
+#include <algorithm>
 #include <atomic>
-#include <filesystem>
 #include <mutex>
+#include <string_view>
 
 #include "lm_sim.h"
+#include "vexo/AtomicFile.h"
 #include "vexo/graphics/GL.h"
 #include "vexo/graphics/GraphicsDevice.h"
+#include "vexo/graphics/ImageCodec.h"
 
 namespace Player {
 namespace {
 
-// One request at a time: the render thread reads it while the main thread waits.
+// One read at a time: the render thread fills `g_Pixels` while the main thread waits.
 std::mutex g_Mutex;
-std::string g_Path;
 std::vector<uint8_t>* g_Pixels = nullptr;
 std::atomic<int> g_Result{-1};
 
-void OnRenderThread(int) {
-  if (g_Pixels) {
-    g_Result = LMSimReadDisplayPixels(g_Pixels->data(), int32_t(g_Pixels->size()));
-  } else {
-    g_Result = LMSimWriteDisplayPng(g_Path.c_str());
-  }
-}
+void OnRenderThread(int) { g_Result = LMSimReadDisplayPixels(g_Pixels->data(), int32_t(g_Pixels->size())); }
 
 bool RunOnRenderThread() {
   if (LMSimGetComposedFrameCount() == 0 || !Vexo::GraphicsDevice::IsRunning()) return false;
@@ -75,16 +71,24 @@ bool TakeDisplayPixelsAsync(std::vector<uint8_t>& rgba, int& width, int& height)
   return true;
 }
 
-bool WriteDisplayPng(const std::string& path) {
-  std::lock_guard lock(g_Mutex);
-  // Written beside the target and renamed, so a failed write leaves no half image behind.
-  g_Path = path + ".tmp";
-  g_Pixels = nullptr;
-  bool ok = RunOnRenderThread();
-  std::error_code ec;
-  if (ok) std::filesystem::rename(g_Path, path, ec);
-  if (!ok || ec) std::filesystem::remove(g_Path, ec);
-  return ok && !ec;
+bool WriteDisplayPng(const std::string& path, std::string& error) {
+  error.clear();
+  std::vector<uint8_t> rgba;
+  int width = 0, height = 0;
+  if (!ReadDisplayPixels(rgba, width, height)) return false;
+  // The codec takes rows bottom-up, the display gives them top-down.
+  const size_t stride = size_t(width) * 4;
+  for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+    std::swap_ranges(rgba.begin() + std::ptrdiff_t(stride * size_t(top)),
+                     rgba.begin() + std::ptrdiff_t(stride * size_t(top + 1)),
+                     rgba.begin() + std::ptrdiff_t(stride * size_t(bottom)));
+  std::vector<uint8_t> png;
+  if (!Vexo::ImageCodec::EncodePNG(rgba.data(), width, height, 4, png, error)) {
+    error = "cannot encode " + path + ": " + error;
+    return false;
+  }
+  return Vexo::WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()),
+                                   error);
 }
 
 bool ReadDisplayPixels(std::vector<uint8_t>& rgba, int& width, int& height) {

@@ -1,6 +1,6 @@
 #pragma once
 // Writes the glasses' display (both eyes, after the lens pass) as a PNG, or reads it as RGBA,
-// from the main thread: the work runs on the render thread, where the compositor's context is,
+// from the main thread: the read runs on the render thread, where the compositor's context is,
 // in order after the frames already posted. False when nothing was composed yet.
 #include <cstdint>
 #include <string>
@@ -8,7 +8,9 @@
 
 namespace Player {
 
-bool WriteDisplayPng(const std::string& path);
+// Encoded with the engine's codec and written atomically (Vexo::WriteFileAtomically). False with
+// `error` empty when there is no display to write, with `error` set when it could not be written.
+bool WriteDisplayPng(const std::string& path, std::string& error);
 // Rows top to bottom.
 bool ReadDisplayPixels(std::vector<uint8_t>& rgba, int& width, int& height);
 

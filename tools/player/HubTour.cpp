@@ -79,8 +79,10 @@ void HubTour::Capture(double now) {
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(m_OutDir) / "scenes", ec);
   const std::string path = fmt::format("{}/scenes/{:02}-{}.png", m_OutDir, m_Index + 1, m_Targets[m_Index]);
-  if (!WriteDisplayPng(path)) {
+  std::string error;
+  if (!WriteDisplayPng(path, error)) {
     m_Failure = "could not write the display image " + path;
+    if (!error.empty()) Vexo::Debug::LogError("[HubTour] " + error);
     Vexo::Debug::LogError("[HubTour] " + m_Failure);
     Finish();
     return;

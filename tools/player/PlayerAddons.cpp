@@ -1,6 +1,8 @@
 #include "PlayerAddons.h"
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "DesktopWindow.h"
 #include "HubTour.h"
@@ -76,17 +78,20 @@ std::string PlayerAddons::ExitReason(const std::string& otherwise) const {
 }
 
 void PlayerAddons::AddToSummary(nlohmann::ordered_json& summary) const {
-  auto& files = summary["outputs"]["files"];
+  // Looked up for each file: a key added to the summary moves the others.
+  auto addFiles = [&summary](const std::vector<std::string>& files) {
+    for (const std::string& f : files) summary["outputs"]["files"].push_back(f);
+  };
   if (m_Input)
     summary["input"] = {
         {"file", m_Options.inputScript}, {"events", m_Input->EventCount()}, {"fed", m_Input->FedCount()}};
   if (m_Tour) {
     summary["tour"] = m_Tour->Report();
-    for (const std::string& f : m_Tour->Files()) files.push_back(f);
+    addFiles(m_Tour->Files());
   }
   if (m_Window) {
     summary["window"] = m_Window->Report();
-    for (const std::string& f : m_Window->Files()) files.push_back(f);
+    addFiles(m_Window->Files());
   } else if (!m_WindowNote.empty()) {
     summary["window"] = m_WindowNote;
   }

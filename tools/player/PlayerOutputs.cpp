@@ -1,14 +1,10 @@
 #include "PlayerOutputs.h"
 
 #include <fcntl.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <vector>
-
-#include "vexo/AtomicFile.h"
 
 namespace Player {
 namespace {
@@ -36,29 +32,6 @@ int WriteAll(int fd, const char* data, size_t size, size_t* left = nullptr) {
 std::string Reason(int err) { return std::strerror(err); }
 
 }  // namespace
-
-bool WritePngAtomically(const std::string& path, const uint8_t* rgba, int width, int height, std::string& error) {
-  png_image image;
-  std::memset(&image, 0, sizeof(image));
-  image.version = PNG_IMAGE_VERSION;
-  image.width = png_uint_32(width);
-  image.height = png_uint_32(height);
-  image.format = PNG_FORMAT_RGBA;
-  png_alloc_size_t size = 0;
-  if (!png_image_write_get_memory_size(image, size, 0, rgba, width * 4, nullptr)) {
-    error = "cannot encode " + path + ": " + image.message;
-    png_image_free(&image);
-    return false;
-  }
-  std::vector<char> png(size);
-  if (!png_image_write_to_memory(&image, png.data(), &size, 0, rgba, width * 4, nullptr)) {
-    error = "cannot encode " + path + ": " + image.message;
-    png_image_free(&image);
-    return false;
-  }
-  png_image_free(&image);
-  return WriteFileAtomically(path, std::string_view(png.data(), size), error);
-}
 
 LogFile::~LogFile() { Close(); }
 

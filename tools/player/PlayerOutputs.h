@@ -14,9 +14,6 @@ namespace Player {
 
 using Vexo::WriteFileAtomically;
 
-// Encodes RGBA8 rows (top to bottom) as PNG and writes it with WriteFileAtomically.
-bool WritePngAtomically(const std::string& path, const uint8_t* rgba, int width, int height, std::string& error);
-
 // The run's log: lines are buffered and written in blocks; the first failure is kept, and the
 // bytes that never reached the file are counted. Any thread may write.
 class LogFile {

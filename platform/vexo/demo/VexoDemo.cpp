@@ -3,10 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
+#include <string_view>
 #include <system_error>
 
+#include "vexo/AtomicFile.h"
 #include "vexo/Debug.h"
 #include "vexo/GameObject.h"
 #include "vexo/Player.h"
@@ -36,22 +37,6 @@ class Spin : public Behaviour {
  private:
   float m_Speed;
 };
-
-bool WriteAtomically(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-  std::error_code ec;
-  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-  std::filesystem::path tmp = path;
-  tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!out) return false;
-  }
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) std::filesystem::remove(tmp, ec);
-  return !ec;
-}
 
 }  // namespace
 
@@ -120,8 +105,13 @@ int main(int argc, char** argv) {
   auto* image = new Texture2D(width, height, TextureFormat::RGBA32, false);
   if (!image->LoadRawTextureData(request.GetData())) return 1;
   std::vector<uint8_t> png = image->EncodeToPNG();
-  if (png.empty() || !WriteAtomically(output, png)) {
-    Debug::LogError("[vexo-demo] cannot write " + output);
+  std::error_code ec;
+  if (const std::filesystem::path parent = std::filesystem::path(output).parent_path(); !parent.empty())
+    std::filesystem::create_directories(parent, ec);
+  std::string error = "cannot encode the image";
+  if (png.empty() ||
+      !WriteFileAtomically(output, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), error)) {
+    Debug::LogError("[vexo-demo] cannot write " + output + ": " + error);
     return 1;
   }
   std::printf("vexo-demo: wrote %s (%dx%d)\n", std::filesystem::absolute(output).c_str(), width, height);

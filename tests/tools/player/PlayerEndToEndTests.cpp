@@ -326,6 +326,24 @@ TEST(PlayerEndToEnd, EndingEventsWinOverTheFrameCountAndTheFirstNamesTheExit) {
   }
 }
 
+// A kill on the SDK's worker while the main thread goes on with its frames: the summary takes the
+// scene's report (rewritten every frame by "Input-ControllerInfo") and the active scene as the
+// main thread published them after a frame, whole (a ThreadSanitizer build sees any live read).
+TEST(PlayerEndToEnd, AKillOffTheMainThreadWritesTheSceneReportTheMainThreadPublished) {
+  nlohmann::json sim = nlohmann::json::parse(ReadFile(LMSDK_SOURCE_DIR "/examples/scenes/Input-Interaction.sim.json"));
+  sim["events"] = nlohmann::json::parse(R"([{"at_s": 1.0, "kind": "GLASSES_DEVICE_DISCONNECT"}])");
+  PlayerResult r = RunPlayer("kill-report", {"--scene Input-ControllerInfo --fixed-dt 0.02 --seconds 3", sim.dump()});
+  ASSERT_EQ(r.status, 3) << Terminal(r);
+  EXPECT_EQ(r.summary["exit_reason"], "glasses_disconnect");
+  EXPECT_EQ(r.summary["active_scene"], "Input-ControllerInfo");
+  const auto& report = r.summary["scene_report"];
+  // As of the frames after the session's release: the controller has gone.
+  EXPECT_EQ(report["controller_count"], 0) << report.dump();
+  ASSERT_TRUE(report["slots"].is_array()) << report.dump();
+  EXPECT_EQ(report["slots"].size(), 2u) << report.dump();
+  EXPECT_EQ(Count(r.log, "[lmsdk-player] The app killed its process (glasses_disconnect)"), 1u);
+}
+
 // A failure to write an output is said on the terminal, gives 4, and leaves no temporary file.
 TEST(PlayerEndToEnd, OutputsThatCannotBeWrittenGiveFourAndLeaveNoTemporaryFile) {
   struct Case {
