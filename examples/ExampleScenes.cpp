@@ -32,21 +32,33 @@ SceneReportData& SceneReport() {
 
 void ResetSceneReport() { SceneReport() = SceneReportData{}; }
 
+namespace {
+
+// Each load of a scene starts its report afresh, so one scene's keys never mix with another's.
+void AddScene(const char* name, void (*build)()) {
+  Vexo::SceneManager::AddToBuild(name, [build] {
+    ResetSceneReport();
+    build();
+  });
+}
+
+}  // namespace
+
 void RegisterScenes() {
   // One line per scene, in the hub's order.
-  Vexo::SceneManager::AddToBuild(SessionScene::Name, &SessionScene::Build);
+  AddScene(SessionScene::Name, &SessionScene::Build);
   AppShell::RegisterResources();
   AppShell::Install();
-  Vexo::SceneManager::AddToBuild(HelloMRScene::Name, &HelloMRScene::Build);
-  Vexo::SceneManager::AddToBuild(ImageTrackingScene::Name, &ImageTrackingScene::Build);
-  Vexo::SceneManager::AddToBuild(InputControllerInfoScene::Name, &InputControllerInfoScene::Build);
-  Vexo::SceneManager::AddToBuild(InputInteractionScene::Name, &InputInteractionScene::Build);
-  Vexo::SceneManager::AddToBuild(RGBCameraScene::Name, &RGBCameraScene::Build);
-  Vexo::SceneManager::AddToBuild(RGBCameraCaptureScene::Name, &RGBCameraCaptureScene::Build);
-  Vexo::SceneManager::AddToBuild(RGBCameraRecordScene::Name, &RGBCameraRecordScene::Build);
-  Vexo::SceneManager::AddToBuild(GameScenes::OrbsName, &GameScenes::BuildOrbs);
-  Vexo::SceneManager::AddToBuild(GameScenes::ShooterName, &GameScenes::BuildShooter);
-  Vexo::SceneManager::AddToBuild(GameScenes::SpawnersName, &GameScenes::BuildSpawners);
+  AddScene(HelloMRScene::Name, &HelloMRScene::Build);
+  AddScene(ImageTrackingScene::Name, &ImageTrackingScene::Build);
+  AddScene(InputControllerInfoScene::Name, &InputControllerInfoScene::Build);
+  AddScene(InputInteractionScene::Name, &InputInteractionScene::Build);
+  AddScene(RGBCameraScene::Name, &RGBCameraScene::Build);
+  AddScene(RGBCameraCaptureScene::Name, &RGBCameraCaptureScene::Build);
+  AddScene(RGBCameraRecordScene::Name, &RGBCameraRecordScene::Build);
+  AddScene(GameScenes::OrbsName, &GameScenes::BuildOrbs);
+  AddScene(GameScenes::ShooterName, &GameScenes::BuildShooter);
+  AddScene(GameScenes::SpawnersName, &GameScenes::BuildSpawners);
 }
 
 }  // namespace Examples

@@ -22,8 +22,8 @@ ExampleSceneSettings& SceneSettings();
 std::string SceneParam(const std::string& key, const std::string& fallback = "");
 
 // What the running scene reports to its launcher: key/value pairs (the player's "scene_report")
-// and the files it wrote (listed in the player's "outputs"). Main thread only; a scene clears
-// neither, so a report outlives the scene that filled it until ResetSceneReport.
+// and the files it wrote (listed in the player's "outputs"). Main thread only. Each load of a
+// scene starts a fresh report; the report of a scene that went stays until the next load.
 struct SceneReportData {
   nlohmann::ordered_json values = nlohmann::ordered_json::object();
   std::vector<std::string> files;

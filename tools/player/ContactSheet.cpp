@@ -30,7 +30,8 @@ bool ReadPng(const std::string& path, Image& image, std::string& error) {
   return true;
 }
 
-// Area average of the source over each destination pixel (rows of both bottom-up).
+// Area average of the source over each destination pixel (rows of both bottom-up); a source
+// smaller than the destination is stretched.
 void Downscale(const Image& src, uint8_t* dst, int dstStride, int w, int h) {
   for (int y = 0; y < h; ++y) {
     const int y0 = y * src.height / h, y1 = std::max(y0 + 1, (y + 1) * src.height / h);
@@ -56,15 +57,22 @@ bool WriteContactSheet(const std::vector<SheetImage>& images, const std::string&
     error = "nothing to put on the contact sheet";
     return false;
   }
-  std::vector<Image> decoded(images.size());
-  for (size_t i = 0; i < images.size(); ++i)
+  std::vector<Image> decoded(images.size()), besides(images.size());
+  bool anyBeside = false;
+  for (size_t i = 0; i < images.size(); ++i) {
     if (!ReadPng(images[i].path, decoded[i], error)) return false;
+    if (!images[i].beside.empty()) {
+      if (!ReadPng(images[i].beside, besides[i], error)) return false;
+      anyBeside = true;
+    }
+  }
   const int tileHeight = std::max(1, tileWidth * decoded[0].height / std::max(1, decoded[0].width));
   constexpr int kScale = 3, kPad = 8;
   const int captionHeight = Vexo::BitmapFont::kCellHeight * kScale + 2 * kPad;
   const int cols = std::min<int>(columns, int(images.size()));
   const int rows = (int(images.size()) + cols - 1) / cols;
-  const int cellW = tileWidth + 2 * kPad, cellH = tileHeight + captionHeight + kPad;
+  const int besideW = anyBeside ? tileWidth / 2 : 0;
+  const int cellW = tileWidth + 2 * kPad + (anyBeside ? besideW + kPad : 0), cellH = tileHeight + captionHeight + kPad;
   const int width = cols * cellW, height = rows * cellH;
   std::vector<uint8_t> sheet(size_t(width) * height * 4, 0);
   for (size_t p = 0; p < sheet.size(); p += 4) {
@@ -79,8 +87,18 @@ bool WriteContactSheet(const std::vector<SheetImage>& images, const std::string&
     const int cellTop = height - row * cellH;  // one past the top row of the cell
     const int tileX = col * cellW + kPad, tileY = cellTop - kPad - tileHeight;
     Downscale(decoded[i], sheet.data() + size_t(tileY) * stride + size_t(tileX) * 4, stride, tileWidth, tileHeight);
+    if (const Image& b = besides[i]; b.width > 0 && b.height > 0) {
+      // Fitted into besideW x tileHeight, keeping its shape, level with the tile's top.
+      int w = besideW, h = std::max(1, besideW * b.height / b.width);
+      if (h > tileHeight) {
+        h = tileHeight;
+        w = std::max(1, tileHeight * b.width / b.height);
+      }
+      const int bx = tileX + tileWidth + kPad, by = tileY + tileHeight - h;
+      Downscale(b, sheet.data() + size_t(by) * stride + size_t(bx) * 4, stride, w, h);
+    }
     std::vector<uint8_t> mask;
-    const int capW = tileWidth, capH = captionHeight - kPad;
+    const int capW = cellW - 2 * kPad, capH = captionHeight - kPad;
     Vexo::BitmapFont::Rasterize(images[i].caption, kScale, 0, kPad / 2, capW, capH, mask);
     const int capBottom = tileY - capH;
     for (int y = 0; y < capH; ++y)

@@ -1,6 +1,6 @@
 #pragma once
 // One PNG of several images: each scaled to a tile of the same size, laid out in rows, with its
-// caption under it.
+// caption under it, and beside it (scaled to fit half a tile's width) what it comes with, if any.
 #include <string>
 #include <vector>
 
@@ -9,6 +9,7 @@ namespace Player {
 struct SheetImage {
   std::string path;
   std::string caption;
+  std::string beside;  // PNG or JPEG; empty: none
 };
 
 // Writes the sheet to `out` (beside it first, then renamed). False with `error` when an image

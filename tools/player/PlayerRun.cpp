@@ -51,6 +51,29 @@ nlohmann::ordered_json LiveHandleCounts() {
   return counts;
 }
 
+// What went wrong in the scenes: each toured scene's outcome, else the capture results and the
+// camera of the scene the run ended in.
+std::vector<std::string> CaptureProblems(const MainThreadView& view, double simSeconds) {
+  std::vector<std::string> p;
+  if (view.addons.contains("tour")) {
+    const auto& tour = view.addons["tour"];
+    for (const auto& s : tour["scenes"])
+      if (s.value("outcome", "ok") != "ok") p.push_back(s.value("scene", "?") + ": " + s.value("outcome", "?"));
+    if (tour["failure"].is_string()) p.push_back("the tour stopped: " + tour["failure"].get<std::string>());
+    return p;
+  }
+  const auto& report = view.sceneReport;
+  if (report.contains("results") && report["results"].is_array())
+    for (const auto& r : report["results"])
+      if (r.value("result", "") != "Success")
+        p.push_back("capture: " + r.value("op", "?") + " failed (" + r.value("result", "?") + ")");
+  // A camera gets a few seconds to deliver its first image.
+  constexpr double kCameraGrace = 3.0;
+  if (report.contains("frames_received") && report["frames_received"] == 0 && simSeconds >= kCameraGrace)
+    p.push_back("the camera delivered no image");
+  return p;
+}
+
 nlohmann::json NumberOrNull(double v) { return std::isfinite(v) ? nlohmann::json(v) : nlohmann::json(nullptr); }
 
 }  // namespace
@@ -170,7 +193,7 @@ void PlayerRun::OnProcessKilled() {
   std::_Exit(status);
 }
 
-std::vector<std::string> PlayerRun::Problems(const FrameStats::Figures& figures) const {
+std::vector<std::string> PlayerRun::Problems(const FrameStats::Figures& figures, const MainThreadView& view) const {
   std::vector<std::string> p;
   if (LMSimGetComposedFrameCount() == 0) p.push_back("no frame was composed on the glasses");
   if (!m_Display.Written()) {
@@ -183,6 +206,7 @@ std::vector<std::string> PlayerRun::Problems(const FrameStats::Figures& figures)
   if (figures.dropped)
     p.push_back(std::to_string(figures.dropped) + " frames dropped (not composed) after the first composed frame");
   if (auto tip = m_ErrorWindow.Message()) p.push_back("the SDK showed its error window: " + *tip);
+  for (const std::string& c : CaptureProblems(view, figures.simSeconds)) p.push_back(c);
   return p;
 }
 
@@ -195,8 +219,8 @@ nlohmann::ordered_json PlayerRun::BuildSummary(const std::string& exitReason) {
   const double wall = std::chrono::duration<double>(Clock::now() - m_WallStart).count();
   const std::optional<std::string> tip = m_ErrorWindow.Message();
   nlohmann::ordered_json s;
-  s["scene"] = m_Options.scene;
-  s["active_scene"] = view->activeScene;
+  s["start_scene"] = m_Options.scene;
+  s["scene_at_end"] = view->activeScene;
   s["frames"] = f.frames;
   s["sim_seconds"] = NumberOrNull(f.simSeconds);
   s["wall_seconds"] = wall;
@@ -211,7 +235,7 @@ nlohmann::ordered_json PlayerRun::BuildSummary(const std::string& exitReason) {
                         : nlohmann::ordered_json(nullptr);
   s["error_tip"] = tip ? nlohmann::json(*tip) : nlohmann::json(nullptr);
   s["exit_reason"] = exitReason;
-  s["problems"] = Problems(f);
+  s["problems"] = Problems(f, *view);
   s["scene_report"] = view->sceneReport;
   s["outputs"] = {{"log", m_Log.Path()},
                   {"summary", m_Options.summaryPath},

@@ -55,7 +55,7 @@ class PlayerRun {
   // Every field of the summary is added here; any thread.
   nlohmann::ordered_json BuildSummary(const std::string& exitReason);
   // What a user would want to know went wrong, in words.
-  std::vector<std::string> Problems(const FrameStats::Figures& figures) const;
+  std::vector<std::string> Problems(const FrameStats::Figures& figures, const MainThreadView& view) const;
   // Writes the summary (after the log is flushed) and reports on the terminal; returns `status`,
   // or kExitOutputs when an output could not be written.
   int FinishOutputs(nlohmann::ordered_json summary, int status);

@@ -67,7 +67,7 @@ TEST(InteractionPlayer, SummaryCountsTheClicksAndTheDisplayShowsTheBeamOnTheButt
   std::stringstream text;
   text << f.rdbuf();
   const nlohmann::json summary = nlohmann::json::parse(text.str());
-  EXPECT_EQ(summary["active_scene"], "Input-Interaction");
+  EXPECT_EQ(summary["scene_at_end"], "Input-Interaction");
   const nlohmann::json& report = summary["scene_report"];
   EXPECT_EQ(report["clicks"], 2);
   EXPECT_EQ(report["enters"], 1);

@@ -335,7 +335,7 @@ TEST(PlayerEndToEnd, AKillOffTheMainThreadWritesTheSceneReportTheMainThreadPubli
   PlayerResult r = RunPlayer("kill-report", {"--scene Input-ControllerInfo --fixed-dt 0.02 --seconds 3", sim.dump()});
   ASSERT_EQ(r.status, 3) << Terminal(r);
   EXPECT_EQ(r.summary["exit_reason"], "glasses_disconnect");
-  EXPECT_EQ(r.summary["active_scene"], "Input-ControllerInfo");
+  EXPECT_EQ(r.summary["scene_at_end"], "Input-ControllerInfo");
   const auto& report = r.summary["scene_report"];
   // As of the frames after the session's release: the controller has gone.
   EXPECT_EQ(report["controller_count"], 0) << report.dump();
