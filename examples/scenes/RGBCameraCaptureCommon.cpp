@@ -99,7 +99,9 @@ void BuildStage() {
     go->transform()->SetLocalScale({p.size, p.size, p.size});
   }
   if (auto* tracker = session->GetComponent<LMKernal::LMHMDPoseTracker>())
-    if (Vexo::Camera* center = tracker->centerCamera.Get()) center->gameObject()->AddComponent<Vexo::AudioListener>();
+    if (Vexo::Camera* center = tracker->centerCamera.Get();
+        center && !center->gameObject()->GetComponent<Vexo::AudioListener>())
+      center->gameObject()->AddComponent<Vexo::AudioListener>();  // the rig may come from the scene before
   Vexo::GameObject* speaker = Vexo::GameObject::Create("Speaker");
   auto* source = speaker->AddComponent<Vexo::AudioSource>();
   source->SetClip(Vexo::AudioClip::Tone("Tone440", 440.0f, 1.0f, 0.3f));

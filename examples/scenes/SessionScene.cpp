@@ -32,7 +32,7 @@ void AddProp(Vexo::PrimitiveType type, Vexo::Color color, Vexo::Vector3 position
 }  // namespace
 
 Vexo::GameObject* SessionScene::BuildSessionRig(const std::function<void(LMKernal::LMSessionConfig&)>& configure) {
-  if (LMKernal::LMSessionBehaviour::Instance()) {
+  if (LMKernal::LMSessionBehaviour* running = LMKernal::LMSessionBehaviour::Instance()) {
     // The running session keeps its configuration; give it this scene's trackable modes. The
     // worker reads the configuration it is handed, so hand it a new one.
     LMKernal::LMSessionConfig wanted;
@@ -48,6 +48,10 @@ Vexo::GameObject* SessionScene::BuildSessionRig(const std::function<void(LMKerna
       next->PlaneFindingMode = wanted.PlaneFindingMode;
       manager.SetConfiguration(next);
     }
+    // The running session came along from the scene before, with its rig: a second session
+    // component would only be refused (and logged as the error that refusal is for).
+    Vexo::GameObject::Create("LMVirtualDisplayer")->AddComponent<LMKernal::LMVirtualDisplayer>();
+    return running->gameObject();
   }
   // The session component looks for the pose tracker on its own object when it is created,
   // so the tracker and its rig come first.

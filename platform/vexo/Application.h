@@ -13,6 +13,7 @@ class Application {
   static void SetPlatform(RuntimePlatform p) { s_Platform = p; }
   static bool isMobilePlatform() { return s_Platform == RuntimePlatform::Android; }
   static bool isEditor() { return false; }
+  // A build without NDEBUG, unless set: an optimised build is the one shipped.
   static bool isDebugBuild() { return s_DebugBuild; }
   static void SetDebugBuild(bool v) { s_DebugBuild = v; }
   // -1: as fast as possible. Paces real-clock frames in Player::Run; ignored in fixed-step mode.
@@ -49,7 +50,11 @@ class Application {
  private:
   friend class Player;
   static inline RuntimePlatform s_Platform = RuntimePlatform::Desktop;
+  #ifdef NDEBUG
+  static inline bool s_DebugBuild = false;
+#else
   static inline bool s_DebugBuild = true;
+#endif
   static inline int s_TargetFrameRate = -1;
   static inline bool s_RunInBackground = false;
   static inline bool s_IsPlaying = false;

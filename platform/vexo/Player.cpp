@@ -41,7 +41,11 @@ const char* ToString(RuntimePlatform p) { return p == RuntimePlatform::Android ?
 
 void Application::ResetToDefaults() {
   s_Platform = RuntimePlatform::Desktop;
+#ifdef NDEBUG
+  s_DebugBuild = false;  // an optimised build is the one shipped
+#else
   s_DebugBuild = true;
+#endif
   s_TargetFrameRate = -1;
   s_RunInBackground = false;
   s_IsPlaying = false;

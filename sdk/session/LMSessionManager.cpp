@@ -155,6 +155,7 @@ void LMSessionManager::CreateSession(LMKernal::LMSessionBehaviour* session) {
   }
 
   m_SessionBehaviour = session;
+  m_Starting.store(false);
   m_CreationStopped.store(true);  // until the state is Initialized below
   {
     std::lock_guard<std::mutex> lock(m_ConfigLock);
@@ -291,6 +292,7 @@ void LMSessionManager::StartSession() {
     return;
   }
   const uint64_t sessionId = m_SessionId.load();
+  m_Starting.store(true);
   AfterInitialized([this, sessionId] {
     // A session destroyed (or replaced) while this waited is not started.
     if (IsCurrentSession(sessionId) && !IsStopped(m_SessionState.load())) StartStep(sessionId);
@@ -327,6 +329,7 @@ void LMSessionManager::StartStep(uint64_t sessionId) {
     if (IsCurrentSession(sessionId) && !m_IsSessionError.load()) {
       m_SessionState.compare_exchange_strong(expected, LMKernal::SessionState::Running);
     }
+    if (IsCurrentSession(sessionId)) m_Starting.store(false);
   });
 
   SetConfiguration(session ? session->SessionConfig : nullptr);
@@ -363,6 +366,11 @@ void LMSessionManager::Recenter() {
 void LMSessionManager::OnPreUpdate() {
   const LMKernal::SessionState state = m_SessionState.load(std::memory_order_relaxed);
   if (state != LMKernal::SessionState::Running || m_IsSessionError.load(std::memory_order_relaxed)) {
+    // A session that is starting becomes Running on the worker a few frames later: those frames
+    // are not a fault worth an error line each.
+    if (state == LMKernal::SessionState::Initialized && m_Starting.load() &&
+        !m_IsSessionError.load(std::memory_order_relaxed))
+      return;
     Vexo::Debug::LogError(ToString(state));
     return;
   }

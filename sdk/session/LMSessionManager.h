@@ -137,6 +137,8 @@ class LMSessionManager : public SingleTon<LMSessionManager> {
   // A creation that stopped before Initialized (missing tracker, unsupported device) may have
   // started the device and found the input running: its destruction releases those.
   std::atomic<bool> m_CreationStopped{false};
+  // From StartSession until its worker task switched the state to Running (or gave up).
+  std::atomic<bool> m_Starting{false};
   // Taken while the id changes with the state (create, destroy) and by the worker's switch to
   // Running, so a task of an ended session can never move a newer session's state.
   std::mutex m_LifecycleLock;

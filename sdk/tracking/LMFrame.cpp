@@ -31,6 +31,11 @@ bool LMFrame::m_IsHeadPoseReady = false;
 EyePoseData LMFrame::m_EyePosFromHead{ZeroPose(), ZeroPose(), ZeroPose()};
 uint64_t LMFrame::m_CurrentPoseTimeStamp = 0;
 
+namespace {
+// The start-up reason last logged by OnPreUpdate; -2 none (main thread).
+int s_LoggedReason = -2;
+}  // namespace
+
 SessionState LMFrame::SessionStatus() { return ISessionContext::Current().SessionState(); }
 
 LostTrackingReason LMFrame::LostTrackingReason() { return ISessionContext::Current().LostTrackingReason(); }
@@ -109,6 +114,7 @@ LMTrackableManager* LMFrame::TrackableManager() { return ITrackingContext::Curre
 void LMFrame::ResetHeadPose() {
   m_CurrentPoseTimeStamp = 0;
   m_HeadPose = Vexo::Pose::identity();
+  s_LoggedReason = -2;
 }
 
 Vexo::Matrix4x4 LMFrame::GetWorldMatrixFromVexoToNative() {
@@ -130,8 +136,12 @@ void LMFrame::OnPreUpdate(LMKernal::LostTrackingReason& lostTrackReason) {
     if (pose.HasNaN()) return;
     m_HeadPose = pose;
     m_CurrentPoseTimeStamp = timestamp;
+    s_LoggedReason = -2;
     return;
   }
+  // Said once as tracking enters each phase of its start, not every frame while it lasts.
+  if (int(reason) == s_LoggedReason) return;
+  s_LoggedReason = int(reason);
   LMDebugger::Info(
       "[LMFrame] OnPreUpdate: LostTrackReason={0}, pose={1}, timeStamp={2}, lastHeadPose={3}, lastTimeStamp={4}",
       ToString(reason), pose.ToString(4), timestamp, m_HeadPose.ToString(4), m_CurrentPoseTimeStamp);

@@ -1,5 +1,7 @@
 #include "PlayerRun.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -72,6 +74,34 @@ std::vector<std::string> CaptureProblems(const MainThreadView& view, double simS
   if (report.contains("frames_received") && report["frames_received"] == 0 && simSeconds >= kCameraGrace)
     p.push_back("the camera delivered no image");
   return p;
+}
+
+// The end-of-run table on the terminal: the scenes visited, the contact sheet, the frames and
+// their rate, the exit reason and the problems (failures to write are said on stderr instead).
+void PrintEndOfRun(const nlohmann::ordered_json& summary, const std::vector<std::string>& failures) {
+  if (summary.contains("tour")) {
+    const auto& tour = summary["tour"];
+    for (const auto& s : tour["scenes"]) {
+      std::string image = s["image"].is_string() ? s["image"].get<std::string>() : "";
+      if (s["product"].is_string()) image += " + " + s["product"].get<std::string>();
+      std::cout << fmt::format("  {:<22} {:<4} {:<48} {}\n", s.value("scene", "?"),
+                               s.value("outcome", "") == "ok" ? "ok" : "FAIL", s.value("line", ""), image);
+    }
+    if (tour["contact_sheet"].is_string())
+      std::cout << "  contact sheet " << tour["contact_sheet"].get<std::string>() << "\n";
+  }
+  const auto& ms = summary["frame_ms"];
+  auto rate = [](double frameMs) { return frameMs > 0 ? 1000.0 / frameMs : 0.0; };
+  std::cout << fmt::format("  {} frames; frame time p50 {:.1f} ms ({:.0f} Hz), p99 {:.1f} ms ({:.0f} Hz)\n",
+                           summary["frames"].get<long>(), ms["p50"].get<double>(), rate(ms["p50"].get<double>()),
+                           ms["p99"].get<double>(), rate(ms["p99"].get<double>()));
+  std::cout << "  exit reason: " << summary["exit_reason"].get<std::string>() << "\n";
+  std::vector<std::string> shown;
+  for (const auto& p : summary["problems"])
+    if (std::find(failures.begin(), failures.end(), p.get<std::string>()) == failures.end())
+      shown.push_back(p.get<std::string>());
+  if (shown.empty() && failures.empty()) std::cout << "  problems: none\n";
+  for (const std::string& p : shown) std::cout << "lmsdk-player: problem: " << p << "\n";
 }
 
 nlohmann::json NumberOrNull(double v) { return std::isfinite(v) ? nlohmann::json(v) : nlohmann::json(nullptr); }
@@ -269,7 +299,9 @@ int PlayerRun::FinishOutputs(nlohmann::ordered_json summary, int status) {
       !WriteFileAtomically(m_Options.frameTimesPath, m_Stats.FrameTimesCsv(), error))
     failures.push_back("the frame times could not be written: " + error);
 
-  std::cout << (status == kExitAppEnded ? "\n" : "") << "lmsdk-player: ";
+  std::cout << (status == kExitAppEnded ? "\n" : "");
+  PrintEndOfRun(summary, failures);
+  std::cout << "lmsdk-player: ";
   if (status == kExitAppEnded)
     std::cout << "the app ended itself (" << summary["exit_reason"].get<std::string>() << "); ";
   std::cout << "outputs in " << m_Options.outDir << ":";
@@ -284,11 +316,6 @@ int PlayerRun::FinishOutputs(nlohmann::ordered_json summary, int status) {
   }
   if (m_Display.Written()) std::cout << sep << "display " << m_Options.displayPng;
   std::cout << "\n";
-  for (const auto& p : summary["problems"]) {
-    // Failures to write are said once, on stderr, below.
-    if (std::find(failures.begin(), failures.end(), p.get<std::string>()) == failures.end())
-      std::cout << "lmsdk-player: problem: " << p.get<std::string>() << "\n";
-  }
   std::cout.flush();
   for (const std::string& f : failures) std::cerr << "lmsdk-player: " << f << "\n";
   std::cerr.flush();
