@@ -195,6 +195,9 @@ void PlayerRun::AfterFrame(double frameMs) {
   m_Stats.Add(frame);
   m_Log.WriteOut();
   m_ErrorWindow.CheckAfterFrame();
+  // The display as it was when the app began to end: its release takes the display down before
+  // the kill that ends the run.
+  if (frame.ending) m_Display.Write();
   m_View.Publish(MainThreadView::Capture(m_Addons));
   m_Display.Serve();
 }

@@ -33,9 +33,9 @@ TEST(ContactSheet, LaysOutScaledTilesInRowsWithCaptions) {
   WriteSolid(dir.path() / "c.png", 400, 100, 0, 0, 250);
   std::string error;
   const fs::path out = dir.path() / "sheet.png";
-  ASSERT_TRUE(WriteContactSheet({{(dir.path() / "a.png").string(), "A"},
-                                 {(dir.path() / "b.png").string(), "B"},
-                                 {(dir.path() / "c.png").string(), "C"}},
+  ASSERT_TRUE(WriteContactSheet({{(dir.path() / "a.png").string(), "A", ""},
+                                 {(dir.path() / "b.png").string(), "B", ""},
+                                 {(dir.path() / "c.png").string(), "C", ""}},
                                 out.string(), 200, 2, error))
       << error;
   Rgba sheet;
@@ -66,13 +66,14 @@ TEST(ContactSheet, AnUnreadableImageFailsAndLeavesNoFile) {
   std::ofstream(dir.path() / "broken.png") << "not a png";
   std::string error;
   const fs::path out = dir.path() / "sheet.png";
-  EXPECT_FALSE(WriteContactSheet({{(dir.path() / "a.png").string(), "A"}, {(dir.path() / "broken.png").string(), "B"}},
-                                 out.string(), 20, 2, error));
+  EXPECT_FALSE(
+      WriteContactSheet({{(dir.path() / "a.png").string(), "A", ""}, {(dir.path() / "broken.png").string(), "B", ""}},
+                        out.string(), 20, 2, error));
   EXPECT_NE(error.find("broken.png"), std::string::npos) << error;
   EXPECT_FALSE(fs::exists(out));
   EXPECT_FALSE(fs::exists(out.string() + ".tmp"));
   EXPECT_FALSE(WriteContactSheet({}, out.string(), 20, 2, error));
-  EXPECT_FALSE(WriteContactSheet({{(dir.path() / "missing.png").string(), "M"}}, out.string(), 20, 2, error));
+  EXPECT_FALSE(WriteContactSheet({{(dir.path() / "missing.png").string(), "M", ""}}, out.string(), 20, 2, error));
   EXPECT_FALSE(fs::exists(out));
 }
 

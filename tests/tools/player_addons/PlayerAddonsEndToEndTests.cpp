@@ -1,6 +1,8 @@
 // The player binary with the hub tour and with input scripts driving the game scenes headless.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "AddonTestSupport.h"
@@ -11,27 +13,76 @@ using namespace PlayerAddonsTest;
 
 const std::string kFixed = "--fixed-dt 0.0166667 ";
 
-TEST(PlayerTour, SwipesThroughEveryExampleSceneAndWritesTheirImagesAndTheContactSheet) {
+// A PNG as it is; any other image (a JPEG photo) through ffmpeg into a PNG beside it first.
+bool ReadImage(const fs::path& p, Rgba& out) {
+  if (p.extension() == ".png") return ReadPng(p, out);
+  const fs::path png = p.string() + ".check.png";
+  const std::string cmd = "ffmpeg -v error -nostdin -y -i '" + p.string() + "' '" + png.string() + "'";
+  return std::system(cmd.c_str()) == 0 && ReadPng(png, out);
+}
+
+TEST(PlayerTour, DoesWhatEachSceneIsForAndShowsItsOutcomeOnTheContactSheet) {
   ScopedDir dir("tour");
   PlayerResult r = RunPlayer(dir.path(), kFixed + "--tour");
   ASSERT_EQ(r.status, 0) << r.output;
   const auto& tour = r.summary["tour"];
   EXPECT_EQ(r.summary["exit_reason"], "tour_done");
   EXPECT_EQ(tour["complete"], true) << tour.dump(2);
-  // Every scene of the hub's list in the build, in the hub's order, the rest named as absent.
+  EXPECT_EQ(r.summary["problems"], nlohmann::json::array()) << r.summary["problems"].dump();
+  // Every scene of the hub's list in the build, in the hub's order, the rest named as absent;
+  // then the game scenes.
   std::vector<std::string> scenes;
-  for (const auto& s : tour["scenes"]) scenes.push_back(s["scene"]);
+  std::map<std::string, nlohmann::json> byName;
+  for (const auto& s : tour["scenes"]) {
+    scenes.push_back(s["scene"]);
+    byName[s["scene"]] = s;
+  }
   ASSERT_GE(scenes.size(), 3u);
   EXPECT_EQ(scenes[0], "HelloMR");
   EXPECT_EQ(scenes[1], "ImageTracking");
-  EXPECT_EQ(scenes.size() + tour["not_in_build"].size(), 7u);
+  EXPECT_EQ(scenes.size() + tour["not_in_build"].size(), 10u);
+  EXPECT_EQ(scenes.back(), "App-Spawners");
   EXPECT_NE(r.log.find("[ExamplesHub] Load scene ImageTracking"), std::string::npos);
-  // Each scene shows its content: both eyes of every image are far from black.
+  // Each scene shows its content: both eyes of every image are far from black; each did its part.
   for (const auto& s : tour["scenes"]) {
+    EXPECT_EQ(s["outcome"], "ok") << s.dump(2);
     Rgba img;
     ASSERT_TRUE(ReadPng(s["image"].get<std::string>(), img)) << s.dump();
     EXPECT_GT(LitShare(img, 0, 0, img.width / 2, img.height), 0.03) << s["scene"];
     EXPECT_GT(LitShare(img, img.width / 2, 0, img.width, img.height), 0.03) << s["scene"];
+  }
+  // What each scene was for, said in its line and kept in its own report.
+  struct Want {
+    const char* scene;
+    const char* line;
+  } wants[] = {
+      {"Input-Interaction", "2 clicks, 1 drag"},
+      {"RGBCamera-Capture", "photo 1280x720 JPEG"},
+      {"RGBCamera-Record", "clip 2.0 s, 60 frames, audio"},
+      {"Input-ControllerInfo", "held: TRIGGER"},
+  };
+  for (const Want& w : wants) {
+    if (!byName.count(w.scene)) continue;  // not in this build
+    EXPECT_NE(byName[w.scene]["line"].get<std::string>().find(w.line), std::string::npos) << byName[w.scene].dump(2);
+  }
+  if (byName.count("RGBCamera") && byName.count("RGBCamera-Capture")) {
+    EXPECT_EQ(byName["RGBCamera"]["report"]["format"], "RGB_888");
+    EXPECT_EQ(byName["RGBCamera-Capture"]["report"]["format"], "JPEG");
+    EXPECT_FALSE(byName["RGBCamera"]["report"].contains("results"));
+  }
+  for (const char* game : {"App-Shooter", "App-Spawners"}) {
+    if (byName.count(game)) {
+      EXPECT_GT(byName[game]["report"]["hits_total"].get<int>(), 0) << game;
+    }
+  }
+  // What the capture scenes produced: the photo itself and a frame of the clip, beside their displays.
+  for (const char* produced : {"RGBCamera-Capture", "RGBCamera-Record"}) {
+    if (!byName.count(produced)) continue;
+    Rgba img;
+    ASSERT_TRUE(byName[produced]["product"].is_string()) << produced;
+    ASSERT_TRUE(ReadImage(byName[produced]["product"].get<std::string>(), img)) << produced;
+    EXPECT_EQ(img.width, 1280) << produced;
+    EXPECT_GT(LitShare(img, 0, 0, img.width, img.height), 0.3) << produced;
   }
   // The contact sheet: one tile per scene, two to a row, each of them lit too.
   Rgba sheet;
@@ -43,7 +94,14 @@ TEST(PlayerTour, SwipesThroughEveryExampleSceneAndWritesTheirImagesAndTheContact
     const int x = int(i % 2) * cellW, y = int(i / 2) * cellH;
     EXPECT_GT(LitShare(sheet, x + 8, y + 8, x + cellW - 8, y + cellH / 2), 0.05) << scenes[i];
   }
-  EXPECT_EQ(r.summary["outputs"]["files"].size(), scenes.size() + 1);
+  // A healthy run: no error or warning line in the log.
+  std::istringstream lines(r.log);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_TRUE(line.rfind("Error: ", 0) != 0 && line.rfind("Warning: ", 0) != 0) << line;
+  // The terminal's end-of-run table.
+  for (const char* said :
+       {"  contact sheet ", "frame time p50 ", "  exit reason: tour_done", "  problems: none", "2 clicks, 1 drag"})
+    EXPECT_NE(r.output.find(said), std::string::npos) << said << "\n" << r.output;
 }
 
 TEST(PlayerGames, InputScriptsDriveTheGameScenesAndTheSummaryTellsWhatWasSpawnedAndHit) {
