@@ -203,6 +203,7 @@ class Recording : public std::enable_shared_from_this<Recording> {
   std::atomic<int64_t> m_Dropped{0};         // for want of a buffer or of room on the render thread
   std::atomic<int64_t> m_DroppedEarly{0};    // at the position of the frame before
   std::atomic<int64_t> m_DroppedWhileDown{0};  // for want of a buffer while a stream reconnects
+  std::atomic<int64_t> m_DroppedFailed{0};     // after the output failed
   std::atomic<int64_t> m_Written{0}, m_LostInOutput{0};  // copies of the output's counts
   std::atomic<bool> m_StreamDown{false};
   std::atomic<bool> m_Stuck{false};
@@ -255,7 +256,7 @@ HWEncoderStatus Recording::Status() {
   }
   s.frames_written = m_Written.load();
   s.frames_lost = m_DroppedWhileDown.load() + m_LostInOutput.load();
-  s.frames_dropped = m_Dropped.load() + m_DroppedEarly.load() + s.frames_lost;
+  s.frames_dropped = m_Dropped.load() + m_DroppedEarly.load() + m_DroppedFailed.load() + s.frames_lost;
   return s;
 }
 
@@ -634,7 +635,10 @@ void Recording::EncodeFrame(Slot& slot) {
     return;
   }
   m_LastIndex = index;
-  if (m_Output && !m_Output->Failed()) m_Output->WriteVideo(slot.pixels.data(), index);
+  if (m_Output && !m_Output->Failed())
+    m_Output->WriteVideo(slot.pixels.data(), index);
+  else
+    m_DroppedFailed.fetch_add(1);  // the output is gone
   if (m_Config.HasAudio()) {
     double videoSeconds = double(index + 1) / m_Config.fps - kAudioLatency;
     if (videoSeconds > 0) MixUpTo(int64_t(videoSeconds * m_Config.audioSampleRate), false);
@@ -741,12 +745,13 @@ int32_t Recording::Finish() {
     if (failure.empty()) failure = "the encoder was stuck";
   }
   Status();  // counts final
-  const int64_t busy = m_Dropped.load(), early = m_DroppedEarly.load();
+  const int64_t busy = m_Dropped.load(), early = m_DroppedEarly.load(), failed = m_DroppedFailed.load();
   const int64_t down = m_DroppedWhileDown.load() + m_LostInOutput.load();
   std::string line = fmt::format("[MediaCodec] stopped {}: {} frames, {} dropped ({} with the encoder behind, {} "
                                  "faster than the frame rate",
-                                 shown, frames, busy + early + down, busy, early);
+                                 shown, frames, busy + early + down + failed, busy, early);
   if (m_Config.codecType == CodecType::Rtmp) line += fmt::format(", {} while the stream was down", down);
+  if (failed) line += fmt::format(", {} after the output failed", failed);
   LogInfo(line + ")");
   {
     std::lock_guard lock(m_StatusMutex);
@@ -846,7 +851,9 @@ int32_t Encoder::Start() {
     LogError("[MediaCodec] HWEncoderStart: the engine has not loaded the library (no render-thread interface)");
     return 1;
   }
-  auto recording = std::make_shared<Recording>(m_Config, *this, m_FixedStep, m_MaxWaitMs);
+  Config config = m_Config;
+  config.offline = m_FixedStep;
+  auto recording = std::make_shared<Recording>(config, *this, m_FixedStep, m_MaxWaitMs);
   std::string e = recording->Open(m_Projection.load());
   if (!e.empty()) {
     LogError("[MediaCodec] HWEncoderStart failed: " + e);

@@ -55,6 +55,9 @@ std::string RedactUrls(std::string_view input) {
     while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end])) && text[end] != '\'' &&
            text[end] != '"' && text[end] != '>' && text[end] != ',')
       ++end;
+    // A colon or full stop before a space ends the sentence, not the address ("to rtmp://h/a/k: 3 frames").
+    if (end > sep + 3 && (end == text.size() || text[end] == ' ') && (text[end - 1] == ':' || text[end - 1] == '.'))
+      --end;
     out.append(text, i, start - i);
     out += start == sep ? text.substr(start, end - start) : RedactUrl(std::string_view(text).substr(start, end - start));
     i = end;

@@ -264,8 +264,10 @@ std::string Output::OpenVideo() {
   av_dict_set(&options, "preset", "veryfast", 0);
   av_dict_set(&options, "tune", "zerolatency", 0);
   // Exactly one key frame a second: no extra ones at scene cuts. A frame forced to be a key
-  // frame (after a reconnect) is an IDR frame a new receiver can start from.
-  av_dict_set(&options, "x264-params", "scenecut=0", 0);
+  // frame (after a reconnect) is an IDR frame a new receiver can start from. Offline (fixed-step
+  // time) the encoder works on whole frames in parallel rather than on slices of one: slices
+  // share the rate control as they run, so the same frames would not always give the same file.
+  av_dict_set(&options, "x264-params", m_Config.offline ? "scenecut=0:sliced-threads=0" : "scenecut=0", 0);
   av_dict_set(&options, "forced-idr", "1", 0);
   int err = avcodec_open2(m_Video, codec, &options);
   av_dict_free(&options);
