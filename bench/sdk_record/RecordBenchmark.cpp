@@ -126,6 +126,8 @@ void RecordFrames(benchmark::State& state, bool realCodec) {
     return;
   }
   const std::filesystem::path file = std::filesystem::temp_directory_path() / "lmsdk_bench_record.mp4";
+  std::error_code gone;
+  std::filesystem::remove(file, gone);  // a recording never replaces a file
   NativeEncoder::SetApi(realCodec ? nullptr : &NullCodec::kApi);
   FrameCaptureContext* context = FrameCaptureContextFactory::Create();
   CameraParameters p(CamMode::VideoMode, BlendMode::Blend);
