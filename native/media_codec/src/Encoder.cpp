@@ -215,6 +215,7 @@ class Recording : public std::enable_shared_from_this<Recording> {
   uint64_t m_FirstTimestamp = 0;
   int64_t m_LastIndex = -1;
   int64_t m_AudioSamples = 0;
+  int64_t m_AudioEnd = 0;  // where the sound ends (set by the final mix)
   std::vector<float> m_Mix, m_Take;
   Vexo::PeakLimiter m_Limiter;
   bool m_FailureReported = false;
@@ -400,15 +401,16 @@ int32_t Recording::QueueCopy(uint64_t texture, uint64_t timestamp) {
   const VexoPluginInterface* vexo = Engine();
   if (!vexo || !m_Running || m_Stuck) return 1;
   int index;
+  // Fixed-step time: the sound up to this frame, read where the frames come from (the same
+  // frames, the same sound).
+  if (m_Offline) PullAudio();
+  // Sound from before the first frame belongs to no frame: the sound starts with it.
+  if (!m_FirstQueued) {
+    m_FirstQueued = true;
+    for (auto* in : {m_Mic.get(), m_App.get(), m_Notified.get()})
+      if (in) in->Clear();
+  }
   if (m_Offline) {
-    // The sound up to this frame, read where the frames come from: the same frames, the same
-    // sound. Sound from before the first frame belongs to no frame.
-    PullAudio();
-    if (!m_FirstQueued) {
-      m_FirstQueued = true;
-      for (auto* in : {m_Mic.get(), m_App.get(), m_Notified.get()})
-        if (in) in->Clear();
-    }
     index = WaitForRoom();
     if (index < 0) return 1;
   } else {
@@ -538,8 +540,21 @@ void Recording::EncoderMain() {
       AfterWrite();
     }
     if (m_HaveFirst && m_Config.HasAudio()) {
-      int64_t end = (m_LastIndex + 1) * m_Config.audioSampleRate / m_Config.fps;
-      MixUpTo(end, true);
+      // The sound ends within the last frame: where the sources' sound ends (the one that
+      // delivered least), so nothing is padded with silence, but not before the frame starts.
+      const int64_t rate = m_Config.audioSampleRate, fps = m_Config.fps;
+      const int64_t start = (m_LastIndex * rate + fps - 1) / fps, end = (m_LastIndex + 1) * rate / fps;
+      // On the real clock a capture thread delivers what the last frame's time holds within a
+      // moment (a read or two): it gets that moment, bounded.
+      const auto until = SteadyClock::now() + std::chrono::milliseconds(250);
+      for (auto [in, live] : {std::pair{m_Mic.get(), bool(m_MicThread)}, std::pair{m_App.get(), bool(m_AppThread)}})
+        while (in && live && in->Received() && m_AudioSamples + in->Size() < start && SteadyClock::now() < until)
+          std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      int64_t delivered = end;
+      for (AudioInput* in : {m_Mic.get(), m_App.get(), m_Notified.get()})
+        if (in && in->Received()) delivered = std::min(delivered, m_AudioSamples + in->Size());
+      m_AudioEnd = std::clamp(delivered, start, end);
+      MixUpTo(m_AudioEnd, true);
     }
   } catch (const std::exception& e) {
     LogError(fmt::format("[MediaCodec] the encoder thread failed: {}", e.what()));
@@ -617,11 +632,6 @@ void Recording::EncodeFrame(Slot& slot) {
   if (!m_HaveFirst) {
     m_HaveFirst = true;
     m_FirstTimestamp = slot.timestamp;
-    // Sound from before the first frame belongs to no frame (in fixed-step time the caller's
-    // thread did this with the first frame).
-    if (!m_Offline)
-      for (auto* in : {m_Mic.get(), m_App.get(), m_Notified.get()})
-        if (in) in->Clear();
   }
   int64_t index;
   if (m_Config.useStepTime) {
@@ -727,7 +737,7 @@ int32_t Recording::Finish() {
   if (!m_Output) {
     result = 1;
   } else {
-    const int64_t endSample = (m_LastIndex + 1) * m_Config.audioSampleRate / m_Config.fps;
+    const int64_t endSample = m_AudioEnd;
     const bool hadFrames = frames > 0 || m_Output->FramesLost() > 0;
     failure = m_Output->Finish(endSample);  // a failure was logged when it happened
     m_Written = m_Output->VideoFramesWritten();

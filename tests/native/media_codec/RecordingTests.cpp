@@ -200,13 +200,14 @@ TEST_P(MediaCodecSound, TonesKeepTheirLevelsThroughoutAndEndWithThePicture) {
   EXPECT_NEAR(p.audioDuration, p.videoDuration, 1.0 / 30);
   std::printf("[ figures  ] %s: video %.3f s, audio %.3f s\n", run.name, p.videoDuration, p.audioDuration);
 
-  // In every 100 ms after the encoder's priming (its first frame of 1024 samples), each tone is
-  // within 1 dB of its level.
+  // In every 100 ms from the end of the encoder's priming (its first frame of 1024 samples) to
+  // the end of the sound, each tone is within 1 dB of its level.
   const std::vector<float> sound = DecodeAudioFloat(path, 16000);
-  ASSERT_GE(sound.size(), size_t(3 * 16000));
+  const size_t end = size_t(std::lround(p.audioDuration * 16000));
+  ASSERT_GE(sound.size(), end);
   const double mic = run.micLevel * run.micVolume;
   double worst = 0;
-  for (size_t start = 1600; start + 1600 <= 3 * 16000; start += 1600) {
+  for (size_t start = 1024; start + 1600 <= end; start += 1600) {
     const double m = Db(ToneLevel(sound, start, 1600, 16000, 1000.0) / mic);
     const double a = Db(ToneLevel(sound, start, 1600, 16000, 440.0) / run.appLevel);
     EXPECT_LT(std::abs(m), 1.0) << "microphone at " << start / 16000.0 << " s: " << m << " dB";
@@ -236,7 +237,7 @@ TEST_F(MediaCodecRecording, ASumBeyondFullScaleIsLimitedNotClipped) {
   // 1.0 + 0.5: half again beyond full scale.
   const std::string path = Record(SoundRun{"loud", true, 0.2f, 5.0f, 0.5f}, 2.0);
   const std::vector<float> sound = DecodeAudioFloat(path, 16000);
-  ASSERT_GE(sound.size(), size_t(2 * 16000));
+  ASSERT_GE(sound.size(), size_t(2 * 16000 - 16000 / 30));
   float peak = 0, step = 0;
   for (size_t i = 1; i < sound.size(); ++i) peak = std::max(peak, std::abs(sound[i]));
   // (Away from where the sound starts and ends.)

@@ -206,7 +206,10 @@ TEST_F(AudioRecordTest, TheCTableIsRegisteredWithTheEngine) {
   EXPECT_EQ(table->Read(r, nullptr, 48), ANDROID_AUDIO_ERROR_ARGUMENT);
   table->Stop(r);
   EXPECT_EQ(table->Read(r, s, 48), 0);
-  EXPECT_GE(table->ReadAvailable(r, s, 48), 0);  // what existed when it stopped, then nothing
+  // What existed when it stopped, then nothing.
+  int reads = 0;
+  while (table->ReadAvailable(r, s, 48) == 48 && reads < 100000) ++reads;
+  EXPECT_LT(reads, 100000);
   EXPECT_EQ(table->ReadAvailable(r, s, 48), 0);
   EXPECT_EQ(table->ReadAvailable(nullptr, s, 48), ANDROID_AUDIO_ERROR_ARGUMENT);
   table->Release(r);

@@ -226,10 +226,11 @@ TEST(CaptureEndToEnd, RecordingBetweenTwoClicksIsFiveSecondsOfH264WithAacOverThe
   for (size_t k = 0; k < frames.size(); ++k) ASSERT_EQ(FrameNumber(frames[k], W, H), first + int64_t(k)) << k;
   EXPECT_TRUE(ShowsTheRedCube(frames[frames.size() / 2]));
   // The glasses' quiet microphone (1 kHz) at the factor 5 and the scene's 440 Hz tone, both
-  // 0.3: within 1 dB in every 100 ms after the encoder's priming.
+  // 0.3: within 1 dB in every 100 ms from the end of the encoder's priming to the end.
   const std::vector<float> sound = DecodeSound(video);
-  ASSERT_GE(sound.size(), size_t(5 * 16000));
-  for (size_t start = 1600; start + 1600 <= 5 * 16000; start += 1600) {
+  const size_t end = size_t(std::lround(audioDuration * 16000));
+  ASSERT_GE(sound.size(), end);
+  for (size_t start = 1024; start + 1600 <= end; start += 1600) {
     EXPECT_NEAR(20 * std::log10(ToneLevel(sound, start, 1600, 1000.0) / 0.3), 0.0, 1.0) << start / 16000.0 << " s";
     EXPECT_NEAR(20 * std::log10(ToneLevel(sound, start, 1600, 440.0) / 0.3), 0.0, 1.0) << start / 16000.0 << " s";
   }
