@@ -11,7 +11,7 @@
  *
  * Threads: HWEncoderStart and HWEncoderStartOnlyAudioRecorder are meant for the render thread,
  * everything else for the engine's main thread; each call is safe from any thread. The audio
- * callback runs on a thread of the library's own.
+ * callback runs on a thread of the library's own, the status callback where its event is found.
  */
 #ifndef MEDIA_CODEC_H
 #define MEDIA_CODEC_H
@@ -58,7 +58,8 @@ typedef struct HWEncoderStatus {
   char message[256];      /* the last event or failure in words, addresses redacted; "" when none */
 } HWEncoderStatus;
 
-/* Called on a thread of the library's own as each event happens; `status` is valid during the
+/* Called as each event happens, on the thread that finds it: the library's encoder thread, or the
+ * caller's own inside HWEncoderUpdateSurface for a stuck encoder. `status` is valid during the
  * call only. It must not call HWEncoderStop or HWEncoderDestroy. */
 typedef void (*HWEncoderStatusCallback)(uint64_t handle, int32_t event, const HWEncoderStatus* status,
                                         void* user_data);
@@ -80,8 +81,9 @@ MEDIA_CODEC_API int32_t HWEncoderSetMediaProjection(uint64_t handle, void* proje
  * audio-only recorder) is refused with 2, and so is a start after a refused configuration. */
 MEDIA_CODEC_API int32_t HWEncoderStart(uint64_t handle);
 /* The texture's content becomes a video frame at timestamp_ns (main thread, after the draws that
- * fill the texture were issued). The copy runs on the render thread in stream order; a frame that
- * finds the encoder behind is dropped and counted. */
+ * fill the texture were issued). The copy runs on the render thread in stream order; on the real
+ * clock a frame that finds the encoder behind is dropped and counted, in fixed-step time the call
+ * waits for it (HWEncoderSetClock). */
 MEDIA_CODEC_API int32_t HWEncoderUpdateSurface(uint64_t handle, uint64_t texture, uint64_t timestamp_ns);
 /* A block of interleaved samples (sample_format 1: signed integers of bytes_per_sample bytes)
  * mixed into the recording as application sound. */

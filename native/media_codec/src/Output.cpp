@@ -427,9 +427,10 @@ bool Output::WriteAudio(const float* samples, int count) {
   m_AudioSkip -= skip;
   const size_t at = m_AudioPending.size();
   m_AudioPending.insert(m_AudioPending.end(), samples + skip, samples + count);
-  // The sound fades in over its first 10 ms: a tone that starts at full level out of the
-  // encoder's silent priming would otherwise start with a click.
-  const int fade = m_Config.audioSampleRate / 100;
+  // The sound fades in over its first 50 ms: a tone that starts at full level out of the
+  // encoder's silent priming would start with a click, and the encoder's first frames would
+  // miss its level.
+  const int fade = m_Config.audioSampleRate / 20;
   for (size_t i = at; i < m_AudioPending.size() && m_AudioFaded < fade; ++i, ++m_AudioFaded)
     m_AudioPending[i] *= 0.5f - 0.5f * std::cos(float(M_PI) * float(m_AudioFaded) / float(fade));
   const int frame = m_Audio->frame_size;
