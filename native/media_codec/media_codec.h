@@ -61,8 +61,7 @@ typedef struct HWEncoderStatus {
 /* Called as each event happens, on the thread that finds it: the library's encoder thread, or the
  * caller's own inside HWEncoderUpdateSurface for a stuck encoder. `status` is valid during the
  * call only. It must not call HWEncoderStop or HWEncoderDestroy. */
-typedef void (*HWEncoderStatusCallback)(uint64_t handle, int32_t event, const HWEncoderStatus* status,
-                                        void* user_data);
+typedef void (*HWEncoderStatusCallback)(uint64_t handle, int32_t event, const HWEncoderStatus* status, void* user_data);
 
 /* A new encoder handle (never 0). */
 MEDIA_CODEC_API int32_t HWEncoderCreate(uint64_t* handle);
@@ -110,8 +109,7 @@ MEDIA_CODEC_API int32_t HWEncoderDestroy(uint64_t handle);
  * sources are read as the frames come, so two runs of the same frames give the same file. */
 MEDIA_CODEC_API int32_t HWEncoderSetClock(uint64_t handle, int32_t clock, uint32_t max_wait_ms);
 /* The callback of status events (null: none) and its user_data, from now on. */
-MEDIA_CODEC_API int32_t HWEncoderSetStatusCallback(uint64_t handle, HWEncoderStatusCallback callback,
-                                                   void* user_data);
+MEDIA_CODEC_API int32_t HWEncoderSetStatusCallback(uint64_t handle, HWEncoderStatusCallback callback, void* user_data);
 /* The status of the current recording, or of the last one once stopped (any thread). */
 MEDIA_CODEC_API int32_t HWEncoderGetStatus(uint64_t handle, HWEncoderStatus* status);
 /* `url` as it may be logged or shown: user information, the path after the application name (a

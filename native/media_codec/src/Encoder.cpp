@@ -199,16 +199,16 @@ class Recording : public std::enable_shared_from_this<Recording> {
 
   std::atomic<int> m_PendingCopies{0};
   CopyJob m_Jobs[kMaxPendingCopies];
-  std::atomic<uint32_t> m_BusyJobs{0};       // bit i: m_Jobs[i] is queued or running
-  std::atomic<int64_t> m_Dropped{0};         // for want of a buffer or of room on the render thread
-  std::atomic<int64_t> m_DroppedEarly{0};    // at the position of the frame before
-  std::atomic<int64_t> m_DroppedWhileDown{0};  // for want of a buffer while a stream reconnects
-  std::atomic<int64_t> m_DroppedFailed{0};     // after the output failed
+  std::atomic<uint32_t> m_BusyJobs{0};                   // bit i: m_Jobs[i] is queued or running
+  std::atomic<int64_t> m_Dropped{0};                     // for want of a buffer or of room on the render thread
+  std::atomic<int64_t> m_DroppedEarly{0};                // at the position of the frame before
+  std::atomic<int64_t> m_DroppedWhileDown{0};            // for want of a buffer while a stream reconnects
+  std::atomic<int64_t> m_DroppedFailed{0};               // after the output failed
   std::atomic<int64_t> m_Written{0}, m_LostInOutput{0};  // copies of the output's counts
   std::atomic<bool> m_StreamDown{false};
   std::atomic<bool> m_Stuck{false};
-  GLuint m_Framebuffer = 0;       // render thread
-  GLuint m_AttachedTexture = 0;   // render thread
+  GLuint m_Framebuffer = 0;      // render thread
+  GLuint m_AttachedTexture = 0;  // render thread
 
   // Encoder thread.
   bool m_HaveFirst = false;
@@ -579,8 +579,8 @@ void Recording::AfterWrite() {
     m_Attempt = 0;
     m_LostAt = SteadyClock::now();
     m_LostBefore = m_DroppedWhileDown.load() + m_LostInOutput.load();
-    m_NextAttempt = m_LostAt + std::chrono::duration_cast<SteadyClock::duration>(
-                                   std::chrono::duration<double>(kFirstRetrySeconds));
+    m_NextAttempt =
+        m_LostAt + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(kFirstRetrySeconds));
     const std::string e = fmt::format("stream {} lost ({}): frames are dropped until it is back; retrying in {} s",
                                       RedactUrl(m_Config.outPutPath), m_Output->LostReason(), kFirstRetrySeconds);
     LogWarning("[MediaCodec] " + e);
@@ -599,9 +599,10 @@ void Recording::TryReconnect() {
     m_RetryPending = false;
     const double down = std::chrono::duration<double>(SteadyClock::now() - m_LostAt).count();
     const int64_t lost = m_DroppedWhileDown.load() + m_LostInOutput.load() - m_LostBefore;
-    const std::string m = fmt::format("stream {} is back after {:.1f} s (attempt {} of {}): {} frames dropped while "
-                                      "it was down",
-                                      url, down, m_Attempt, kMaxReconnectAttempts, lost);
+    const std::string m = fmt::format(
+        "stream {} is back after {:.1f} s (attempt {} of {}): {} frames dropped while "
+        "it was down",
+        url, down, m_Attempt, kMaxReconnectAttempts, lost);
     LogInfo("[MediaCodec] " + m);
     {
       std::lock_guard lock(m_StatusMutex);
@@ -614,8 +615,8 @@ void Recording::TryReconnect() {
   if (m_Attempt >= kMaxReconnectAttempts) {
     m_RetryPending = false;
     m_FailureReported = true;
-    const std::string m = fmt::format("stream {} is given up: {} attempts to reconnect failed (the last: {})", url,
-                                      m_Attempt, e);
+    const std::string m =
+        fmt::format("stream {} is given up: {} attempts to reconnect failed (the last: {})", url, m_Attempt, e);
     LogError("[MediaCodec] " + m);
     Emit(HW_ENCODER_EVENT_FAILED, HW_ENCODER_STATE_FAILED, 0, m);
     return;
@@ -757,9 +758,10 @@ int32_t Recording::Finish() {
   Status();  // counts final
   const int64_t busy = m_Dropped.load(), early = m_DroppedEarly.load(), failed = m_DroppedFailed.load();
   const int64_t down = m_DroppedWhileDown.load() + m_LostInOutput.load();
-  std::string line = fmt::format("[MediaCodec] stopped {}: {} frames, {} dropped ({} with the encoder behind, {} "
-                                 "faster than the frame rate",
-                                 shown, frames, busy + early + down + failed, busy, early);
+  std::string line = fmt::format(
+      "[MediaCodec] stopped {}: {} frames, {} dropped ({} with the encoder behind, {} "
+      "faster than the frame rate",
+      shown, frames, busy + early + down + failed, busy, early);
   if (m_Config.codecType == CodecType::Rtmp) line += fmt::format(", {} while the stream was down", down);
   if (failed) line += fmt::format(", {} after the output failed", failed);
   LogInfo(line + ")");
@@ -870,8 +872,8 @@ int32_t Encoder::Start() {
     return 1;
   }
   recording->Begin();
-  LogInfo(fmt::format("[MediaCodec] recording {} x {} at {} fps to {}{}", m_Config.width, m_Config.height,
-                      m_Config.fps, RedactUrl(m_Config.outPutPath), m_FixedStep ? " (fixed-step time)" : ""));
+  LogInfo(fmt::format("[MediaCodec] recording {} x {} at {} fps to {}{}", m_Config.width, m_Config.height, m_Config.fps,
+                      RedactUrl(m_Config.outPutPath), m_FixedStep ? " (fixed-step time)" : ""));
   std::lock_guard rl(m_RecordingMutex);
   m_Recording = std::move(recording);
   return 0;

@@ -59,7 +59,8 @@ std::string RedactUrls(std::string_view input) {
     if (end > sep + 3 && (end == text.size() || text[end] == ' ') && (text[end - 1] == ':' || text[end - 1] == '.'))
       --end;
     out.append(text, i, start - i);
-    out += start == sep ? text.substr(start, end - start) : RedactUrl(std::string_view(text).substr(start, end - start));
+    out +=
+        start == sep ? text.substr(start, end - start) : RedactUrl(std::string_view(text).substr(start, end - start));
     i = end;
   }
   out.append(text, i);

@@ -461,7 +461,8 @@ std::string Output::Finish(int64_t endSample) {
     if (m_FileIo) {
       avio_flush(m_FileIo);
       if (m_FileIo->error < 0 && m_Error.empty())
-        Fail(m_FileErrno ? "writing: " + std::string(std::strerror(m_FileErrno)) : "writing", m_FileErrno ? 0 : m_FileIo->error);
+        Fail(m_FileErrno ? "writing: " + std::string(std::strerror(m_FileErrno)) : "writing",
+             m_FileErrno ? 0 : m_FileIo->error);
     }
     CloseMuxer();
     if (m_Error.empty() && m_VideoFrames > 0) {

@@ -84,7 +84,7 @@ class Output {
   std::vector<uint8_t> m_LinearToSrgb;  // 256 entries when the texture holds linear colour
   std::vector<uint8_t> m_Converted;
   int64_t m_AudioPts = 0;
-  int m_AudioSkip = 0;  // mixed samples still to drop in place of the encoder's priming
+  int m_AudioSkip = 0;   // mixed samples still to drop in place of the encoder's priming
   int m_AudioFaded = 0;  // samples of the fade-in done
   int64_t m_VideoFrames = 0;
   bool m_HeaderWritten = false;

@@ -235,8 +235,8 @@ inline std::vector<float> DecodeAudio(const std::string& path, int rate) {
 
 // The sound of a file as ffmpeg decodes it, as floats (so a sample beyond full scale shows), mono.
 inline std::vector<float> DecodeAudioFloat(const std::string& path, int rate) {
-  std::string raw = Run("ffmpeg -v error -i '" + path + "' -map 0:a:0 -f f32le -ac 1 -ar " + std::to_string(rate) +
-                        " - 2>/dev/null");
+  std::string raw =
+      Run("ffmpeg -v error -i '" + path + "' -map 0:a:0 -f f32le -ac 1 -ar " + std::to_string(rate) + " - 2>/dev/null");
   std::vector<float> out(raw.size() / 4);
   std::memcpy(out.data(), raw.data(), out.size() * 4);
   return out;

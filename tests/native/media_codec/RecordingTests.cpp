@@ -403,7 +403,8 @@ TEST_F(MediaCodecRecording, FixedStepRunsOfTheSameFramesGiveTheSameFile) {
   for (int run = 0; run < 2; ++run) {
     TearDown();
     SetUp();
-    const std::string path = Record(SoundRun{"fixed step", true, 0.06f, 5.0f, 0.3f}, 1.5, "run" + std::to_string(run) + ".mp4");
+    const std::string path =
+        Record(SoundRun{"fixed step", true, 0.06f, 5.0f, 0.3f}, 1.5, "run" + std::to_string(run) + ".mp4");
     md5[run] = MediaCodecTesting::Run("ffmpeg -v error -i '" + path + "' -f framemd5 - 2>/dev/null");
   }
   EXPECT_GT(std::count(md5[0].begin(), md5[0].end(), '\n'), 45 + 20) << "video and sound frames";

@@ -162,7 +162,6 @@ std::vector<int> CornerGreens(const std::string& path) {
   return greens;
 }
 
-
 class MediaCodecStream : public MediaCodecTest {
  protected:
   void SetUp() override {
@@ -322,8 +321,7 @@ TEST_F(MediaCodecStream, AStreamThatDropsIsRetriedWithBackOffAndResumes) {
   })) << AllLog(log);
   ASSERT_TRUE(server.Start()) << "nginx did not start again";
   const auto back = std::chrono::steady_clock::now();
-  ASSERT_TRUE(
-      FeedUntil(scene, m_Handle, 20, [&] { return events.Find(HW_ENCODER_EVENT_RECONNECTED).has_value(); }))
+  ASSERT_TRUE(FeedUntil(scene, m_Handle, 20, [&] { return events.Find(HW_ENCODER_EVENT_RECONNECTED).has_value(); }))
       << AllLog(log);
   const auto reconnected = events.Find(HW_ENCODER_EVENT_RECONNECTED)->at;
   std::printf("[ figures  ] the stream was back %.2f s after nginx (the second attempt comes 3 s after the first)\n",

@@ -126,7 +126,8 @@ TEST_F(AudioMixerTest, TonesBeyondFullScaleKeepTheirShapeAndNeverPassTheCeiling)
   float peak = 0, step = 0, lowest = 1, highest = 0;
   for (size_t f = 1; f < FramesMixed(); ++f) {
     const double t = double(f % 48000) / kRate;
-    const float sum = float(0.8 * std::sin(2 * std::numbers::pi * 440 * t) + 0.8 * std::sin(2 * std::numbers::pi * 1000 * t));
+    const float sum =
+        float(0.8 * std::sin(2 * std::numbers::pi * 440 * t) + 0.8 * std::sin(2 * std::numbers::pi * 1000 * t));
     peak = std::max(peak, std::abs(Left(f)));
     step = std::max(step, std::abs(Left(f) - Left(f - 1)));
     // The output is the sum scaled by a gain between 0 and 1: the same wave, quieter.
