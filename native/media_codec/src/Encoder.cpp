@@ -445,8 +445,9 @@ void Recording::CopyOnRenderThread(int, void* data) {
   std::shared_ptr<Recording> recording = std::move(job.recording);
   const uint64_t texture = job.texture, timestamp = job.timestamp;
   recording->ReleaseJob(job.index);
-  recording->m_PendingCopies.fetch_sub(1);
   recording->Copy(texture, timestamp);
+  // Only now: Stop waits for the render thread while a copy is pending, so none is cut off.
+  recording->m_PendingCopies.fetch_sub(1);
 }
 
 void Recording::DeleteFramebufferOnRenderThread(int, void* data) {
@@ -461,7 +462,10 @@ void Recording::Copy(uint64_t texture, uint64_t timestamp) {
   {
     std::lock_guard lock(m_Mutex);
     if (m_Reserved > 0) --m_Reserved;  // fixed-step time: the slot kept for this copy
-    if (m_Stopping) return;
+    if (m_Stopping) {
+      m_Dropped.fetch_add(1);  // later than the stop
+      return;
+    }
     if (m_Free.empty()) {
       (m_StreamDown ? m_DroppedWhileDown : m_Dropped).fetch_add(1);  // the encoder is behind
       return;
@@ -707,8 +711,12 @@ int32_t Recording::Finish() {
               (*m)->cv.notify_all();
             },
             0, held) == 0) {
+      // In fixed-step time no frame may be lost: as long as the encoder may take.
       std::unique_lock lock(marker->m);
-      marker->cv.wait_for(lock, std::chrono::seconds(2), [&] { return marker->reached; });
+      marker->cv.wait_for(
+          lock,
+          m_Offline ? std::max<std::chrono::milliseconds>(m_MaxWait, std::chrono::seconds(2)) : std::chrono::seconds(2),
+          [&] { return marker->reached; });
     } else {
       delete held;
     }
