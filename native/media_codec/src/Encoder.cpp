@@ -171,7 +171,7 @@ class Recording : public std::enable_shared_from_this<Recording> {
   void TryReconnect();
   void PullAudio();
   void ReleasePulled();
-  std::string AddPulled(AndroidAudioRecord* record, AudioInput* input);
+  void AddPulled(AndroidAudioRecord* record, AudioInput* input);
   void SetState(int32_t state, int32_t attempt, const std::string& message);
   void Emit(int32_t event, int32_t state, int32_t attempt, const std::string& message);
   void JoinThreads() {
@@ -261,7 +261,7 @@ HWEncoderStatus Recording::Status() {
   return s;
 }
 
-std::string Recording::AddPulled(AndroidAudioRecord* record, AudioInput* input) {
+void Recording::AddPulled(AndroidAudioRecord* record, AudioInput* input) {
   PulledSource p;
   p.record = record;
   p.input = input;
@@ -269,7 +269,6 @@ std::string Recording::AddPulled(AndroidAudioRecord* record, AudioInput* input) 
   p.channels = std::max(1, p.channels);
   p.buffer.resize(size_t(std::max(1, p.rate / 10)) * size_t(p.channels));  // 100 ms a read
   m_Pulled.push_back(std::move(p));
-  return {};
 }
 
 std::string Recording::Open(void* projection) {
@@ -763,7 +762,6 @@ int32_t Recording::Finish() {
     result = 1;
     if (failure.empty()) failure = "the encoder was stuck";
   }
-  Status();  // counts final
   const int64_t busy = m_Dropped.load(), early = m_DroppedEarly.load(), failed = m_DroppedFailed.load();
   const int64_t down = m_DroppedWhileDown.load() + m_LostInOutput.load();
   std::string line = fmt::format(

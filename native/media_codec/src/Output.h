@@ -53,8 +53,6 @@ class Output {
   int64_t FramesLost() const { return m_FramesLost; }
   // A new connection for a lost stream: "" when it is back (its next frame is a key frame).
   std::string Reconnect();
-  // The file being written ("PATH.part"), or "".
-  const std::string& TemporaryPath() const { return m_TempPath; }
 
  private:
   std::string OpenVideo();
