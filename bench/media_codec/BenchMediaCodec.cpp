@@ -308,6 +308,7 @@ void BM_Throughput720pVsFfmpeg(benchmark::State& state) {
       // dropped, so what it writes per second is its throughput.
       uint64_t handle = 0;
       HWEncoderCreate(&handle);
+      std::filesystem::remove(ours);  // a recording never replaces a file
       HWEncoderSetConfigration(handle, Config(ours, true, 1).c_str());
       LogCapture log;
       if (StartPinned(handle) != 0) {

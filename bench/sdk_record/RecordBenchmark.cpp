@@ -114,8 +114,9 @@ int32_t Surface(uint64_t, uint64_t, uint64_t) { return 0; }
 int32_t Audio(uint64_t, const void*, int32_t, int32_t, int32_t, int32_t, int32_t) { return 0; }
 int32_t Volume(uint64_t, int32_t, float) { return 0; }
 int32_t AudioOnly(uint64_t, NativeEncoder::NativeAudioCallback) { return 0; }
+int32_t Clock(uint64_t, int32_t, uint32_t) { return 0; }
 constexpr NativeEncoder::Api kApi{&Create, &Config,    &Projection, &Handle, &Surface, &Audio,
-                                  &Volume, &AudioOnly, &Handle,     &Handle, &Handle};
+                                  &Volume, &AudioOnly, &Handle,     &Handle, &Handle,  &Clock};
 }  // namespace NullCodec
 
 void RecordFrames(benchmark::State& state, bool realCodec) {
@@ -125,6 +126,8 @@ void RecordFrames(benchmark::State& state, bool realCodec) {
     return;
   }
   const std::filesystem::path file = std::filesystem::temp_directory_path() / "lmsdk_bench_record.mp4";
+  std::error_code gone;
+  std::filesystem::remove(file, gone);  // a recording never replaces a file
   NativeEncoder::SetApi(realCodec ? nullptr : &NullCodec::kApi);
   FrameCaptureContext* context = FrameCaptureContextFactory::Create();
   CameraParameters p(CamMode::VideoMode, BlendMode::Blend);

@@ -23,6 +23,7 @@ extern "C" {
 #include "android/PermissionManager.h"
 #include "vexo/Debug.h"
 #include "vexo/NativeInterfaces.h"
+#include "vexo/Time.h"
 #include "vexo/audio/AudioMixer.h"
 
 namespace Android {
@@ -96,30 +97,76 @@ std::vector<int16_t> DecodeWav(const std::string& path, int rate) {
   return out;
 }
 
-// The simulated microphone: the policy's signal, mono, paced by the real clock from its start.
+// The simulated microphone: the policy's signal, mono, from its start on, paced by the real
+// clock or (engine clock) by the frames the engine's mixer renders, at the same rate.
 class MicrophoneRecord final : public AudioRecord {
  public:
-  MicrophoneRecord(MicrophoneSignal signal, std::vector<int16_t> wav)
-      : AudioRecord(kMicrophoneRate, 1), m_Signal(std::move(signal)), m_Wav(std::move(wav)), m_Start(Clock::now()) {}
+  MicrophoneRecord(MicrophoneSignal signal, std::vector<int16_t> wav, bool engineClock)
+      : AudioRecord(kMicrophoneRate, 1),
+        m_Signal(std::move(signal)),
+        m_Wav(std::move(wav)),
+        m_EngineClock(engineClock),
+        m_Start(Clock::now()) {
+    static_assert(Vexo::AudioMixer::kSampleRate == kMicrophoneRate, "one engine frame of sound, one of the microphone");
+    if (m_EngineClock) m_Tap = Vexo::AudioMixer::AddTap([this](const float*, int frames) { OnMix(frames); });
+  }
+  ~MicrophoneRecord() override { RemoveTap(); }
 
   int32_t Read(int16_t* samples, int32_t frames) override {
     if (!samples || frames <= 0) return ANDROID_AUDIO_ERROR_ARGUMENT;
-    auto ready = m_Start + std::chrono::nanoseconds(int64_t((m_Position + frames) * 1e9 / kMicrophoneRate));
+    int64_t ready = 0;
     {
       std::unique_lock lock(m_Mutex);
-      m_Cv.wait_until(lock, ready, [this] { return m_Stopped; });
+      if (m_EngineClock) {
+        m_Cv.wait(lock, [&] { return m_Stopped || m_Made >= m_Position + frames; });
+      } else {
+        auto due = m_Start + std::chrono::nanoseconds(int64_t(double(m_Position + frames) * 1e9 / kMicrophoneRate));
+        m_Cv.wait_until(lock, due, [this] { return m_Stopped; });
+      }
       if (m_Stopped) return 0;
+      ready = m_EngineClock ? std::clamp<int64_t>(m_Made - m_Position, 0, frames) : frames;
     }
-    for (int32_t i = 0; i < frames; ++i) samples[i] = Next();
-    return frames;
+    for (int64_t i = 0; i < ready; ++i) samples[i] = Next();
+    return int32_t(ready);
+  }
+  int32_t ReadAvailable(int16_t* samples, int32_t frames) override {
+    if (!samples || frames < 0) return ANDROID_AUDIO_ERROR_ARGUMENT;
+    int64_t ready = 0;
+    {
+      std::lock_guard lock(m_Mutex);
+      ready = std::clamp<int64_t>(ExistingLocked() - m_Position, 0, frames);
+    }
+    for (int64_t i = 0; i < ready; ++i) samples[i] = Next();
+    return int32_t(ready);
   }
   void Stop() override {
-    std::lock_guard lock(m_Mutex);
-    m_Stopped = true;
-    m_Cv.notify_all();
+    {
+      std::lock_guard lock(m_Mutex);
+      if (!m_Stopped && !m_EngineClock) m_Made = ElapsedFrames();  // the real clock stops here
+      m_Stopped = true;
+      m_Cv.notify_all();
+    }
+    RemoveTap();
   }
 
  private:
+  int64_t ElapsedFrames() const {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - m_Start).count() * kMicrophoneRate /
+           1000000000;
+  }
+  // The frames that exist now (m_Mutex held).
+  int64_t ExistingLocked() const { return m_EngineClock || m_Stopped ? m_Made : ElapsedFrames(); }
+  // Main thread, as the engine mixes a frame: that frame's time of sound exists now.
+  void OnMix(int frames) {
+    std::lock_guard lock(m_Mutex);
+    if (m_Stopped) return;
+    m_Made += frames;
+    m_Cv.notify_all();
+  }
+  void RemoveTap() {
+    int tap = m_Tap.exchange(0);
+    if (tap) Vexo::AudioMixer::RemoveTap(tap);
+  }
   int16_t Next() {
     int64_t n = m_Position++;
     switch (m_Signal.kind) {
@@ -137,10 +184,13 @@ class MicrophoneRecord final : public AudioRecord {
 
   MicrophoneSignal m_Signal;
   std::vector<int16_t> m_Wav;
+  const bool m_EngineClock;
   Clock::time_point m_Start;
-  int64_t m_Position = 0;  // reader thread
+  std::atomic<int> m_Tap{0};
+  int64_t m_Position = 0;  // the reader's
   std::mutex m_Mutex;
   std::condition_variable m_Cv;
+  int64_t m_Made = 0;  // engine clock: frames the mixer has rendered since the open; real clock: at Stop
   bool m_Stopped = false;
 };
 
@@ -168,6 +218,16 @@ class PlaybackCaptureRecord final : public AudioRecord {
     std::copy(m_Ring.begin(), m_Ring.begin() + long(want), samples);
     m_Ring.erase(m_Ring.begin(), m_Ring.begin() + long(want));
     return frames;
+  }
+  int32_t ReadAvailable(int16_t* samples, int32_t frames) override {
+    if (!samples || frames < 0) return ANDROID_AUDIO_ERROR_ARGUMENT;
+    std::lock_guard lock(m_Mutex);
+    if (m_Stopped || m_Projection->IsStopped()) return 0;
+    const size_t n = std::min(size_t(frames), m_Ring.size() / Vexo::AudioMixer::kChannels);
+    const size_t want = n * Vexo::AudioMixer::kChannels;
+    std::copy(m_Ring.begin(), m_Ring.begin() + long(want), samples);
+    m_Ring.erase(m_Ring.begin(), m_Ring.begin() + long(want));
+    return int32_t(n);
   }
   void Stop() override {
     {
@@ -233,13 +293,27 @@ int32_t CRead(AndroidAudioRecord* record, int16_t* samples, int32_t frames) {
     return ANDROID_AUDIO_ERROR_DEVICE;
   }
 }
+int32_t CReadAvailable(AndroidAudioRecord* record, int16_t* samples, int32_t frames) {
+  if (!record) return ANDROID_AUDIO_ERROR_ARGUMENT;
+  try {
+    return Of(record)->ReadAvailable(samples, frames);
+  } catch (...) {
+    return ANDROID_AUDIO_ERROR_DEVICE;
+  }
+}
 void CStop(AndroidAudioRecord* record) {
   if (record) Of(record)->Stop();
 }
 void CRelease(AndroidAudioRecord* record) { delete Of(record); }
 
-const AndroidAudioInterface kInterface = {
-    ANDROID_AUDIO_INTERFACE_VERSION, COpenMicrophone, COpenPlaybackCapture, CGetFormat, CRead, CStop, CRelease};
+const AndroidAudioInterface kInterface = {ANDROID_AUDIO_INTERFACE_VERSION,
+                                          COpenMicrophone,
+                                          COpenPlaybackCapture,
+                                          CGetFormat,
+                                          CRead,
+                                          CStop,
+                                          CRelease,
+                                          CReadAvailable};
 
 }  // namespace
 
@@ -269,7 +343,8 @@ int32_t AudioRecord::OpenMicrophone(std::unique_ptr<AudioRecord>& out) {
     wav = DecodeWav(signal.path, kMicrophoneRate);
     if (wav.empty()) return ANDROID_AUDIO_ERROR_DEVICE;
   }
-  out = std::make_unique<MicrophoneRecord>(std::move(signal), std::move(wav));
+  // The engine's clock mode is set before anything records, so reading it here is safe.
+  out = std::make_unique<MicrophoneRecord>(std::move(signal), std::move(wav), Vexo::Time::inFixedStepMode());
   return ANDROID_AUDIO_OK;
 }
 

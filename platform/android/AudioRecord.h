@@ -4,10 +4,13 @@
 // table of android/android_audio.h, registered with the engine as "android.audio".
 //
 // The microphone opens only when "android.permission.RECORD_AUDIO" was granted and delivers the
-// signal its policy sets (SetMicrophoneSignal), mono at kMicrophoneRate, paced by the real
-// clock. The application-sound capture needs the permission and a projection that is not
-// stopped; it delivers the engine mixer's output tap (stereo at the mixer's rate) as the engine
-// renders it, and ends when the projection is stopped.
+// signal its policy sets (SetMicrophoneSignal), mono at kMicrophoneRate, paced by the engine's
+// clock: the real clock, or, when the engine runs in fixed-step time as the record opens, the
+// samples of each frame's time as the engine's mixer renders that frame (so a run faster than
+// real time records its sound whole, and two runs alike record the same samples). The
+// application-sound capture needs the permission and a projection that is not stopped; it
+// delivers the engine mixer's output tap (stereo at the mixer's rate) as the engine renders it,
+// and ends when the projection is stopped.
 //
 // Threads: open from any thread; one thread reads a record, any thread may Stop it.
 #include <cstdint>
@@ -28,6 +31,9 @@ struct MicrophoneSignal {
 
   static MicrophoneSignal Silence() { return {}; }
   static MicrophoneSignal Tone(float frequency, float level) { return {Kind::Tone, frequency, level, {}}; }
+  // What a glasses microphone picks up of someone speaking: quiet (about -24 dBFS), so that the
+  // recording's microphone factor (5 on some glasses) brings it to a normal level.
+  static constexpr float kGlassesMicrophoneLevel = 0.06f;
   static MicrophoneSignal Wav(std::string path) { return {Kind::WavFile, 0.0f, 0.0f, std::move(path)}; }
 };
 
@@ -52,6 +58,9 @@ class AudioRecord {
   int channelCount() const { return m_Channels; }
   // Blocks until `frames` frames exist or Stop; returns the frames read (0 once stopped).
   virtual int32_t Read(int16_t* samples, int32_t frames) = 0;
+  // Up to `frames` frames of what exists now, without waiting (the microphone: also after Stop,
+  // up to where it stopped).
+  virtual int32_t ReadAvailable(int16_t* samples, int32_t frames) = 0;
   virtual void Stop() = 0;
 
  protected:

@@ -5,8 +5,10 @@
  *     const AndroidAudioInterface* a = vexo->GetInterface(ANDROID_AUDIO_INTERFACE_NAME);
  * Records deliver interleaved signed 16-bit samples at the record's own rate and channel count
  * (GetFormat); the caller converts. Read blocks, as the platform's recorder does, until the
- * samples exist (the microphone runs on the real clock, the application sound as the engine
- * mixes it) or until Stop is called from another thread.
+ * samples exist or until Stop is called from another thread; ReadAvailable (version 2) takes
+ * only what exists now, as the platform's non-blocking read does. The microphone runs on the
+ * engine's clock: the real clock, or in fixed-step time the samples the engine's time calls for
+ * (made as the engine mixes each frame); the application sound comes as the engine mixes it.
  */
 #ifndef ANDROID_AUDIO_H
 #define ANDROID_AUDIO_H
@@ -18,7 +20,7 @@ extern "C" {
 #endif
 
 #define ANDROID_AUDIO_INTERFACE_NAME "android.audio"
-#define ANDROID_AUDIO_INTERFACE_VERSION 1u
+#define ANDROID_AUDIO_INTERFACE_VERSION 2u
 
 /* Results. */
 #define ANDROID_AUDIO_OK 0
@@ -44,6 +46,10 @@ typedef struct AndroidAudioInterface {
   void (*Stop)(AndroidAudioRecord* record);
   /* Frees the record (after its reader has returned). */
   void (*Release)(AndroidAudioRecord* record);
+  /* Version 2. */
+  /* Reads up to `frames` frames of what exists now, without waiting; returns the frames read
+   * (0 when none), or a negative result. Not at the same time as Read on the same record. */
+  int32_t (*ReadAvailable)(AndroidAudioRecord* record, int16_t* samples, int32_t frames);
 } AndroidAudioInterface;
 
 #ifdef __cplusplus

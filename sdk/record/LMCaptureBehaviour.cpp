@@ -1,13 +1,9 @@
 #include "record/LMCaptureBehaviour.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
-
 #include "core/LMDebugger.h"
 #include "record/FrameCaptureContext.h"
 #include "record/ImageEncoder.h"
+#include "vexo/AtomicFile.h"
 #include "vexo/graphics/SystemInfo.h"
 
 namespace LMKernal {
@@ -17,29 +13,10 @@ ImageEncoder* LMCaptureBehaviour::ImageEncoder() const {
 }
 
 bool LMCaptureBehaviour::WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
-  namespace fs = std::filesystem;
-  const fs::path target(path);
-  fs::path temp = target;
-  temp += ".tmp";
-  std::error_code ec;
-  bool ok = false;
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (out) {
-      out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-      out.close();
-      ok = !out.fail();
-    }
-  }
-  if (ok) {
-    fs::rename(temp, target, ec);
-    ok = !ec;
-  }
-  if (!ok) {
-    LMDebugger::Error("[LMCaptureBehaviour] Can not write the photo to {0}", path);
-    fs::remove(temp, ec);
-  }
-  return ok;
+  std::string error;
+  if (Vexo::WriteFileAtomically(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, error)) return true;
+  LMDebugger::Error("[LMCaptureBehaviour] Can not write the photo to {0}: {1}", path, error);
+  return false;
 }
 
 bool LMCaptureBehaviour::Do(int width, int height, PhotoCaptureFileOutputFormat format, const std::string& outpath) {

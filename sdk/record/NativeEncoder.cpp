@@ -6,6 +6,7 @@
 #include "core/LMDebugger.h"
 #include "core/NativeErrorListener.h"
 #include "media_codec.h"
+#include "vexo/Time.h"
 #include "vexo/graphics/NativePlugins.h"
 
 namespace LMKernal {
@@ -109,6 +110,10 @@ void NativeEncoder::SetConfigration(const NativeEncodeConfig& config, void* andr
   const std::string json = config.ToString();
   Check(Native().SetConfigration(m_EncodeHandle, json.c_str()), "SetConfigration");
   Native().SetMediaProjection(m_EncodeHandle, androidMediaProjection);
+  // A fixed-step run is offline: the engine waits for the encoder rather than losing frames.
+  Check(Native().SetClock(m_EncodeHandle,
+                          Vexo::Time::inFixedStepMode() ? HW_ENCODER_CLOCK_FIXED_STEP : HW_ENCODER_CLOCK_REAL, 0),
+        "SetConfigration");
 }
 
 void NativeEncoder::AdjustVolume(RecorderIndex index, float factor) {

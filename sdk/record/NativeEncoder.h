@@ -41,6 +41,7 @@ class NativeEncoder {
     int32_t (*StopOnlyAudioRecorder)(uint64_t handle);
     int32_t (*Stop)(uint64_t handle);
     int32_t (*Destroy)(uint64_t handle);
+    int32_t (*SetClock)(uint64_t handle, int32_t clock, uint32_t max_wait_ms);
   };
   static const Api& DefaultApi();
   // Replaces the native functions (tests); null restores the library's. Not while an instance exists.

@@ -14,7 +14,8 @@ const NativeEncoder::Api& NativeEncoder::DefaultApi() {
                        &HWEncoderStartOnlyAudioRecorder,
                        &HWEncoderStopOnlyAudioRecorder,
                        &HWEncoderStop,
-                       &HWEncoderDestroy};
+                       &HWEncoderDestroy,
+                       &HWEncoderSetClock};
   return api;
 }
 

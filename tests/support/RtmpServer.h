@@ -1,6 +1,7 @@
 #pragma once
 // nginx with its RTMP module on a free loopback port, recording what it receives under
-// `dir`/nginx/rec; stopped (and its recordings closed) by Stop() or when it goes.
+// `dir`/nginx/rec; stopped (and its recordings closed) by Stop() or when it goes, started again
+// on the same port by Start().
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -22,7 +23,9 @@ namespace TestSupport {
 
 class RtmpServer {
  public:
-  explicit RtmpServer(const std::filesystem::path& dir) : m_Dir(dir / "nginx") {
+  // `append`: a stream published again under the same key is added to its recording (nginx's
+  // record_append), as when a publisher reconnects.
+  explicit RtmpServer(const std::filesystem::path& dir, bool append = false) : m_Dir(dir / "nginx") {
     std::filesystem::create_directories(m_Dir / "rec");
     m_Port = FreePort();
     std::ofstream conf(m_Dir / "nginx.conf");
@@ -31,8 +34,14 @@ class RtmpServer {
          << "error_log " << (m_Dir / "error.log").string() << " info;\n"
          << "events { worker_connections 64; }\n"
          << "rtmp { server { listen 127.0.0.1:" << m_Port << "; application live { live on; "
-         << "record all; record_path " << (m_Dir / "rec").string() << "; record_unique off; } } }\n";
+         << "record all; record_path " << (m_Dir / "rec").string() << "; record_unique off; "
+         << (append ? "record_append on; " : "") << "} } }\n";
     conf.close();
+    Start();
+  }
+  // Starts nginx (again, after Stop) on the same port; true once it accepts connections.
+  bool Start() {
+    if (m_Pid > 0) return Ready();
     std::vector<std::string> args = {
         "nginx", "-p", m_Dir.string(), "-c", (m_Dir / "nginx.conf").string(), "-e", (m_Dir / "error.log").string()};
     std::vector<char*> argv;
@@ -40,6 +49,7 @@ class RtmpServer {
     argv.push_back(nullptr);
     if (!m_Port || posix_spawnp(&m_Pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) m_Pid = 0;
     for (int i = 0; i < 300 && m_Pid > 0 && !Accepts(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return Ready();
   }
   ~RtmpServer() { Stop(); }
   RtmpServer(const RtmpServer&) = delete;

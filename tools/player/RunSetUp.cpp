@@ -71,8 +71,10 @@ int SetUpRun(const PlayerOptions& options, LogFile& log, std::string& error) {
   // The log goes to the file; the terminal shows progress and the outcome.
   Vexo::Debug::SetStderrEnabled(false);
   Vexo::Application::SetPlatform(Vexo::RuntimePlatform::Android);
-  // The phone's policy: the microphone hears a 1 kHz tone; --param deny=PERMISSION refuses one.
-  Android::AudioRecord::SetMicrophoneSignal(Android::MicrophoneSignal::Tone(1000.0f, 0.25f));
+  // The phone's policy: the microphone hears a 1 kHz tone as quietly as a glasses microphone
+  // hears speech; --param deny=PERMISSION refuses one.
+  Android::AudioRecord::SetMicrophoneSignal(
+      Android::MicrophoneSignal::Tone(1000.0f, Android::MicrophoneSignal::kGlassesMicrophoneLevel));
   if (auto deny = options.params.find("deny"); deny != options.params.end())
     Android::PermissionManager::SetPolicy(deny->second, false);
   Vexo::Application::SetDebugBuild(false);

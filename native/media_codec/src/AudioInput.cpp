@@ -65,6 +65,7 @@ bool AudioInput::Push(const void* data, int frames, int bytesPerSample, int chan
   int n = swr_convert(m_Swr, out, capacity, in, frames);
   if (n < 0) return false;
   void* planes[1] = {m_Scratch};
+  if (n > 0) m_Received.store(true, std::memory_order_relaxed);
   return av_audio_fifo_write(m_Fifo, planes, n) == n;
 }
 

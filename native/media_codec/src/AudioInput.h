@@ -2,6 +2,7 @@
 // One sound source of a recording: blocks in any integer format, rate and channel count arrive on
 // the producer's thread, are converted by libswresample to mono float at the output rate and wait
 // in a FIFO until the mixer takes them on the encoder thread.
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -26,6 +27,8 @@ class AudioInput {
   void Trim(int keep);
   void Clear();
   int Size();
+  // True once any sample has arrived (a source that never delivers does not hold the mix back).
+  bool Received() const { return m_Received.load(std::memory_order_relaxed); }
 
  private:
   bool Configure(int bytesPerSample, int channels, int sampleRate);
@@ -36,6 +39,7 @@ class AudioInput {
   AVAudioFifo* m_Fifo = nullptr;
   float* m_Scratch = nullptr;
   int m_ScratchSize = 0;
+  std::atomic<bool> m_Received{false};
 };
 
 }  // namespace MediaCodec

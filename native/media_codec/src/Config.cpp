@@ -5,6 +5,8 @@
 #include <cctype>
 #include <nlohmann/json.hpp>
 
+#include "Url.h"
+
 namespace MediaCodec {
 namespace {
 
@@ -42,56 +44,42 @@ std::string GetString(const json& j, const char* key, std::string& out) {
   return {};
 }
 
-// The scheme of a URL ("rtmp" of "rtmp://..."), lower-cased, or "" when there is none.
-std::string SchemeOf(const std::string& path) {
-  if (path.empty() || !std::isalpha(static_cast<unsigned char>(path[0]))) return {};
-  size_t i = 0;
-  while (i < path.size() &&
-         (std::isalnum(static_cast<unsigned char>(path[i])) || path[i] == '+' || path[i] == '-' || path[i] == '.'))
-    ++i;
-  if (i >= path.size() || path[i] != ':') return {};
-  std::string s = path.substr(0, i);
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  return s;
-}
-
-bool HasHost(const std::string& path, size_t schemeLength) {
-  size_t start = schemeLength + 3;
-  if (path.compare(schemeLength, 3, "://") != 0 || start >= path.size()) return false;
-  size_t end = path.find_first_of("/?", start);
-  std::string authority = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
-  size_t at = authority.rfind('@');
-  std::string host = at == std::string::npos ? authority : authority.substr(at + 1);
-  return !host.empty() && host[0] != ':';
-}
-
 }  // namespace
 
 std::string CheckOutputPath(CodecType type, const std::string& path) {
   if (path.empty()) return "\"outPutPath\" is empty";
-  if (path.find('\0') != std::string::npos) return "\"outPutPath\" holds a NUL character";
-  std::string scheme = SchemeOf(path);
+  // A newline would let the address write lines of its own into the log.
+  if (HasControlCharacter(path)) return "\"outPutPath\" holds a control character";
+  const std::string scheme = SchemeOf(path);
+  UrlParts url;
+  std::string e;
   switch (type) {
     case CodecType::Local:
       if (!scheme.empty() && scheme != "file")
         return "\"outPutPath\" scheme '" + scheme + ":' is not allowed for a local file (codecType 0)";
+      if (scheme == "file" && path.compare(4, 3, "://") == 0 && path.compare(7, 1, "/") != 0)
+        return "\"outPutPath\" names a file on another host (file://host/...)";
       if (LocalPath(path).empty()) return "\"outPutPath\" names no file";
+      if (LocalPath(path).back() == '/') return "\"outPutPath\" names a folder, not a file";
       return {};
     case CodecType::Rtmp:
-      if (scheme != "rtmp") return "\"outPutPath\" must be an rtmp:// address for codecType 1";
-      if (!HasHost(path, 4)) return "\"outPutPath\" has no host";
+      if (scheme != "rtmp" || !SplitUrl(path, url)) return "\"outPutPath\" must be an rtmp:// address for codecType 1";
+      if (!(e = CheckHostAndPort(url, false)).empty()) return "\"outPutPath\" " + e;
+      if (url.path.size() < 2) return "\"outPutPath\" names no application (rtmp://host[:port]/app/key)";
       return {};
     case CodecType::Rtp:
-      if (scheme != "rtp") return "\"outPutPath\" must be an rtp:// address for codecType 2";
-      if (!HasHost(path, 3)) return "\"outPutPath\" has no host";
+      if (scheme != "rtp" || !SplitUrl(path, url)) return "\"outPutPath\" must be an rtp:// address for codecType 2";
+      if (!(e = CheckHostAndPort(url, true)).empty()) return "\"outPutPath\" " + e;
       return {};
   }
   return "\"codecType\" is unknown";
 }
 
 std::string LocalPath(const std::string& path) {
-  if (SchemeOf(path) == "file") return path.substr(5);
-  return path;
+  if (SchemeOf(path) != "file") return path;
+  // "file:///abs" and "file:rel" are plain paths; nothing in them is decoded.
+  if (path.compare(5, 2, "//") == 0) return path.substr(7);
+  return path.substr(5);
 }
 
 int ClampAacBitRate(int bitRate, int sampleRate) {

@@ -21,6 +21,9 @@ struct Config {
   int audioSampleRate = 0;
   int audioBitRate = 0;
 
+  // Not a key: set by HWEncoderSetClock (fixed-step time).
+  bool offline = false;
+
   bool HasAudio() const { return addMicphoneAudio || addInternalAudio; }
 };
 

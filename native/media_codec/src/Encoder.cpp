@@ -17,6 +17,8 @@
 #include "Log.h"
 #include "Output.h"
 #include "Platform.h"
+#include "Url.h"
+#include "vexo/audio/PeakLimiter.h"
 
 namespace MediaCodec {
 
@@ -32,11 +34,20 @@ int RingSize(const Config& c) {
 constexpr int kMaxPendingCopies = 8;   // copies queued on the render thread, not yet run
 constexpr double kAudioLatency = 0.2;  // the mix trails the video by this much, so captures keep up
 constexpr double kAudioMaxLead = 0.5;  // a source further ahead than this loses its oldest samples
+// In fixed-step time sources are read with the frames and never run ahead by timing; this only
+// bounds a source that delivers more than its time.
+constexpr double kOfflineMaxLead = 30.0;
+constexpr uint32_t kDefaultMaxWaitMs = 10000;  // fixed-step time: the longest wait for the encoder
 
-int16_t Saturate(float v) {
-  float s = std::clamp(v, -1.0f, 1.0f) * 32767.0f;
-  return int16_t(std::lrint(s));
-}
+// A lost stream is tried again after 1.5 s, then after twice as long each time up to 12 s, at
+// most 8 times (about a minute) before it is given up.
+constexpr double kFirstRetrySeconds = 1.5;
+constexpr double kMaxRetrySeconds = 12.0;
+constexpr int kMaxReconnectAttempts = 8;
+
+using SteadyClock = std::chrono::steady_clock;
+
+int16_t ToPcm16(float v) { return int16_t(std::lrint(std::clamp(v, -1.0f, 1.0f) * 32767.0f)); }
 
 // Reads one phone audio record on its own thread into a sink until stopped.
 class CaptureThread {
@@ -93,16 +104,26 @@ std::string AudioError(int32_t result) {
 }  // namespace
 
 // A running recording: render-thread copies into a ring of pixel buffers, an encoder thread that
-// converts, encodes, mixes the sound and writes, and the capture threads of the sources.
+// converts, encodes, mixes the sound and writes, and the capture threads of the sources (in
+// fixed-step time the sources are read on the caller's thread with each frame instead).
 class Recording : public std::enable_shared_from_this<Recording> {
  public:
-  Recording(const Config& config, const Encoder& owner) : m_Config(config), m_Owner(owner) {}
-  ~Recording() { JoinThreads(); }
+  Recording(const Config& config, Encoder& owner, bool offline, uint32_t maxWaitMs)
+      : m_Config(config),
+        m_Owner(owner),
+        m_Offline(offline),
+        m_MaxWait(std::chrono::milliseconds(maxWaitMs ? maxWaitMs : kDefaultMaxWaitMs)),
+        m_Limiter(config.audioSampleRate) {}
+  ~Recording() {
+    JoinThreads();
+    ReleasePulled();
+  }
 
   // Opens the sources and, for a local file, the output. "" or the reason.
   std::string Open(void* projection);
   void Begin() {
     m_Running = true;
+    SetState(HW_ENCODER_STATE_RECORDING, 0, "");
     m_Thread = std::thread([this] { EncoderMain(); });
   }
   // Main thread: queues the copy of `texture` in stream order.
@@ -113,6 +134,7 @@ class Recording : public std::enable_shared_from_this<Recording> {
   bool WantsAudio() const { return m_Config.HasAudio(); }
   // Finishes the output; 0 or the failure code.
   int32_t Finish();
+  HWEncoderStatus Status();
 
  private:
   struct Slot {
@@ -127,21 +149,39 @@ class Recording : public std::enable_shared_from_this<Recording> {
     uint64_t timestamp = 0;
     int index = 0;
   };
+  // A phone record read on the caller's thread, with the frames (fixed-step time).
+  struct PulledSource {
+    AndroidAudioRecord* record = nullptr;
+    AudioInput* input = nullptr;
+    int rate = 0, channels = 1;
+    std::vector<int16_t> buffer;
+  };
   static_assert(kMaxPendingCopies <= 32, "one bit per copy job");
   int ClaimJob();
   void ReleaseJob(int index) { m_BusyJobs.fetch_and(~(1u << index), std::memory_order_release); }
+  int WaitForRoom();
+  void Stuck();
   static void CopyOnRenderThread(int, void* data);
   static void DeleteFramebufferOnRenderThread(int, void* data);
   void Copy(uint64_t texture, uint64_t timestamp);
   void EncoderMain();
   void EncodeFrame(Slot& slot);
   void MixUpTo(int64_t target, bool final);
+  void AfterWrite();
+  void TryReconnect();
+  void PullAudio();
+  void ReleasePulled();
+  void AddPulled(AndroidAudioRecord* record, AudioInput* input);
+  void SetState(int32_t state, int32_t attempt, const std::string& message);
+  void Emit(int32_t event, int32_t state, int32_t attempt, const std::string& message);
   void JoinThreads() {
     if (m_Thread.joinable()) m_Thread.join();
   }
 
   Config m_Config;
-  const Encoder& m_Owner;
+  Encoder& m_Owner;
+  const bool m_Offline;
+  const std::chrono::milliseconds m_MaxWait;
   std::unique_ptr<Output> m_Output;
   std::atomic<bool> m_Abort{false};
   std::atomic<bool> m_Running{false};
@@ -149,30 +189,87 @@ class Recording : public std::enable_shared_from_this<Recording> {
 
   // Ring: free slots, filled slots in order; guarded by m_Mutex.
   std::mutex m_Mutex;
-  std::condition_variable m_Cv;
+  std::condition_variable m_Cv;      // a slot was filled, or the recording stops
+  std::condition_variable m_FreeCv;  // a slot was freed (fixed-step time waits for it)
   std::vector<Slot> m_Slots;
   std::vector<int> m_Free;
   std::deque<int> m_Filled;
+  int m_Reserved = 0;  // free slots promised to copies queued in fixed-step time
   bool m_Stopping = false;
 
   std::atomic<int> m_PendingCopies{0};
   CopyJob m_Jobs[kMaxPendingCopies];
-  std::atomic<uint32_t> m_BusyJobs{0};     // bit i: m_Jobs[i] is queued or running
-  std::atomic<int64_t> m_Dropped{0};       // for want of a buffer or of room on the render thread
-  std::atomic<int64_t> m_DroppedEarly{0};  // at the position of the frame before
-  GLuint m_Framebuffer = 0;                // render thread
-  GLuint m_AttachedTexture = 0;            // render thread
+  std::atomic<uint32_t> m_BusyJobs{0};                   // bit i: m_Jobs[i] is queued or running
+  std::atomic<int64_t> m_Dropped{0};                     // for want of a buffer or of room on the render thread
+  std::atomic<int64_t> m_DroppedEarly{0};                // at the position of the frame before
+  std::atomic<int64_t> m_DroppedWhileDown{0};            // for want of a buffer while a stream reconnects
+  std::atomic<int64_t> m_DroppedFailed{0};               // after the output failed
+  std::atomic<int64_t> m_Written{0}, m_LostInOutput{0};  // copies of the output's counts
+  std::atomic<bool> m_StreamDown{false};
+  std::atomic<bool> m_Stuck{false};
+  GLuint m_Framebuffer = 0;      // render thread
+  GLuint m_AttachedTexture = 0;  // render thread
 
   // Encoder thread.
   bool m_HaveFirst = false;
   uint64_t m_FirstTimestamp = 0;
   int64_t m_LastIndex = -1;
   int64_t m_AudioSamples = 0;
+  int64_t m_AudioEnd = 0;  // where the sound ends (set by the final mix)
   std::vector<float> m_Mix, m_Take;
+  Vexo::PeakLimiter m_Limiter;
+  bool m_FailureReported = false;
+  // A lost stream: the next attempt and when the loss began.
+  bool m_RetryPending = false;
+  int m_Attempt = 0;
+  SteadyClock::time_point m_NextAttempt, m_LostAt;
+  int64_t m_LostBefore = 0;
+
+  // Caller's thread (fixed-step time).
+  bool m_FirstQueued = false;
+  const AndroidAudioInterface* m_PhoneAudio = nullptr;
+  std::vector<PulledSource> m_Pulled;
 
   std::unique_ptr<AudioInput> m_Mic, m_App, m_Notified;
   std::unique_ptr<CaptureThread> m_MicThread, m_AppThread;
+
+  std::mutex m_StatusMutex;
+  HWEncoderStatus m_Status{};
 };
+
+void Recording::SetState(int32_t state, int32_t attempt, const std::string& message) {
+  std::lock_guard lock(m_StatusMutex);
+  m_Status.state = state;
+  m_Status.attempt = attempt;
+  std::snprintf(m_Status.message, sizeof(m_Status.message), "%s", RedactUrls(message).c_str());
+}
+
+void Recording::Emit(int32_t event, int32_t state, int32_t attempt, const std::string& message) {
+  SetState(state, attempt, message);
+  m_Owner.NotifyStatus(event, Status());
+}
+
+HWEncoderStatus Recording::Status() {
+  HWEncoderStatus s;
+  {
+    std::lock_guard lock(m_StatusMutex);
+    s = m_Status;
+  }
+  s.frames_written = m_Written.load();
+  s.frames_lost = m_DroppedWhileDown.load() + m_LostInOutput.load();
+  s.frames_dropped = m_Dropped.load() + m_DroppedEarly.load() + m_DroppedFailed.load() + s.frames_lost;
+  return s;
+}
+
+void Recording::AddPulled(AndroidAudioRecord* record, AudioInput* input) {
+  PulledSource p;
+  p.record = record;
+  p.input = input;
+  m_PhoneAudio->GetFormat(record, &p.rate, &p.channels);
+  p.channels = std::max(1, p.channels);
+  p.buffer.resize(size_t(std::max(1, p.rate / 10)) * size_t(p.channels));  // 100 ms a read
+  m_Pulled.push_back(std::move(p));
+}
 
 std::string Recording::Open(void* projection) {
   size_t bytes = size_t(m_Config.width) * size_t(m_Config.height) * 4;
@@ -184,15 +281,27 @@ std::string Recording::Open(void* projection) {
   }
   if (m_Config.HasAudio()) {
     const AndroidAudioInterface* audio = PhoneAudio();
+    // In fixed-step time the phone's records are read with each frame, when the phone can read
+    // what exists without waiting; otherwise each has a thread that waits for its samples.
+    const bool pull = m_Offline && audio && audio->version >= 2 && audio->ReadAvailable;
+    m_PhoneAudio = audio;
+    auto attach = [&](AndroidAudioRecord* record, std::unique_ptr<AudioInput>& input,
+                      std::unique_ptr<CaptureThread>& thread) {
+      input = std::make_unique<AudioInput>(m_Config.audioSampleRate);
+      AudioInput* in = input.get();
+      if (pull) {
+        AddPulled(record, in);
+      } else {
+        thread = std::make_unique<CaptureThread>(
+            audio, record, [in](const int16_t* s, int n, int ch, int rate) { in->Push(s, n, 2, ch, rate); });
+      }
+    };
     if (m_Config.addMicphoneAudio) {
       if (!audio) return "the microphone cannot be opened: the phone's audio interface is missing";
       AndroidAudioRecord* record = nullptr;
       int32_t r = audio->OpenMicrophone(&record);
       if (r != ANDROID_AUDIO_OK) return "the microphone cannot be opened: " + AudioError(r);
-      m_Mic = std::make_unique<AudioInput>(m_Config.audioSampleRate);
-      AudioInput* input = m_Mic.get();
-      m_MicThread = std::make_unique<CaptureThread>(
-          audio, record, [input](const int16_t* s, int n, int ch, int rate) { input->Push(s, n, 2, ch, rate); });
+      attach(record, m_Mic, m_MicThread);
     }
     if (m_Config.addInternalAudio) {
       // The application's blocks handed in through NotifyAudioData.
@@ -202,10 +311,7 @@ std::string Recording::Open(void* projection) {
         AndroidAudioRecord* record = nullptr;
         int32_t r = audio->OpenPlaybackCapture(projection, &record);
         if (r != ANDROID_AUDIO_OK) return "the application's sound cannot be captured: " + AudioError(r);
-        m_App = std::make_unique<AudioInput>(m_Config.audioSampleRate);
-        AudioInput* input = m_App.get();
-        m_AppThread = std::make_unique<CaptureThread>(
-            audio, record, [input](const int16_t* s, int n, int ch, int rate) { input->Push(s, n, 2, ch, rate); });
+        attach(record, m_App, m_AppThread);
       } else {
         LogWarning(
             "[MediaCodec] no media projection: only the application sound passed to NotifyAudioData is recorded");
@@ -224,6 +330,26 @@ std::string Recording::Open(void* projection) {
   return {};
 }
 
+void Recording::PullAudio() {
+  for (PulledSource& p : m_Pulled) {
+    const int frames = int(p.buffer.size()) / p.channels;
+    for (;;) {
+      int32_t n = m_PhoneAudio->ReadAvailable(p.record, p.buffer.data(), frames);
+      if (n <= 0) break;
+      p.input->Push(p.buffer.data(), n, 2, p.channels, p.rate);
+      if (n < frames) break;
+    }
+  }
+}
+
+void Recording::ReleasePulled() {
+  for (PulledSource& p : m_Pulled) {
+    m_PhoneAudio->Stop(p.record);
+    m_PhoneAudio->Release(p.record);
+  }
+  m_Pulled.clear();
+}
+
 int Recording::ClaimJob() {
   uint32_t busy = m_BusyJobs.load(std::memory_order_relaxed);
   for (;;) {
@@ -236,13 +362,62 @@ int Recording::ClaimJob() {
   }
 }
 
+// Fixed-step time: a copy job and a free buffer for this frame, waiting for them as long as the
+// encoder is busy (bounded). The job's index, or -1 when the encoder is stuck.
+int Recording::WaitForRoom() {
+  const auto deadline = SteadyClock::now() + m_MaxWait;
+  int index;
+  // Copies run on the render thread, at most a frame behind: a job is free again soon.
+  while ((index = ClaimJob()) < 0) {
+    if (SteadyClock::now() >= deadline) {
+      Stuck();
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  std::unique_lock lock(m_Mutex);
+  if (!m_FreeCv.wait_until(lock, deadline, [this] { return m_Stopping || int(m_Free.size()) > m_Reserved; })) {
+    lock.unlock();
+    ReleaseJob(index);
+    Stuck();
+    return -1;
+  }
+  ++m_Reserved;
+  return index;
+}
+
+void Recording::Stuck() {
+  if (m_Stuck.exchange(true)) return;
+  m_Abort = true;  // a write or connect that blocks gives up, so Stop can finish
+  const std::string e =
+      fmt::format("the encoder took no frame for {} ms in fixed-step time: the recording to {} is ended",
+                  m_MaxWait.count(), RedactUrl(m_Config.outPutPath));
+  LogError("[MediaCodec] " + e);
+  Emit(HW_ENCODER_EVENT_FAILED, HW_ENCODER_STATE_FAILED, 0, e);
+}
+
 int32_t Recording::QueueCopy(uint64_t texture, uint64_t timestamp) {
   const VexoPluginInterface* vexo = Engine();
-  if (!vexo || !m_Running) return 1;
-  const int index = ClaimJob();
-  if (index < 0) {
-    m_Dropped.fetch_add(1);  // the render thread is that many copies behind
-    return 0;
+  if (!vexo || !m_Running || m_Stuck) return 1;
+  int index;
+  // Fixed-step time: the sound up to this frame, read where the frames come from (the same
+  // frames, the same sound).
+  if (m_Offline) PullAudio();
+  // Sound from before the first frame belongs to no frame: the sound starts with it.
+  if (!m_FirstQueued) {
+    m_FirstQueued = true;
+    for (auto* in : {m_Mic.get(), m_App.get(), m_Notified.get()})
+      if (in) in->Clear();
+  }
+  if (m_Offline) {
+    index = WaitForRoom();
+    if (index < 0) return 1;
+  } else {
+    index = ClaimJob();
+    if (index < 0) {
+      m_Dropped.fetch_add(1);  // the render thread is that many copies behind
+      return 0;
+    }
   }
   m_PendingCopies.fetch_add(1);
   CopyJob& job = m_Jobs[index];
@@ -254,6 +429,10 @@ int32_t Recording::QueueCopy(uint64_t texture, uint64_t timestamp) {
     job.recording.reset();
     m_PendingCopies.fetch_sub(1);
     ReleaseJob(index);
+    if (m_Offline) {
+      std::lock_guard lock(m_Mutex);
+      --m_Reserved;
+    }
     return 1;
   }
   return 0;
@@ -265,8 +444,9 @@ void Recording::CopyOnRenderThread(int, void* data) {
   std::shared_ptr<Recording> recording = std::move(job.recording);
   const uint64_t texture = job.texture, timestamp = job.timestamp;
   recording->ReleaseJob(job.index);
-  recording->m_PendingCopies.fetch_sub(1);
   recording->Copy(texture, timestamp);
+  // Only now: Stop waits for the render thread while a copy is pending, so none is cut off.
+  recording->m_PendingCopies.fetch_sub(1);
 }
 
 void Recording::DeleteFramebufferOnRenderThread(int, void* data) {
@@ -280,9 +460,13 @@ void Recording::Copy(uint64_t texture, uint64_t timestamp) {
   int slot;
   {
     std::lock_guard lock(m_Mutex);
-    if (m_Stopping) return;
+    if (m_Reserved > 0) --m_Reserved;  // fixed-step time: the slot kept for this copy
+    if (m_Stopping) {
+      m_Dropped.fetch_add(1);  // later than the stop
+      return;
+    }
     if (m_Free.empty()) {
-      m_Dropped.fetch_add(1);  // the encoder is behind
+      (m_StreamDown ? m_DroppedWhileDown : m_Dropped).fetch_add(1);  // the encoder is behind
       return;
     }
     slot = m_Free.back();
@@ -307,6 +491,7 @@ void Recording::Copy(uint64_t texture, uint64_t timestamp) {
   std::lock_guard lock(m_Mutex);
   if (!ok) {
     m_Free.push_back(slot);
+    m_FreeCv.notify_all();
     m_Dropped.fetch_add(1);
     static std::atomic<bool> s_Logged{false};
     if (!s_Logged.exchange(true))
@@ -326,23 +511,53 @@ void Recording::EncoderMain() {
       auto output = std::make_unique<Output>();
       output->Open(m_Config, &m_Abort);  // a failure stays in the output, for Finish to report
       m_Output = std::move(output);
+      AfterWrite();
     }
     for (;;) {
-      int slot;
+      int slot = -1;
+      bool retry = false;
       {
         std::unique_lock lock(m_Mutex);
-        m_Cv.wait(lock, [this] { return m_Stopping || !m_Filled.empty(); });
-        if (m_Filled.empty()) break;
-        slot = m_Filled.front();
-        m_Filled.pop_front();
+        auto ready = [this] { return m_Stopping || !m_Filled.empty(); };
+        if (m_RetryPending) {
+          m_Cv.wait_until(lock, m_NextAttempt, ready);
+          retry = !m_Stopping && SteadyClock::now() >= m_NextAttempt;
+        } else {
+          m_Cv.wait(lock, ready);
+        }
+        if (!m_Filled.empty()) {
+          slot = m_Filled.front();
+          m_Filled.pop_front();
+        } else if (m_Stopping) {
+          break;
+        }
       }
+      if (retry) TryReconnect();
+      if (slot < 0) continue;
       EncodeFrame(m_Slots[size_t(slot)]);
-      std::lock_guard lock(m_Mutex);
-      m_Free.push_back(slot);
+      {
+        std::lock_guard lock(m_Mutex);
+        m_Free.push_back(slot);
+      }
+      m_FreeCv.notify_all();
+      AfterWrite();
     }
     if (m_HaveFirst && m_Config.HasAudio()) {
-      int64_t end = (m_LastIndex + 1) * m_Config.audioSampleRate / m_Config.fps;
-      MixUpTo(end, true);
+      // The sound ends within the last frame: where the sources' sound ends (the one that
+      // delivered least), so nothing is padded with silence, but not before the frame starts.
+      const int64_t rate = m_Config.audioSampleRate, fps = m_Config.fps;
+      const int64_t start = (m_LastIndex * rate + fps - 1) / fps, end = (m_LastIndex + 1) * rate / fps;
+      // On the real clock a capture thread delivers what the last frame's time holds within a
+      // moment (a read or two): it gets that moment, bounded.
+      const auto until = SteadyClock::now() + std::chrono::milliseconds(250);
+      for (auto [in, live] : {std::pair{m_Mic.get(), bool(m_MicThread)}, std::pair{m_App.get(), bool(m_AppThread)}})
+        while (in && live && in->Received() && m_AudioSamples + in->Size() < start && SteadyClock::now() < until)
+          std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      int64_t delivered = end;
+      for (AudioInput* in : {m_Mic.get(), m_App.get(), m_Notified.get()})
+        if (in && in->Received()) delivered = std::min(delivered, m_AudioSamples + in->Size());
+      m_AudioEnd = std::clamp(delivered, start, end);
+      MixUpTo(m_AudioEnd, true);
     }
   } catch (const std::exception& e) {
     LogError(fmt::format("[MediaCodec] the encoder thread failed: {}", e.what()));
@@ -351,13 +566,76 @@ void Recording::EncoderMain() {
   }
 }
 
+// Encoder thread, after the output was written to: a stream that just dropped, a failure.
+void Recording::AfterWrite() {
+  if (!m_Output) return;
+  m_Written = m_Output->VideoFramesWritten();
+  m_LostInOutput = m_Output->FramesLost();
+  if (m_Output->Failed() && !m_FailureReported) {
+    m_FailureReported = true;
+    Emit(HW_ENCODER_EVENT_FAILED, HW_ENCODER_STATE_FAILED, 0, m_Output->Error());
+    return;
+  }
+  if (m_Output->Lost() && !m_RetryPending && !m_FailureReported) {
+    m_RetryPending = true;
+    m_StreamDown = true;
+    m_Attempt = 0;
+    m_LostAt = SteadyClock::now();
+    m_LostBefore = m_DroppedWhileDown.load() + m_LostInOutput.load();
+    m_NextAttempt =
+        m_LostAt + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(kFirstRetrySeconds));
+    const std::string e = fmt::format("stream {} lost ({}): frames are dropped until it is back; retrying in {} s",
+                                      RedactUrl(m_Config.outPutPath), m_Output->LostReason(), kFirstRetrySeconds);
+    LogWarning("[MediaCodec] " + e);
+    Emit(HW_ENCODER_EVENT_STREAM_LOST, HW_ENCODER_STATE_RECONNECTING, 1, e);
+  }
+}
+
+void Recording::TryReconnect() {
+  ++m_Attempt;
+  const std::string url = RedactUrl(m_Config.outPutPath);
+  LogInfo(fmt::format("[MediaCodec] reconnecting to {} (attempt {} of {})", url, m_Attempt, kMaxReconnectAttempts));
+  Emit(HW_ENCODER_EVENT_RECONNECTING, HW_ENCODER_STATE_RECONNECTING, m_Attempt,
+       fmt::format("reconnecting to {} (attempt {} of {})", url, m_Attempt, kMaxReconnectAttempts));
+  const std::string e = m_Output->Reconnect();
+  if (e.empty()) {
+    m_RetryPending = false;
+    const double down = std::chrono::duration<double>(SteadyClock::now() - m_LostAt).count();
+    const int64_t lost = m_DroppedWhileDown.load() + m_LostInOutput.load() - m_LostBefore;
+    const std::string m = fmt::format(
+        "stream {} is back after {:.1f} s (attempt {} of {}): {} frames dropped while "
+        "it was down",
+        url, down, m_Attempt, kMaxReconnectAttempts, lost);
+    LogInfo("[MediaCodec] " + m);
+    {
+      std::lock_guard lock(m_StatusMutex);
+      ++m_Status.reconnects;
+    }
+    Emit(HW_ENCODER_EVENT_RECONNECTED, HW_ENCODER_STATE_RECORDING, 0, m);
+    m_StreamDown = false;
+    return;
+  }
+  if (m_Attempt >= kMaxReconnectAttempts) {
+    m_RetryPending = false;
+    m_FailureReported = true;
+    const std::string m =
+        fmt::format("stream {} is given up: {} attempts to reconnect failed (the last: {})", url, m_Attempt, e);
+    LogError("[MediaCodec] " + m);
+    Emit(HW_ENCODER_EVENT_FAILED, HW_ENCODER_STATE_FAILED, 0, m);
+    return;
+  }
+  const double delay = std::min(kMaxRetrySeconds, kFirstRetrySeconds * double(1 << m_Attempt));
+  m_NextAttempt =
+      SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(delay));
+  LogWarning(fmt::format("[MediaCodec] reconnecting to {} failed ({}): next attempt in {} s", url, e, delay));
+  SetState(HW_ENCODER_STATE_RECONNECTING, m_Attempt + 1,
+           fmt::format("reconnecting to {} failed ({}): next attempt in {} s", url, e, delay));
+}
+
 void Recording::EncodeFrame(Slot& slot) {
   if (!m_HaveFirst) {
     m_HaveFirst = true;
     m_FirstTimestamp = slot.timestamp;
-    // Sound from before the first frame belongs to no frame.
-    for (auto* in : {m_Mic.get(), m_App.get(), m_Notified.get()})
-      if (in) in->Clear();
   }
   int64_t index;
   if (m_Config.useStepTime) {
@@ -371,7 +649,10 @@ void Recording::EncodeFrame(Slot& slot) {
     return;
   }
   m_LastIndex = index;
-  if (m_Output && !m_Output->Failed()) m_Output->WriteVideo(slot.pixels.data(), index);
+  if (m_Output && !m_Output->Failed())
+    m_Output->WriteVideo(slot.pixels.data(), index);
+  else
+    m_DroppedFailed.fetch_add(1);  // the output is gone
   if (m_Config.HasAudio()) {
     double videoSeconds = double(index + 1) / m_Config.fps - kAudioLatency;
     if (videoSeconds > 0) MixUpTo(int64_t(videoSeconds * m_Config.audioSampleRate), false);
@@ -395,18 +676,21 @@ void Recording::MixUpTo(int64_t target, bool final) {
       int got = s.input->Take(m_Take.data(), n);
       for (int i = 0; i < got; ++i) m_Mix[size_t(i)] += m_Take[size_t(i)] * s.volume;
     }
-    for (float& v : m_Mix) v = std::clamp(v, -1.0f, 1.0f);
+    // A sum beyond full scale is brought down smoothly, never clipped.
+    m_Limiter.Process(m_Mix.data(), n, 1);
     if (m_Output && !m_Output->Failed()) m_Output->WriteAudio(m_Mix.data(), n);
     m_AudioSamples += n;
   }
   if (!final) {
-    int keep = int((kAudioLatency + kAudioMaxLead) * rate);
+    int keep = int(((m_Offline ? kOfflineMaxLead : kAudioMaxLead) + kAudioLatency) * rate);
     for (const Source& s : sources)
       if (s.input) s.input->Trim(keep);
   }
 }
 
 int32_t Recording::Finish() {
+  // Fixed-step time: the sound up to the stop, read here as with each frame.
+  if (m_Offline && m_FirstQueued) PullAudio();
   // Frames handed over before the stop are copied first: wait for the render thread to reach
   // this point of the stream (not on the render thread itself, where they already ran).
   const VexoPluginInterface* vexo = Engine();
@@ -426,8 +710,12 @@ int32_t Recording::Finish() {
               (*m)->cv.notify_all();
             },
             0, held) == 0) {
+      // In fixed-step time no frame may be lost: as long as the encoder may take.
       std::unique_lock lock(marker->m);
-      marker->cv.wait_for(lock, std::chrono::seconds(2), [&] { return marker->reached; });
+      marker->cv.wait_for(
+          lock,
+          m_Offline ? std::max<std::chrono::milliseconds>(m_MaxWait, std::chrono::seconds(2)) : std::chrono::seconds(2),
+          [&] { return marker->reached; });
     } else {
       delete held;
     }
@@ -437,11 +725,13 @@ int32_t Recording::Finish() {
     m_Stopping = true;
   }
   m_Cv.notify_all();
+  m_FreeCv.notify_all();
   JoinThreads();
   m_Running = false;
   // The sources stop after the final mix, which reads them up to the end.
   m_MicThread.reset();
   m_AppThread.reset();
+  ReleasePulled();
   // The framebuffer belongs to the render thread: it goes there, after every copy (a copy that
   // runs later sees m_Stopping and makes none).
   if (vexo) {
@@ -449,25 +739,44 @@ int32_t Recording::Finish() {
     if (vexo->RunOnRenderThreadWithData(&Recording::DeleteFramebufferOnRenderThread, 0, job) != 0) delete job;
   }
   int32_t result = 0;
+  const std::string shown = RedactUrl(m_Config.outPutPath);
   int64_t frames = m_Output ? m_Output->VideoFramesWritten() : 0;
+  std::string failure;
   if (!m_Output) {
     result = 1;
   } else {
-    std::string e = m_Output->Finish();  // a failure was logged when it happened
-    if (!e.empty()) {
+    const int64_t endSample = m_AudioEnd;
+    const bool hadFrames = frames > 0 || m_Output->FramesLost() > 0;
+    failure = m_Output->Finish(endSample);  // a failure was logged when it happened
+    m_Written = m_Output->VideoFramesWritten();
+    m_LostInOutput = m_Output->FramesLost();
+    if (!failure.empty()) {
       result = 1;
-    } else if (frames == 0) {
+    } else if (!hadFrames) {
       result = 1;
-      LogError(fmt::format("[MediaCodec] no frame was recorded to {}", m_Config.outPutPath));
-      if (m_Config.codecType == CodecType::Local && m_Output->CreatedFile())
-        unlink(LocalPath(m_Config.outPutPath).c_str());
+      failure = "no frame was recorded";
+      LogError(fmt::format("[MediaCodec] no frame was recorded to {}", shown));
     }
   }
-  int64_t busy = m_Dropped.load(), early = m_DroppedEarly.load();
-  LogInfo(
-      fmt::format("[MediaCodec] stopped {}: {} frames, {} dropped ({} with the encoder behind, {} faster than "
-                  "the frame rate)",
-                  m_Config.outPutPath, frames, busy + early, busy, early));
+  if (m_Stuck) {
+    result = 1;
+    if (failure.empty()) failure = "the encoder was stuck";
+  }
+  const int64_t busy = m_Dropped.load(), early = m_DroppedEarly.load(), failed = m_DroppedFailed.load();
+  const int64_t down = m_DroppedWhileDown.load() + m_LostInOutput.load();
+  std::string line = fmt::format(
+      "[MediaCodec] stopped {}: {} frames, {} dropped ({} with the encoder behind, {} "
+      "faster than the frame rate",
+      shown, frames, busy + early + down + failed, busy, early);
+  if (m_Config.codecType == CodecType::Rtmp) line += fmt::format(", {} while the stream was down", down);
+  if (failed) line += fmt::format(", {} after the output failed", failed);
+  LogInfo(line + ")");
+  {
+    std::lock_guard lock(m_StatusMutex);
+    m_Status.state = result == 0 ? HW_ENCODER_STATE_IDLE : HW_ENCODER_STATE_FAILED;
+    m_Status.attempt = 0;
+    if (!failure.empty()) std::snprintf(m_Status.message, sizeof(m_Status.message), "%s", RedactUrls(failure).c_str());
+  }
   RemoveSecrets(m_Config.outPutPath);
   return result;
 }
@@ -483,14 +792,59 @@ std::shared_ptr<Recording> Encoder::CurrentRecording() {
 int32_t Encoder::SetConfiguration(const char* json) {
   Config config;
   std::string e = ParseConfig(json, config);
+  std::lock_guard lock(m_Mutex);
   if (!e.empty()) {
     LogError("[MediaCodec] HWEncoderSetConfigration refused: " + e);
+    // The next start must not record to where an earlier configuration pointed.
+    m_Refused = e;
     return 2;
   }
-  std::lock_guard lock(m_Mutex);
   m_Config = std::move(config);
   m_Configured = true;
+  m_Refused.clear();
   return 0;
+}
+
+int32_t Encoder::SetClock(int32_t clock, uint32_t maxWaitMs) {
+  if (clock != HW_ENCODER_CLOCK_REAL && clock != HW_ENCODER_CLOCK_FIXED_STEP) return 2;
+  std::lock_guard lock(m_Mutex);
+  m_FixedStep = clock == HW_ENCODER_CLOCK_FIXED_STEP;
+  m_MaxWaitMs = maxWaitMs;
+  return 0;
+}
+
+void Encoder::SetStatusCallback(HWEncoderStatusCallback callback, void* userData) {
+  std::lock_guard lock(m_CallbackMutex);
+  m_Callback = callback;
+  m_CallbackData = userData;
+}
+
+void Encoder::NotifyStatus(int32_t event, const HWEncoderStatus& status) {
+  HWEncoderStatusCallback callback;
+  void* data;
+  {
+    std::lock_guard lock(m_CallbackMutex);
+    callback = m_Callback;
+    data = m_CallbackData;
+  }
+  if (!callback) return;
+  try {
+    callback(m_Handle, event, &status, data);
+  } catch (...) {
+    LogError("[MediaCodec] the status callback failed");
+  }
+}
+
+HWEncoderStatus Encoder::GetStatus() {
+  std::shared_ptr<Recording> r = CurrentRecording();
+  if (!r) {
+    std::lock_guard lock(m_RecordingMutex);
+    r = m_LastRecording;
+  }
+  if (r) return r->Status();
+  HWEncoderStatus none{};
+  none.state = HW_ENCODER_STATE_IDLE;
+  return none;
 }
 
 int32_t Encoder::Start() {
@@ -498,6 +852,10 @@ int32_t Encoder::Start() {
   if (CurrentRecording()) {
     LogWarning("[MediaCodec] HWEncoderStart: already recording");
     return 1;
+  }
+  if (!m_Refused.empty()) {
+    LogError("[MediaCodec] HWEncoderStart: the last configuration was refused (" + m_Refused + ")");
+    return 2;
   }
   if (!m_Configured) {
     LogError("[MediaCodec] HWEncoderStart: no configuration was set");
@@ -511,15 +869,17 @@ int32_t Encoder::Start() {
     LogError("[MediaCodec] HWEncoderStart: the engine has not loaded the library (no render-thread interface)");
     return 1;
   }
-  auto recording = std::make_shared<Recording>(m_Config, *this);
+  Config config = m_Config;
+  config.offline = m_FixedStep;
+  auto recording = std::make_shared<Recording>(config, *this, m_FixedStep, m_MaxWaitMs);
   std::string e = recording->Open(m_Projection.load());
   if (!e.empty()) {
     LogError("[MediaCodec] HWEncoderStart failed: " + e);
     return 1;
   }
   recording->Begin();
-  LogInfo(fmt::format("[MediaCodec] recording {} x {} at {} fps to {}", m_Config.width, m_Config.height, m_Config.fps,
-                      m_Config.outPutPath));
+  LogInfo(fmt::format("[MediaCodec] recording {} x {} at {} fps to {}{}", m_Config.width, m_Config.height, m_Config.fps,
+                      RedactUrl(m_Config.outPutPath), m_FixedStep ? " (fixed-step time)" : ""));
   std::lock_guard rl(m_RecordingMutex);
   m_Recording = std::move(recording);
   return 0;
@@ -558,7 +918,10 @@ int32_t Encoder::Stop() {
     r = std::move(m_Recording);
   }
   if (!r) return 0;
-  return r->Finish();
+  int32_t result = r->Finish();
+  std::lock_guard rl(m_RecordingMutex);
+  m_LastRecording = std::move(r);
+  return result;
 }
 
 // Delivers the microphone as 16-bit mono blocks of 20 ms at the configured rate to a callback, on
@@ -566,7 +929,7 @@ int32_t Encoder::Stop() {
 class MicrophoneRecorder {
  public:
   MicrophoneRecorder(const Encoder& owner, int rate, HWEncoderAudioCallback callback)
-      : m_Owner(owner), m_Rate(rate), m_Callback(callback), m_Input(rate) {}
+      : m_Owner(owner), m_Rate(rate), m_Callback(callback), m_Input(rate), m_Limiter(rate) {}
   ~MicrophoneRecorder() { m_Capture.reset(); }
 
   std::string Open() {
@@ -590,7 +953,9 @@ class MicrophoneRecorder {
     while (m_Input.Size() >= block) {
       m_Input.Take(m_Samples.data(), block);
       float volume = m_Owner.Volume(0);
-      for (int i = 0; i < block; ++i) m_Block[size_t(i)] = Saturate(m_Samples[size_t(i)] * volume);
+      for (int i = 0; i < block; ++i) m_Samples[size_t(i)] *= volume;
+      m_Limiter.Process(m_Samples.data(), block, 1);
+      for (int i = 0; i < block; ++i) m_Block[size_t(i)] = ToPcm16(m_Samples[size_t(i)]);
       m_Callback(m_Block.data(), uint32_t(m_Block.size() * sizeof(int16_t)));
     }
   }
@@ -599,6 +964,7 @@ class MicrophoneRecorder {
   int m_Rate;
   HWEncoderAudioCallback m_Callback;
   AudioInput m_Input;
+  Vexo::PeakLimiter m_Limiter;
   std::vector<float> m_Samples;
   std::vector<int16_t> m_Block;
   std::unique_ptr<CaptureThread> m_Capture;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "Config.h"
 #include "media_codec.h"
@@ -19,7 +20,13 @@ class Encoder {
   Encoder();
   ~Encoder();
 
+  void SetHandle(uint64_t handle) { m_Handle = handle; }
   int32_t SetConfiguration(const char* json);
+  int32_t SetClock(int32_t clock, uint32_t maxWaitMs);
+  void SetStatusCallback(HWEncoderStatusCallback callback, void* userData);
+  HWEncoderStatus GetStatus();
+  // A recording's event, to the status callback (on the thread that found it).
+  void NotifyStatus(int32_t event, const HWEncoderStatus& status);
   void SetProjection(void* projection) { m_Projection.store(projection); }
   int32_t Start();
   int32_t UpdateSurface(uint64_t texture, uint64_t timestampNs);
@@ -36,15 +43,23 @@ class Encoder {
   float Volume(int index) const { return m_Volumes[index].load(std::memory_order_relaxed); }
 
  private:
-  std::mutex m_Mutex;  // Start, Stop, configuration, audio-only
+  uint64_t m_Handle = 0;
+  std::mutex m_Mutex;  // Start, Stop, configuration, clock, audio-only
   Config m_Config;
   bool m_Configured = false;
+  std::string m_Refused;  // why the last configuration was refused, until a good one comes
+  bool m_FixedStep = false;
+  uint32_t m_MaxWaitMs = 0;
+  std::mutex m_CallbackMutex;
+  HWEncoderStatusCallback m_Callback = nullptr;
+  void* m_CallbackData = nullptr;
   std::atomic<void*> m_Projection{nullptr};
   std::atomic<float> m_Volumes[2] = {1.0f, 1.0f};
   std::shared_ptr<Recording> CurrentRecording();
   // Guards m_Recording only, so UpdateSurface never waits for a Start or Stop.
   std::mutex m_RecordingMutex;
   std::shared_ptr<Recording> m_Recording;
+  std::shared_ptr<Recording> m_LastRecording;  // for the status after Stop
   std::unique_ptr<MicrophoneRecorder> m_AudioOnly;
 };
 

@@ -1,5 +1,6 @@
 #include "Log.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <map>
@@ -11,6 +12,7 @@ extern "C" {
 }
 
 #include "Platform.h"
+#include "Url.h"
 
 namespace MediaCodec {
 namespace {
@@ -24,56 +26,27 @@ std::map<std::string, int>& Secrets() {
   return *s;
 }
 
-struct UrlParts {
-  std::string scheme, userinfo, host, app, rest;  // rest: after the app (path, query)
-};
-
-// Splits scheme://[userinfo@]host[/app[/rest]][?query].
-bool Split(std::string_view url, UrlParts& p) {
-  size_t sep = url.find("://");
-  if (sep == std::string_view::npos || sep == 0) return false;
-  p.scheme = std::string(url.substr(0, sep));
-  std::string_view tail = url.substr(sep + 3);
-  size_t slash = tail.find_first_of("/?");
-  std::string_view authority = tail.substr(0, slash);
-  std::string_view path = slash == std::string_view::npos ? std::string_view() : tail.substr(slash);
-  size_t at = authority.rfind('@');
-  if (at != std::string_view::npos) {
-    p.userinfo = std::string(authority.substr(0, at));
-    p.host = std::string(authority.substr(at + 1));
-  } else {
-    p.host = std::string(authority);
-  }
-  if (!path.empty() && path[0] == '/') {
-    std::string_view rest = path.substr(1);
-    size_t end = rest.find_first_of("/?");
-    p.app = std::string(rest.substr(0, end));
-    p.rest = end == std::string_view::npos ? std::string() : std::string(rest.substr(end));
-  } else {
-    p.rest = std::string(path);  // a query straight after the host
-  }
-  return true;
-}
-
 }  // namespace
 
-std::string RedactUrl(std::string_view url) {
-  UrlParts p;
-  if (!Split(url, p)) return std::string(url);
-  std::string out = p.scheme + "://";
-  if (!p.userinfo.empty()) out += "***@";
-  out += p.host;
-  if (!p.app.empty()) out += "/" + p.app;
-  if (!p.rest.empty()) out += p.rest[0] == '?' ? "?***" : "/***";
-  return out;
-}
-
-std::string RedactUrls(std::string_view text) {
+std::string RedactUrls(std::string_view input) {
+  // The registered secrets first, longest first: an address cut short by a space in its key
+  // would otherwise show what follows the space.
+  std::string text(input);
+  {
+    std::lock_guard lock(SecretMutex());
+    std::vector<const std::string*> secrets;
+    for (const auto& [secret, count] : Secrets()) secrets.push_back(&secret);
+    std::stable_sort(secrets.begin(), secrets.end(),
+                     [](const std::string* a, const std::string* b) { return a->size() > b->size(); });
+    for (const std::string* secret : secrets)
+      for (size_t at = text.find(*secret); at != std::string::npos; at = text.find(*secret, at + 3))
+        text.replace(at, secret->size(), "***");
+  }
   std::string out;
   size_t i = 0;
   while (i < text.size()) {
     size_t sep = text.find("://", i);
-    if (sep == std::string_view::npos) break;
+    if (sep == std::string::npos) break;
     size_t start = sep;
     while (start > i && (std::isalnum(static_cast<unsigned char>(text[start - 1])) || text[start - 1] == '+' ||
                          text[start - 1] == '-' || text[start - 1] == '.'))
@@ -82,36 +55,47 @@ std::string RedactUrls(std::string_view text) {
     while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end])) && text[end] != '\'' &&
            text[end] != '"' && text[end] != '>' && text[end] != ',')
       ++end;
-    out.append(text.substr(i, start - i));
-    out += start == sep ? std::string(text.substr(start, end - start)) : RedactUrl(text.substr(start, end - start));
+    // A colon or full stop before a space ends the sentence, not the address ("to rtmp://h/a/k: 3 frames").
+    if (end > sep + 3 && (end == text.size() || text[end] == ' ') && (text[end - 1] == ':' || text[end - 1] == '.'))
+      --end;
+    out.append(text, i, start - i);
+    out +=
+        start == sep ? text.substr(start, end - start) : RedactUrl(std::string_view(text).substr(start, end - start));
     i = end;
   }
-  out.append(text.substr(i));
-  std::lock_guard lock(SecretMutex());
-  for (const auto& [secret, count] : Secrets()) {
-    (void)count;
-    for (size_t at = out.find(secret); at != std::string::npos; at = out.find(secret, at + 3))
-      out.replace(at, secret.size(), "***");
-  }
+  out.append(text, i);
   return out;
 }
 
 namespace {
+// What of an output address must never show: user and password, the path after the application,
+// its last element alone (FFmpeg names the stream so), every query value and the fragment.
 std::vector<std::string> SecretsOf(const std::string& url) {
   std::vector<std::string> s;
   UrlParts p;
-  if (!Split(url, p)) return s;
+  if (!SplitUrl(url, p)) return s;
   auto add = [&s](std::string v) {
-    while (!v.empty() && (v.front() == '/' || v.front() == '?')) v.erase(v.begin());
     if (v.size() >= 3) s.push_back(std::move(v));  // shorter ones would hide ordinary text
   };
-  size_t colon = p.userinfo.find(':');
+  const size_t colon = p.userinfo.find(':');
   add(p.userinfo.substr(0, colon));
   if (colon != std::string::npos) add(p.userinfo.substr(colon + 1));
-  add(p.rest);
-  // FFmpeg also names the last path element alone (the stream name).
-  size_t last = p.rest.find_last_of('/');
-  if (last != std::string::npos) add(p.rest.substr(last + 1));
+  const size_t second = p.path.find('/', 1);
+  if (second != std::string::npos) {
+    add(p.path.substr(second + 1));
+    const size_t last = p.path.find_last_of('/');
+    if (last > second) add(p.path.substr(last + 1));
+  }
+  for (size_t start = 0; p.hasQuery && start <= p.query.size();) {
+    size_t end = p.query.find('&', start);
+    if (end == std::string::npos) end = p.query.size();
+    const std::string item = p.query.substr(start, end - start);
+    const size_t eq = item.find('=');
+    add(eq == std::string::npos ? item : item.substr(eq + 1));
+    start = end + 1;
+  }
+  if (p.hasQuery) add(p.query);
+  if (p.hasFragment) add(p.fragment);
   return s;
 }
 }  // namespace

@@ -13,14 +13,13 @@ inline void LogInfo(std::string_view m) { Log(Severity::Info, m); }
 inline void LogWarning(std::string_view m) { Log(Severity::Warning, m); }
 inline void LogError(std::string_view m) { Log(Severity::Error, m); }
 
-// A URL with its user, password and the path after the application name replaced by "***":
-// "rtmp://u:p@host:1935/live/key" -> "rtmp://***@host:1935/live/***".
-std::string RedactUrl(std::string_view url);
-// Every URL inside `text` redacted, and every secret registered with AddSecret replaced.
+// Every URL inside `text` redacted (RedactUrl of Url.h), and every secret registered with
+// AddSecrets replaced by "***".
 std::string RedactUrls(std::string_view text);
 
-// The secret parts of an output URL (user, password, path after the application), hidden in
-// every line until RemoveSecrets with the same URL. Counted, so two outputs may share one.
+// The secret parts of an output URL (user, password, the path after the application, query
+// values), hidden in every line until RemoveSecrets with the same URL. Counted, so two outputs
+// may share one.
 void AddSecrets(const std::string& url);
 void RemoveSecrets(const std::string& url);
 

@@ -1,10 +1,12 @@
 // The C entry points: a table of handles, each an Encoder.
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 
 #include "Encoder.h"
 #include "Log.h"
+#include "Url.h"
 #include "media_codec.h"
 
 namespace {
@@ -62,6 +64,7 @@ int32_t HWEncoderCreate(uint64_t* handle) {
     Handles& t = Table();
     std::lock_guard lock(t.mutex);
     uint64_t h = t.next++;
+    encoder->SetHandle(h);
     t.encoders.emplace(h, std::move(encoder));
     *handle = h;
     return 0;
@@ -125,6 +128,36 @@ int32_t HWEncoderDestroy(uint64_t handle) {
       t.encoders.erase(it);
     }
     return e->Shutdown();
+  });
+}
+
+int32_t HWEncoderSetClock(uint64_t handle, int32_t clock, uint32_t max_wait_ms) {
+  return WithEncoder("HWEncoderSetClock", handle, [&](Encoder& e) { return e.SetClock(clock, max_wait_ms); });
+}
+
+int32_t HWEncoderSetStatusCallback(uint64_t handle, HWEncoderStatusCallback callback, void* user_data) {
+  return WithEncoder("HWEncoderSetStatusCallback", handle, [&](Encoder& e) {
+    e.SetStatusCallback(callback, user_data);
+    return 0;
+  });
+}
+
+int32_t HWEncoderGetStatus(uint64_t handle, HWEncoderStatus* status) {
+  if (!status) return 2;
+  return WithEncoder("HWEncoderGetStatus", handle, [&](Encoder& e) {
+    *status = e.GetStatus();
+    return 0;
+  });
+}
+
+int32_t HWEncoderRedactUrl(const char* url, char* buffer, uint32_t capacity, uint32_t* length) {
+  if (!url || !length) return 2;
+  return Guard("HWEncoderRedactUrl", [&]() -> int32_t {
+    const std::string shown = MediaCodec::RedactUrl(url);
+    *length = uint32_t(shown.size());
+    if (!buffer || capacity <= shown.size()) return 1;
+    std::memcpy(buffer, shown.c_str(), shown.size() + 1);
+    return 0;
   });
 }
 

@@ -1,6 +1,11 @@
 #pragma once
 // One recording's encoders and muxer: RGBA frames -> libswscale -> libx264, mono float samples ->
 // AAC, both into an MP4 file, an FLV stream over RTMP or MPEG-TS over RTP. One thread at a time.
+//
+// A file is written as "PATH.part" beside its target and renamed to PATH (after fsync) only by a
+// successful Finish; what a failure or a kill leaves is the .part file, playable up to its last
+// fragment. A stream whose connection drops is "lost": the encoders go on (so the timeline goes
+// on), packets are dropped until Reconnect opens a new connection.
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -10,6 +15,7 @@
 
 struct AVFormatContext;
 struct AVCodecContext;
+struct AVIOContext;
 struct AVStream;
 struct AVFrame;
 struct AVPacket;
@@ -31,31 +37,42 @@ class Output {
   bool WriteVideo(const uint8_t* rgba, int64_t pts);
   // Mono samples in -1..1, in order; encoded in whole AAC frames.
   bool WriteAudio(const float* samples, int count);
-  // Flushes the encoders, writes the trailer, closes. Returns "" or the reason (also an earlier
-  // write failure).
-  std::string Finish();
+  // Flushes the encoders, writes the trailer, closes and (a file) moves it to its final name.
+  // `endSample` is where the sound must end (the end of the last video frame). Returns "" or the
+  // reason (also an earlier write failure). Without a frame written no file is left.
+  std::string Finish(int64_t endSample);
   bool Failed() const { return !m_Error.empty(); }
   const std::string& Error() const { return m_Error; }
   int64_t VideoFramesWritten() const { return m_VideoFrames; }
   bool HasAudio() const { return m_Audio != nullptr; }
-  // The local file did not exist before Open: only then may a failed recording remove it.
-  bool CreatedFile() const { return m_CreatesFile; }
+
+  // A stream whose connection dropped (not a failure: Reconnect may bring it back).
+  bool Lost() const { return m_Lost; }
+  const std::string& LostReason() const { return m_LostReason; }
+  // Video frames encoded while the stream was lost (not sent).
+  int64_t FramesLost() const { return m_FramesLost; }
+  // A new connection for a lost stream: "" when it is back (its next frame is a key frame).
+  std::string Reconnect();
 
  private:
   std::string OpenVideo();
   std::string OpenAudio();
-  bool Drain(AVCodecContext* codec, AVStream* stream);
+  std::string OpenMuxer();
+  void CloseMuxer();
+  bool Drain(AVCodecContext* codec);
   bool EncodeAudioFrame(int count);
   void Fail(const std::string& what, int err);
+  void Lose(const std::string& what, int err);
+  std::string Commit();
   void Close();
 
   Config m_Config;
   std::string m_Url;
+  const std::atomic<bool>* m_Abort = nullptr;
   AVFormatContext* m_Format = nullptr;
   AVCodecContext* m_Video = nullptr;
   AVCodecContext* m_Audio = nullptr;
-  AVStream* m_VideoStream = nullptr;
-  AVStream* m_AudioStream = nullptr;
+  int m_VideoIndex = -1, m_AudioIndex = -1;  // stream indices in every muxer
   AVFrame* m_VideoFrame = nullptr;
   AVFrame* m_AudioFrame = nullptr;
   AVFrame* m_SourceFrame = nullptr;  // wraps the pixels being converted
@@ -65,12 +82,23 @@ class Output {
   std::vector<uint8_t> m_LinearToSrgb;  // 256 entries when the texture holds linear colour
   std::vector<uint8_t> m_Converted;
   int64_t m_AudioPts = 0;
-  int m_AudioSkip = 0;  // mixed samples still to drop in place of the encoder's priming
+  int m_AudioSkip = 0;   // mixed samples still to drop in place of the encoder's priming
+  int m_AudioFaded = 0;  // samples of the fade-in done
   int64_t m_VideoFrames = 0;
   bool m_HeaderWritten = false;
-  bool m_LocalFileCreated = false;
-  bool m_CreatesFile = false;
   std::string m_Error;
+
+  // A local file: the descriptor of PATH.part and its own I/O context.
+  int m_Fd = -1;
+  std::string m_TempPath, m_FinalPath;
+  AVIOContext* m_FileIo = nullptr;
+  int m_FileErrno = 0;  // the system's reason of the last failed write
+
+  // A stream.
+  bool m_Lost = false;
+  std::string m_LostReason;
+  int64_t m_FramesLost = 0;
+  bool m_ForceKey = false;
 };
 
 }  // namespace MediaCodec

@@ -11,6 +11,7 @@
 #include "vexo/audio/AudioListener.h"
 #include "vexo/audio/AudioRegistry.h"
 #include "vexo/audio/AudioSource.h"
+#include "vexo/audio/PeakLimiter.h"
 
 namespace Vexo {
 
@@ -38,6 +39,7 @@ struct MixerState {
   int nextTap = 0;
   int64_t rendered = 0;  // main thread
   std::vector<float> buffer;
+  PeakLimiter limiter{AudioMixer::kSampleRate};
   bool warnedNoListener = false;
 };
 
@@ -121,7 +123,7 @@ void AudioMixer::Render() {
       Debug::LogWarning("[AudioMixer] There are no audio listeners in the scene: the mix is silent");
     }
     if (listener) s.warnedNoListener = false;
-    for (float& v : s.buffer) v = std::clamp(v, -1.0f, 1.0f);
+    s.limiter.Process(s.buffer.data(), frames, kChannels);
   }
 
   std::lock_guard lock(s.tapMutex);
@@ -147,6 +149,7 @@ void AudioMixer::Install() {
         [] {
           MixerState& s = State();
           s.rendered = 0;
+          s.limiter = PeakLimiter(AudioMixer::kSampleRate);
           s.warnedNoListener = false;
           AudioListener::SetVolume(1.0f);
           AudioListener::SetPause(false);

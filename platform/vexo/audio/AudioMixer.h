@@ -2,7 +2,8 @@
 // The engine's mixer. Once per frame (end of frame, in the player loop) it renders exactly the
 // sound of the frame's unscaled time: after frame n the mix holds round(unscaledTime * kSampleRate)
 // frames, so a fixed-step run always renders the same samples. Sources are summed with their
-// volumes, scaled by the listener volume and clipped to -1..1, in stereo at kSampleRate.
+// volumes and scaled by the listener volume, in stereo at kSampleRate; a sum that would pass
+// full scale is brought down smoothly by a PeakLimiter (never clipped).
 //
 // A tap receives every rendered block on the main thread, right after it is mixed (the phone's
 // application-sound capture reads the mix this way). Render and Install: main thread. Taps may be

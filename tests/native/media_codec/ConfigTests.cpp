@@ -148,6 +148,34 @@ TEST_F(MediaCodecConfig, OnlyTheProtocolsOfTheOutputTypeAreAllowed) {
       {2, "udp://127.0.0.1:5004", false},
       {2, "rtmp://127.0.0.1/live/key", false},
       {2, "pipe:", false},
+      // Destinations: a host, and a port from 1 to 65535 (required for RTP).
+      {2, "rtp://127.0.0.1:abc", false},
+      {2, "rtp://127.0.0.1:0", false},
+      {2, "rtp://127.0.0.1:99999", false},
+      {2, "rtp://127.0.0.1:65535", true},
+      {2, "rtp://127.0.0.1", false},
+      {2, "rtp://127.0.0.1:", false},
+      {2, "rtp://[::1]:5004", true},
+      {2, "rtp://[::1:5004", false},
+      {2, "rtp://ho st:5004", false},
+      {1, "rtmp://127.0.0.1:0/live/key", false},
+      {1, "rtmp://127.0.0.1:99999/live/key", false},
+      {1, "rtmp://127.0.0.1:1x/live/key", false},
+      {1, "rtmp://127.0.0.1:65535/live/key", true},
+      {1, "rtmp://127.0.0.1", false},
+      {1, "rtmp://127.0.0.1/", false},
+      {1, "rtmp://127.0.0.1/live?token=x", true},
+      // Control characters would write lines of their own into the log.
+      {1, "rtmp://127.0.0.1/live/key\nforged", false},
+      {1, "rtmp://127.0.0.1/live/key\r", false},
+      {2, "rtp://127.0.0.1:5004\t", false},
+      {1, "rtmp://127.0.0.1/live/\x7f", false},
+      {0, "/tmp/x\n.mp4", false},
+      // file: is a plain path on this machine.
+      {0, "file:///tmp/x.mp4", true},
+      {0, "file://otherhost/tmp/x.mp4", false},
+      {0, "file://", false},
+      {0, "/tmp/folder/", false},
   };
   Handle e;
   for (const Case& c : cases) {
@@ -158,7 +186,72 @@ TEST_F(MediaCodecConfig, OnlyTheProtocolsOfTheOutputTypeAreAllowed) {
     if (!c.allowed) {
       EXPECT_TRUE(log.Contains(Vexo::LogType::Error, "\"outPutPath\""));
     }
+    // A refused destination also refuses the next start: nothing goes to where an earlier
+    // configuration pointed.
+    ASSERT_EQ(HWEncoderSetConfigration(e.h, Config("/tmp/never-started.mp4").dump().c_str()), 0);
+    if (!c.allowed) {
+      EXPECT_EQ(HWEncoderSetConfigration(e.h, Config(c.path, 320, 240, 30, c.codecType).dump().c_str()), 2);
+      EXPECT_EQ(HWEncoderStart(e.h), 2);
+      EXPECT_TRUE(log.Contains(Vexo::LogType::Error, "the last configuration was refused"));
+    }
   }
+  EXPECT_FALSE(fs::exists("/tmp/never-started.mp4"));
+}
+
+TEST(MediaCodecUrls, ShownAddressesHideCredentialsKeysAndQueryValues) {
+  struct Case {
+    const char* url;
+    const char* shown;
+  };
+  const std::vector<Case> cases = {
+      {"rtmp://127.0.0.1:1935/live/secretKey", "rtmp://127.0.0.1:1935/live/***"},
+      {"rtmp://user:pw@host/live/key?x=1", "rtmp://***@host/live/***?x=***"},
+      {"rtmp://host/live?token=T0k3n", "rtmp://host/live?token=***"},
+      {"rtmp://host/live/ab cd", "rtmp://host/live/***"},
+      {"rtmp://host/live/key?a=1&b=two&Bare", "rtmp://host/live/***?a=***&b=***&***"},
+      {"rtmp://host/live#frag", "rtmp://host/live#***"},
+      {"rtmp://host/live", "rtmp://host/live"},
+      {"rtmp://host/live/", "rtmp://host/live/"},
+      {"rtp://127.0.0.1:5004", "rtp://127.0.0.1:5004"},
+      {"rtp://u@[::1]:5004?localport=7", "rtp://***@[::1]:5004?localport=***"},
+      {"rtmp://host/live/k\nforged", "rtmp://host/live/***"},
+      {"rtmp://ho\nst/live", "rtmp://ho\\x0Ast/live"},
+      {"/sdcard/videos/VID_1.mp4", "/sdcard/videos/VID_1.mp4"},
+      {"/tmp/a\rb.mp4", "/tmp/a\\x0Db.mp4"},
+  };
+  for (const Case& c : cases) {
+    char buffer[256];
+    uint32_t length = 0;
+    ASSERT_EQ(HWEncoderRedactUrl(c.url, buffer, sizeof(buffer), &length), 0) << c.url;
+    EXPECT_EQ(std::string(buffer), c.shown) << c.url;
+    EXPECT_EQ(length, std::strlen(c.shown));
+  }
+  // Too small a buffer: the length it needs, the buffer untouched; null arguments.
+  char small[8] = "unset";
+  uint32_t length = 0;
+  EXPECT_EQ(HWEncoderRedactUrl("rtmp://host/live/key", small, sizeof(small), &length), 1);
+  EXPECT_EQ(length, std::strlen("rtmp://host/live/***"));
+  EXPECT_STREQ(small, "unset");
+  EXPECT_EQ(HWEncoderRedactUrl("rtmp://host/live/key", nullptr, 0, &length), 1);
+  EXPECT_EQ(HWEncoderRedactUrl(nullptr, small, sizeof(small), &length), 2);
+  EXPECT_EQ(HWEncoderRedactUrl("x", small, sizeof(small), nullptr), 2);
+}
+
+TEST_F(MediaCodecHandles, ClockAndStatusCallsCheckTheirArguments) {
+  Handle e;
+  HWEncoderStatus status{};
+  status.state = -1;
+  EXPECT_EQ(HWEncoderGetStatus(e.h, &status), 0);
+  EXPECT_EQ(status.state, HW_ENCODER_STATE_IDLE);
+  EXPECT_EQ(status.frames_written, 0);
+  EXPECT_EQ(HWEncoderGetStatus(e.h, nullptr), 2);
+  EXPECT_EQ(HWEncoderGetStatus(0xdeadbeefull, &status), 2);
+  EXPECT_EQ(HWEncoderSetClock(e.h, HW_ENCODER_CLOCK_FIXED_STEP, 500), 0);
+  EXPECT_EQ(HWEncoderSetClock(e.h, HW_ENCODER_CLOCK_REAL, 0), 0);
+  EXPECT_EQ(HWEncoderSetClock(e.h, 7, 0), 2);
+  EXPECT_EQ(HWEncoderSetClock(0xdeadbeefull, 0, 0), 2);
+  EXPECT_EQ(HWEncoderSetStatusCallback(e.h, nullptr, nullptr), 0);
+  EXPECT_EQ(HWEncoderSetStatusCallback(0xdeadbeefull, nullptr, nullptr), 2);
 }
 
 }  // namespace

@@ -159,6 +159,8 @@ class FeedScene {
     m_Cube = cube->transform();
   }
   uint64_t Texture() const { return uint64_t(reinterpret_cast<uintptr_t>(m_Target->GetNativeTexturePtr())); }
+  // Frames handed to the encoder so far.
+  int FramesFed() const { return m_Frame; }
 
   // Renders frame k of the picture.
   void Frame(int k) {
@@ -230,6 +232,34 @@ inline std::vector<float> DecodeAudio(const std::string& path, int rate) {
   }
   return out;
 }
+
+// The sound of a file as ffmpeg decodes it, as floats (so a sample beyond full scale shows), mono.
+inline std::vector<float> DecodeAudioFloat(const std::string& path, int rate) {
+  std::string raw =
+      Run("ffmpeg -v error -i '" + path + "' -map 0:a:0 -f f32le -ac 1 -ar " + std::to_string(rate) + " - 2>/dev/null");
+  std::vector<float> out(raw.size() / 4);
+  std::memcpy(out.data(), raw.data(), out.size() * 4);
+  return out;
+}
+
+// The amplitude of the tone at `hz` in `count` samples from `start`: the Fourier transform at that
+// frequency under a flat-top window (which reads a tone's level whatever the window's length).
+inline double ToneLevel(const std::vector<float>& samples, size_t start, size_t count, int rate, double hz) {
+  if (start + count > samples.size() || count < 2) return 0.0;
+  double re = 0, im = 0, sum = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const double x = 2.0 * std::numbers::pi * double(i) / double(count - 1);
+    const double w = 0.21557895 - 0.41663158 * std::cos(x) + 0.277263158 * std::cos(2 * x) -
+                     0.083578947 * std::cos(3 * x) + 0.006947368 * std::cos(4 * x);
+    const double phase = 2.0 * std::numbers::pi * hz * double(i) / rate;
+    re += samples[start + i] * w * std::cos(phase);
+    im -= samples[start + i] * w * std::sin(phase);
+    sum += w;
+  }
+  return 2.0 * std::hypot(re, im) / sum;
+}
+
+inline double Db(double ratio) { return 20.0 * std::log10(std::max(ratio, 1e-12)); }
 
 // Amplitude spectrum (flat-top window, so a tone between two bins reads its true level; FFT by
 // libavutil) of `count` samples from `start`: one value per bin of rate / count Hz.

@@ -1,6 +1,7 @@
 // Records the moving test picture to a file until killed or for a number of seconds, with the
 // microphone when asked: media_codec_test_recorder PATH SECONDS [mic|nomic]. Prints "recording"
-// once the first frame was handed over; exits with HWEncoderStop's result.
+// once the first frame was handed over and "second" once a second of frames was written (as the
+// library's status says); exits with HWEncoderStop's result.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -27,7 +28,17 @@ int main(int argc, char** argv) {
   scene.Feed(handle, 1, 30, false);
   std::printf("recording\n");
   std::fflush(stdout);
-  scene.Feed(handle, int(seconds * 30), 30, true);
+  bool told = false;
+  for (int k = 0; k < int(seconds * 30); ++k) {
+    scene.Feed(handle, 1, 30, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(33));
+    HWEncoderStatus status{};
+    if (!told && HWEncoderGetStatus(handle, &status) == 0 && status.frames_written >= 30) {
+      told = true;
+      std::printf("second\n");
+      std::fflush(stdout);
+    }
+  }
   int result = HWEncoderStop(handle);
   HWEncoderDestroy(handle);
   return result;

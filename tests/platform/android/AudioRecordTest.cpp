@@ -2,6 +2,7 @@
 // application's sound through a granted projection, and the C table native code uses.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "vexo/Time.h"
 #include "vexo/audio/AudioClip.h"
 #include "vexo/audio/AudioListener.h"
+#include "vexo/audio/AudioMixer.h"
 #include "vexo/audio/AudioSource.h"
 
 using namespace Android;
@@ -79,6 +81,39 @@ TEST_F(AudioRecordTest, MicrophoneNeedsThePermissionAndPlaysItsPolicy) {
   auto [rate, peak] = Measure(tone, 48000);
   EXPECT_NEAR(rate, 1000, 15);
   EXPECT_NEAR(peak, 0.5, 0.01);
+}
+
+TEST_F(AudioRecordTest, InFixedStepTimeTheMicrophoneDeliversEachFramesTimeAsTheEngineMixesIt) {
+  Grant(true);
+  Vexo::Time::SetFixedStep(1.0f / 60.0f);
+  AudioRecord::SetMicrophoneSignal(MicrophoneSignal::Tone(1000.0f, MicrophoneSignal::kGlassesMicrophoneLevel));
+  std::unique_ptr<AudioRecord> mic;
+  ASSERT_EQ(AudioRecord::OpenMicrophone(mic), ANDROID_AUDIO_OK);
+  std::vector<int16_t> s(48000);
+  // Nothing before the engine has run a frame, however long one waits.
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_EQ(mic->ReadAvailable(s.data(), 48000), 0);
+  // Each frame (1/60 s) makes exactly 800 samples, far faster than the real clock.
+  std::vector<int16_t> all;
+  for (int frame = 0; frame < 120; ++frame) {
+    const int64_t before = Vexo::AudioMixer::FramesRendered();
+    Vexo::Player::Step();
+    const int32_t got = mic->ReadAvailable(s.data(), 48000);
+    EXPECT_EQ(got, Vexo::AudioMixer::FramesRendered() - before) << frame;
+    all.insert(all.end(), s.begin(), s.begin() + std::max(got, 0));
+  }
+  EXPECT_EQ(all.size(), size_t(119 * 800));  // the first frame has no time
+  auto [rate, peak] = Measure(all, 48000);
+  EXPECT_NEAR(rate, 2000, 5);
+  EXPECT_NEAR(peak, MicrophoneSignal::kGlassesMicrophoneLevel, 0.001);
+  // A blocking read waits for the engine's next frame, not for the real clock.
+  std::atomic<int32_t> got{-1};
+  std::thread reader([&] { got = mic->Read(s.data(), 800); });
+  Vexo::Player::Step();
+  reader.join();
+  EXPECT_EQ(got.load(), 800);
+  mic->Stop();
+  EXPECT_EQ(mic->Read(s.data(), 800), 0);
 }
 
 TEST_F(AudioRecordTest, MicrophonePlaysAWavFileAndRefusesABadOne) {
@@ -171,6 +206,12 @@ TEST_F(AudioRecordTest, TheCTableIsRegisteredWithTheEngine) {
   EXPECT_EQ(table->Read(r, nullptr, 48), ANDROID_AUDIO_ERROR_ARGUMENT);
   table->Stop(r);
   EXPECT_EQ(table->Read(r, s, 48), 0);
+  // What existed when it stopped, then nothing.
+  int reads = 0;
+  while (table->ReadAvailable(r, s, 48) == 48 && reads < 100000) ++reads;
+  EXPECT_LT(reads, 100000);
+  EXPECT_EQ(table->ReadAvailable(r, s, 48), 0);
+  EXPECT_EQ(table->ReadAvailable(nullptr, s, 48), ANDROID_AUDIO_ERROR_ARGUMENT);
   table->Release(r);
   EXPECT_EQ(AudioRecord::OpenCount(), 0);
 }

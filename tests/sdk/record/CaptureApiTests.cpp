@@ -124,6 +124,9 @@ TEST_F(PhotoCaptureTest, AFileThatCannotBeWrittenAnswersUnknownErrorAndLeavesNot
                           [&](PhotoCaptureResult r) { result = r.resultType; });
   EXPECT_EQ(result, PhotoCaptureResultType::UnknownError);
   EXPECT_EQ(dir.Files().size(), 1u);
+  // Each failure is logged with the system's reason.
+  EXPECT_EQ(log->Count("Is a directory", LogLevel::Error), 1);
+  EXPECT_EQ(log->Count("No such file or directory", LogLevel::Error), 1);
 }
 
 TEST_F(PhotoCaptureTest, APhotoCutShortByAFullDiskLeavesNoFileUnderAnyName) {

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
@@ -152,54 +155,88 @@ std::vector<std::string> FilesUnder(const fs::path& dir) {
   return names;
 }
 
-TEST(CaptureEndToEnd, RecordingBetweenTwoClicksIsFiveSecondsOfH264WithAacOverTheCameraImage) {
-  TempDir dir;
-  PlayerResult r = RunPlayer(dir.path, "RGBCamera-Record", Sim("RGBCameraRecord_clicks.json"), 7.0, {});
-  ASSERT_EQ(r.status, 0) << r.log.substr(r.log.size() > 3000 ? r.log.size() - 3000 : 0);
-  EXPECT_EQ(Results(r.summary, "StartVideoMode"), std::vector<std::string>{"Success"});
-  EXPECT_EQ(Results(r.summary, "StartRecording"), std::vector<std::string>{"Success"});
-  EXPECT_EQ(Results(r.summary, "StopRecording"), std::vector<std::string>{"Success"});
-  auto files = r.summary["outputs"]["files"];
-  ASSERT_EQ(files.size(), 1u);
-  const std::string video = files[0];
-  EXPECT_EQ(fs::path(video).parent_path(), dir.path / "persistent" / "videos");
-  EXPECT_TRUE(fs::path(video).filename().string().starts_with("VID_"));
-  // The encoder library works in real time: on a loaded machine a fixed-step run can outrun it
-  // and it drops frames (it says how many). Dropped first or last frames shorten the video.
-  int dropped = 0;
-  if (size_t at = r.log.find(" dropped ("); at != std::string::npos) {
-    size_t begin = r.log.rfind(' ', at - 1);
-    dropped = std::atoi(r.log.c_str() + begin + 1);
+// Decoded mono sound at 16 kHz as floats.
+std::vector<float> DecodeSound(const std::string& path) {
+  std::string raw = Run("ffmpeg -v error -i " + Quote(path) + " -map 0:a:0 -f f32le -ac 1 -ar 16000 -");
+  std::vector<float> out(raw.size() / 4);
+  std::memcpy(out.data(), raw.data(), out.size() * 4);
+  return out;
+}
+
+// The level of the tone at `hz` in `count` samples from `start` (the Fourier transform at that
+// frequency under a flat-top window, true for a tone between bins).
+double ToneLevel(const std::vector<float>& s, size_t start, size_t count, double hz) {
+  double re = 0, im = 0, sum = 0;
+  for (size_t i = 0; i < count && start + i < s.size(); ++i) {
+    const double x = 2 * M_PI * double(i) / double(count - 1);
+    const double w = 0.21557895 - 0.41663158 * std::cos(x) + 0.277263158 * std::cos(2 * x) -
+                     0.083578947 * std::cos(3 * x) + 0.006947368 * std::cos(4 * x);
+    re += s[start + i] * w * std::cos(2 * M_PI * hz * double(i) / 16000);
+    im -= s[start + i] * w * std::sin(2 * M_PI * hz * double(i) / 16000);
+    sum += w;
   }
+  return 2 * std::hypot(re, im) / sum;
+}
+
+TEST(CaptureEndToEnd, RecordingBetweenTwoClicksIsFiveSecondsOfH264WithAacOverTheCameraImage) {
+  // The README's fixed-step command, twice: in fixed-step time nothing is dropped and the same
+  // run makes the same file.
+  TempDir dirs[2];
+  std::string videos[2];
+  for (int run = 0; run < 2; ++run) {
+    PlayerResult r = RunPlayer(dirs[run].path, "RGBCamera-Record", Sim("RGBCameraRecord_clicks.json"), 7.0, {});
+    ASSERT_EQ(r.status, 0) << r.log.substr(r.log.size() > 3000 ? r.log.size() - 3000 : 0);
+    EXPECT_EQ(Results(r.summary, "StartVideoMode"), std::vector<std::string>{"Success"});
+    EXPECT_EQ(Results(r.summary, "StartRecording"), std::vector<std::string>{"Success"});
+    EXPECT_EQ(Results(r.summary, "StopRecording"), std::vector<std::string>{"Success"});
+    EXPECT_NE(r.log.find(": 150 frames, 0 dropped"), std::string::npos) << r.log;
+    auto files = r.summary["outputs"]["files"];
+    ASSERT_EQ(files.size(), 1u);
+    videos[run] = files[0];
+    EXPECT_EQ(fs::path(videos[run]).parent_path(), dirs[run].path / "persistent" / "videos");
+    EXPECT_TRUE(fs::path(videos[run]).filename().string().starts_with("VID_"));
+    EXPECT_EQ(FilesUnder(dirs[run].path / "persistent" / "videos").size(), 1u) << "a temporary file was left";
+  }
+  const std::string video = videos[0];
+  const std::string md5 = ::Run("ffmpeg -v error -i " + Quote(video) + " -f framemd5 -");
+  EXPECT_EQ(CountOf(md5, "\n0, "), 150);
+  EXPECT_EQ(md5, ::Run("ffmpeg -v error -i " + Quote(videos[1]) + " -f framemd5 -")) << "two runs differ";
+
   nlohmann::json probe = Probe(video);
-  bool audio = false;
+  double videoDuration = 0, audioDuration = 0;
   for (const auto& s : probe["streams"]) {
     if (s["codec_type"] == "video") {
       EXPECT_EQ(s["codec_name"], "h264");
       EXPECT_EQ(s["width"], W);
       EXPECT_EQ(s["height"], H);
       EXPECT_EQ(s["r_frame_rate"], "30/1");
-      EXPECT_NEAR(std::stod(s["duration"].get<std::string>()), 5.0, (1.0 + dropped) / 30 + 1e-3)
-          << dropped << " dropped";
+      videoDuration = std::stod(s["duration"].get<std::string>());
     }
-    if (s["codec_type"] == "audio") audio = s["codec_name"] == "aac";
+    if (s["codec_type"] == "audio") {
+      EXPECT_EQ(s["codec_name"], "aac");
+      audioDuration = std::stod(s["duration"].get<std::string>());
+    }
   }
-  EXPECT_TRUE(audio);
+  EXPECT_NEAR(videoDuration, 5.0, 1e-3);
+  EXPECT_NEAR(audioDuration, videoDuration, 1.0 / 30) << "sound and picture end apart";
+  // Every camera image, in order, none twice and none missing.
   auto frames = DecodeFrames(video, W, H);
-  // What is kept must still be the camera's images, in order.
-  ASSERT_GE(frames.size(), 90u);
-  EXPECT_GE(int(frames.size()), 149 - dropped);
-  EXPECT_LE(frames.size(), 151u);
-  int64_t last = -1;
-  int rising = 0;
-  for (const auto& f : frames) {
-    const int64_t n = FrameNumber(f, W, H);
-    ASSERT_GE(n, 0) << "no frame number after " << last;
-    rising += n > last;
-    last = n;
-  }
-  EXPECT_EQ(rising, int(frames.size()));
+  ASSERT_EQ(frames.size(), 150u);
+  int64_t first = FrameNumber(frames[0], W, H);
+  for (size_t k = 0; k < frames.size(); ++k) ASSERT_EQ(FrameNumber(frames[k], W, H), first + int64_t(k)) << k;
   EXPECT_TRUE(ShowsTheRedCube(frames[frames.size() / 2]));
+  // The glasses' quiet microphone (1 kHz) at the factor 5 and the scene's 440 Hz tone, both
+  // 0.3: within 1 dB in every 100 ms from the end of the encoder's priming to the end.
+  const std::vector<float> sound = DecodeSound(video);
+  const size_t end = size_t(std::lround(audioDuration * 16000));
+  ASSERT_GE(sound.size(), end);
+  for (size_t start = 1024; start + 1600 <= end; start += 1600) {
+    EXPECT_NEAR(20 * std::log10(ToneLevel(sound, start, 1600, 1000.0) / 0.3), 0.0, 1.0) << start / 16000.0 << " s";
+    EXPECT_NEAR(20 * std::log10(ToneLevel(sound, start, 1600, 440.0) / 0.3), 0.0, 1.0) << start / 16000.0 << " s";
+  }
+  float peak = 0;
+  for (float v : sound) peak = std::max(peak, std::abs(v));
+  EXPECT_LT(peak, 1.0f);
 }
 
 using TestSupport::RtmpServer;
@@ -208,8 +245,8 @@ TEST(CaptureEndToEnd, RecordingToAnRtmpServerKeepsTheKeyOutOfTheLog) {
   TempDir dir;
   RtmpServer server(dir.path);
   ASSERT_TRUE(server.Ready()) << "nginx did not start";
-  const std::string key = "secretStreamKey42";
-  const std::string url = "rtmp://127.0.0.1:" + std::to_string(server.Port()) + "/live/" + key;
+  const std::string key = "secretStreamKey42", token = "tokQ9secret";
+  const std::string url = "rtmp://127.0.0.1:" + std::to_string(server.Port()) + "/live/" + key + "?token=" + token;
   PlayerResult r =
       RunPlayer(dir.path / "out", "RGBCamera-Record", Sim("RGBCameraRecord_clicks.json"), 7.0, {"url=" + url});
   ASSERT_EQ(r.status, 0);
@@ -224,8 +261,10 @@ TEST(CaptureEndToEnd, RecordingToAnRtmpServerKeepsTheKeyOutOfTheLog) {
   }
   EXPECT_TRUE(video);
   EXPECT_TRUE(audio);
-  EXPECT_EQ(r.log.find(key), std::string::npos);
-  EXPECT_EQ(r.summary.dump().find(key), std::string::npos);
+  for (const std::string& secret : {key, token}) {
+    EXPECT_EQ(r.log.find(secret), std::string::npos) << secret;
+    EXPECT_EQ(r.summary.dump().find(secret), std::string::npos) << secret;
+  }
   EXPECT_NE(r.log.find("/live/***"), std::string::npos);
   EXPECT_TRUE(FilesUnder(dir.path / "out" / "persistent" / "videos").empty());
 }

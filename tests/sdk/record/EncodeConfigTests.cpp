@@ -96,10 +96,15 @@ TEST(UrlRedactionTest, KeysAndCredentialsBecomeStars) {
     const char* url;
     const char* shown;
   } cases[] = {{"rtmp://127.0.0.1:1935/live/secretKey", "rtmp://127.0.0.1:1935/live/***"},
-               {"rtmp://user:pw@host/live/key?x=1", "rtmp://***@host/live/***"},
+               {"rtmp://user:pw@host/live/key?x=1", "rtmp://***@host/live/***?x=***"},
+               {"rtmp://host/live?token=T0k", "rtmp://host/live?token=***"},
+               {"rtmp://host/live/ab cd", "rtmp://host/live/***"},
                {"rtmp://host/live", "rtmp://host/live"},
                {"rtp://127.0.0.1:5004", "rtp://127.0.0.1:5004"},
                {"/sdcard/videos/VID_1.mp4", "/sdcard/videos/VID_1.mp4"}};
+  // Longer than the first buffer it tries.
+  const std::string key(2000, 'k');
+  EXPECT_EQ(RedactUrl("rtmp://host/live/" + key + "?t=" + key), "rtmp://host/live/***?t=***");
   for (const Case& c : cases) EXPECT_EQ(RedactUrl(c.url), c.shown) << c.url;
 }
 

@@ -73,6 +73,7 @@ class FakeMediaCodec {
     return m_Audio;
   }
   NativeEncoder::NativeAudioCallback audioCallback = nullptr;
+  std::atomic<int32_t> clock{-1};  // the last clock given to SetClock
   std::atomic<uint64_t> nextHandle{100};
 
  private:
@@ -121,10 +122,14 @@ class FakeMediaCodec {
   static int32_t StopOnlyAudioRecorder(uint64_t h) { return Get().Record("StopOnlyAudioRecorder", h); }
   static int32_t Stop(uint64_t h) { return Get().Record("Stop", h); }
   static int32_t Destroy(uint64_t h) { return Get().Record("Destroy", h); }
+  static int32_t SetClock(uint64_t h, int32_t clock, uint32_t) {
+    Get().clock = clock;
+    return Get().Record("SetClock", h);
+  }
 
   static constexpr NativeEncoder::Api kApi{
       &Create,       &SetConfigration,        &SetMediaProjection,    &Start, &UpdateSurface, &NotifyAudioData,
-      &AdjustVolume, &StartOnlyAudioRecorder, &StopOnlyAudioRecorder, &Stop,  &Destroy};
+      &AdjustVolume, &StartOnlyAudioRecorder, &StopOnlyAudioRecorder, &Stop,  &Destroy,       &SetClock};
   mutable std::mutex m_Lock;
   std::vector<Call> m_Calls;
   std::map<std::string, int32_t> m_Results;

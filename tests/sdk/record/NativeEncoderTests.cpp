@@ -101,7 +101,8 @@ TEST_F(NativeEncoderTest, VideoStartRunsOnTheRenderThreadAndAnswersAfterIt) {
   auto start = std::find_if(calls.begin(), calls.end(), [](auto& c) { return c.name == "Start"; });
   ASSERT_NE(start, calls.end());
   EXPECT_NE(start->thread, std::this_thread::get_id());
-  EXPECT_EQ(fake.Names(), (std::vector<std::string>{"Create", "SetConfigration", "SetMediaProjection", "Start"}));
+  EXPECT_EQ(fake.Names(),
+            (std::vector<std::string>{"Create", "SetConfigration", "SetMediaProjection", "SetClock", "Start"}));
   EXPECT_TRUE(video.Start());  // already started: nothing more
   EXPECT_EQ(fake.Count("Start"), 1);
   video.Release();

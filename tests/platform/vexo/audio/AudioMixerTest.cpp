@@ -1,6 +1,7 @@
 // The engine's sound: clips, sources, the listener, and the mixer's output as its tap sees it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "vexo/audio/AudioListener.h"
 #include "vexo/audio/AudioMixer.h"
 #include "vexo/audio/AudioSource.h"
+#include "vexo/audio/PeakLimiter.h"
 
 namespace Vexo {
 namespace {
@@ -96,24 +98,50 @@ TEST_F(AudioMixerTest, EachFrameRendersExactlyItsTimeAndRunsRepeat) {
   EXPECT_EQ(m_Mix, first);
 }
 
-TEST_F(AudioMixerTest, VolumesSumAndSaturate) {
+TEST_F(AudioMixerTest, VolumesSumAndASumBeyondFullScaleIsLimitedSmoothly) {
   MakeListener();
   auto dc = [](float v, int frames) {
     return AudioClip::Create("dc", std::vector<float>(size_t(frames), v), 1, kRate);
   };
   MakeSource(dc(0.5f, kRate), 0.5f, true)->Play();
   Frames(2);
-  EXPECT_FLOAT_EQ(Left(100), 0.25f);
+  EXPECT_FLOAT_EQ(Left(100), 0.25f);  // below the ceiling: untouched
   MakeSource(dc(0.9f, kRate), 1.0f, true)->Play();
   MakeSource(dc(0.9f, kRate), 1.0f, true)->Play();
   Frames(1);
-  EXPECT_FLOAT_EQ(Left(FramesMixed() - 1), 1.0f);  // 0.25 + 0.9 + 0.9 clipped
-  AudioListener::SetVolume(0.5f);
-  Frames(1);
-  EXPECT_FLOAT_EQ(Left(FramesMixed() - 1), 1.0f);  // (0.25 + 1.8) * 0.5 clipped
+  // 0.25 + 0.9 + 0.9 comes out at the ceiling, not beyond it.
+  EXPECT_FLOAT_EQ(Left(FramesMixed() - 1), PeakLimiter::kCeiling);
   AudioListener::SetVolume(0.1f);
-  Frames(1);
-  EXPECT_NEAR(Left(FramesMixed() - 1), 0.205f, 1e-6f);
+  Frames(120);
+  // 0.205 fits: once the limiter has let go (a few release times) it is the sum again.
+  EXPECT_NEAR(Left(FramesMixed() - 1), 0.205f, 1e-4f);
+}
+
+TEST_F(AudioMixerTest, TonesBeyondFullScaleKeepTheirShapeAndNeverPassTheCeiling) {
+  MakeListener();
+  // Two tones of 0.8 each: up to 1.6, far beyond full scale.
+  MakeSource(AudioClip::Tone("a", 440.0f, 1.0f, 0.8f), 1.0f, true)->Play();
+  MakeSource(AudioClip::Tone("b", 1000.0f, 1.0f, 0.8f), 1.0f, true)->Play();
+  Frames(61);
+  float peak = 0, step = 0, lowest = 1, highest = 0;
+  for (size_t f = 1; f < FramesMixed(); ++f) {
+    const double t = double(f % 48000) / kRate;
+    const float sum =
+        float(0.8 * std::sin(2 * std::numbers::pi * 440 * t) + 0.8 * std::sin(2 * std::numbers::pi * 1000 * t));
+    peak = std::max(peak, std::abs(Left(f)));
+    step = std::max(step, std::abs(Left(f) - Left(f - 1)));
+    // The output is the sum scaled by a gain between 0 and 1: the same wave, quieter.
+    if (std::abs(sum) > 0.05f) {
+      const float gain = Left(f) / sum;
+      lowest = std::min(lowest, gain);
+      highest = std::max(highest, gain);
+    }
+  }
+  EXPECT_LE(peak, PeakLimiter::kCeiling + 1e-6f);
+  EXPECT_GT(lowest, 0.5f) << "the sign flipped or the sound was cut";
+  EXPECT_LE(highest, 1.0f + 1e-4f);
+  // No jump a wrap or a cut would make: the steepest the two tones change between samples.
+  EXPECT_LT(step, float(2 * std::numbers::pi * (440 + 1000) * 0.8 / kRate) * 1.05f);
 }
 
 TEST_F(AudioMixerTest, StereoClipsKeepTheirSidesAndOtherRatesAreResampled) {
