@@ -258,6 +258,10 @@ std::vector<X11Window::Event> X11Window::Pump() {
         e.down = xe.type == KeyPress;
         e.x = xe.xkey.x;
         e.y = xe.xkey.y;
+        if (m_Raw) {
+          events.push_back(e);
+          break;
+        }
         if (!e.down && pressedNow(0, int(e.key))) {
           m_Deferred.push_back(e);
           break;
@@ -272,6 +276,19 @@ std::vector<X11Window::Event> X11Window::Pump() {
         const unsigned b = xe.xbutton.button;
         e.x = xe.xbutton.x;
         e.y = xe.xbutton.y;
+        if (m_Raw) {
+          if (b == Button4 || b == Button5) {
+            if (xe.type == ButtonRelease) continue;
+            e.type = Event::Type::Scroll;
+            e.scroll = b == Button4 ? 1 : -1;
+          } else {
+            e.type = Event::Type::MouseButton;
+            e.button = b == Button1 ? 0 : (b == Button3 ? 1 : 2);
+            e.down = xe.type == ButtonPress;
+          }
+          events.push_back(e);
+          break;
+        }
         Input::FeedMousePosition(Vector2(float(e.x), float(m_Height - 1 - e.y)));
         if (b == Button4 || b == Button5) {
           if (xe.type == ButtonRelease) continue;
@@ -296,7 +313,7 @@ std::vector<X11Window::Event> X11Window::Pump() {
         e.type = Event::Type::MouseMove;
         e.x = xe.xmotion.x;
         e.y = xe.xmotion.y;
-        Input::FeedMousePosition(Vector2(float(e.x), float(m_Height - 1 - e.y)));
+        if (!m_Raw) Input::FeedMousePosition(Vector2(float(e.x), float(m_Height - 1 - e.y)));
         events.push_back(e);
         break;
       case ClientMessage:

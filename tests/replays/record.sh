@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Records the replay sessions of tests/replays/ again, in the player's window on a virtual X
+# server, driven by xdotool as a user would: after an intended change of what a scene shows, run
+# this, look at the new snapshots, and commit them.
+#   tests/replays/record.sh [BUILD_DIR] [SESSION...]     (default build/, every session)
+# Each session is a function below: its scene and what the user does. Snapshots are F10.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+ROOT=$PWD
+BUILD=${1:-build}
+shift || true
+PLAYER=$ROOT/$BUILD/bin/lmsdk-player
+[ -x "$PLAYER" ] || PLAYER=$(find "$ROOT/$BUILD" -name lmsdk-player -type f -perm -u+x | head -1)
+DISPLAY_NUM=${RECORD_DISPLAY:-:73}
+STEP=0.0166667
+
+Xvfb "$DISPLAY_NUM" -screen 0 1600x900x24 -nolisten tcp >/dev/null 2>&1 &
+XVFB=$!
+trap 'kill $XVFB 2>/dev/null || true' EXIT
+export DISPLAY=$DISPLAY_NUM
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+# start NAME SCENE [player args...]: the player recording into tests/replays/NAME/.
+start() {
+  local name=$1 scene=$2; shift 2
+  local dir=$ROOT/tests/replays/$name out
+  out=$(mktemp -d)
+  rm -rf "$dir.new"
+  "$PLAYER" --window --scene "$scene" --fixed-dt $STEP --out "$out" --record "$dir.new" "$@" >"$out/stdout.txt" 2>&1 &
+  PID=$!
+  OUT=$out
+  NAME=$name
+  for _ in $(seq 100); do
+    WIN=$(xdotool search --name '^lmsdk-player$' 2>/dev/null | head -1 || true)
+    [ -n "$WIN" ] && break
+    sleep 0.1
+  done
+  [ -n "$WIN" ] || { echo "record: no window for $name"; cat "$out/stdout.txt"; exit 1; }
+  xdotool mousemove --window "$WIN" 320 180
+}
+key() { xdotool key --window "$WIN" "$@" 2>/dev/null; }
+hold() { xdotool keydown --window "$WIN" "$1" 2>/dev/null; sleep "$2"; xdotool keyup --window "$WIN" "$1" 2>/dev/null; }
+snap() { key F10; sleep 0.3; }
+# finish [escape|quit]: ends the run and moves the new session in place.
+finish() {
+  [ "${1:-escape}" = escape ] && key Escape
+  for _ in $(seq 200); do kill -0 $PID 2>/dev/null || break; sleep 0.1; done
+  wait $PID || true
+  [ -f "tests/replays/$NAME.new/session.jsonl" ] || { echo "record: $NAME wrote no session"; cat "$OUT/stdout.txt"; exit 1; }
+  rm -rf "tests/replays/$NAME"
+  mv "tests/replays/$NAME.new" "tests/replays/$NAME"
+  echo "record: $NAME: $(grep -c "\"snapshot\":" "tests/replays/$NAME/session.jsonl") snapshots, $(du -sh "tests/replays/$NAME" | cut -f1)"
+  rm -rf "$OUT"
+}
+
+# The hub: a swipe to the next scene and back.
+hub_navigation() {
+  start hub-navigation HelloMR
+  sleep 3; snap
+  hold Right 0.3; sleep 3; snap
+  hold Left 0.3; sleep 3; snap
+  finish
+}
+
+SESSIONS=("$@")
+[ ${#SESSIONS[@]} -gt 0 ] || SESSIONS=(hub_navigation)
+for s in "${SESSIONS[@]}"; do "${s//-/_}"; done
