@@ -41,6 +41,19 @@ start() {
 key() { xdotool key --window "$WIN" "$@" 2>/dev/null; }
 hold() { xdotool keydown --window "$WIN" "$1" 2>/dev/null; sleep "$2"; xdotool keyup --window "$WIN" "$1" 2>/dev/null; }
 snap() { key F10; sleep 0.3; }
+# compare NAME JSON: the session's own comparison limits (its header's "compare").
+compare() {
+  python3 - "tests/replays/$1/session.jsonl" "$2" <<'PY'
+import json, sys
+path, extra = sys.argv[1], json.loads(sys.argv[2])
+lines = open(path).read().split("\n")
+head = json.loads(lines[0])
+head["compare"].update(extra)
+lines[0] = json.dumps(head, separators=(",", ":"))
+open(path, "w").write("\n".join(lines))
+PY
+}
+
 # finish [escape|quit]: ends the run and moves the new session in place.
 finish() {
   [ "${1:-escape}" = escape ] && key Escape
@@ -62,6 +75,40 @@ hub_navigation() {
   finish
 }
 
+# The interaction scene: the laser at rest clicks the button; then a drag with the trigger held
+# while the right button aims.
+click_drag() {
+  start click-drag Input-Interaction
+  sleep 2.5; snap
+  xdotool click --window "$WIN" 1 2>/dev/null; sleep 1; snap
+  xdotool mousedown --window "$WIN" 3 2>/dev/null; sleep 0.2
+  xdotool mousedown --window "$WIN" 1 2>/dev/null; sleep 0.2
+  for _ in $(seq 10); do xdotool mousemove_relative -- 6 2 2>/dev/null; sleep 0.05; done
+  xdotool mouseup --window "$WIN" 1 2>/dev/null; sleep 0.2
+  xdotool mouseup --window "$WIN" 3 2>/dev/null; sleep 1; snap
+  finish
+}
+
+# The capture scene: APP takes a photo to memory, shown in the view.
+photo() {
+  start photo RGBCamera-Capture
+  sleep 3; snap
+  key j; sleep 2.5; snap
+  finish
+  # The photo is the camera frame of the moment the press reached the camera's thread, which runs
+  # on its own clock: its picture may differ by a frame (about 1% of the image).
+  compare photo '{"max_differing": 0.02, "min_psnr_db": 25}'
+}
+
+# HOME opens the home menu; the glasses' quit ends the app.
+home_quit() {
+  start home-quit HelloMR
+  sleep 3; snap
+  key h; sleep 1.5; snap
+  key x
+  finish quit
+}
+
 SESSIONS=("$@")
-[ ${#SESSIONS[@]} -gt 0 ] || SESSIONS=(hub_navigation)
+[ ${#SESSIONS[@]} -gt 0 ] || SESSIONS=(hub_navigation click_drag photo home_quit)
 for s in "${SESSIONS[@]}"; do "${s//-/_}"; done
