@@ -153,7 +153,10 @@ void DesktopWindow::BeforeFrame() {
     in.y = e.y;
     switch (e.type) {
       case T::Key:
-        if (e.key == KeyCode::None) continue;
+        if (e.key == KeyCode::None || int(e.key) >= 512) continue;
+        // Auto-repeat of a held key: a press of a key already down.
+        if (e.down && m_QueuedDown[int(e.key)]) continue;
+        m_QueuedDown[int(e.key)] = e.down;
         in.type = WindowInput::Type::Key;
         in.key = e.key;
         in.down = e.down;

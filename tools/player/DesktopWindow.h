@@ -75,6 +75,7 @@ class DesktopWindow {
   bool m_Recording = false, m_Help = false;
   int m_SessionsWritten = 0;
   std::deque<WindowInput> m_Pending;
+  bool m_QueuedDown[512] = {};  // the last edge queued of each key
   double m_LastFrameAt = 0;
   long m_Presented = 0;
   std::vector<std::string> m_Saved, m_Sessions;  // images, session files

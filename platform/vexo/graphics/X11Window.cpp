@@ -4,6 +4,7 @@
 #include <EGL/eglext.h>
 #include <GLES3/gl3.h>
 #include <X11/Xlib.h>
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 // Xlib's macro would replace the engine's KeyCode::None.
@@ -222,6 +223,14 @@ X11Window::~X11Window() = default;
 
 unsigned long X11Window::NativeId() const { return m_Impl ? m_Impl->window : 0; }
 
+void X11Window::SetRaw(bool raw) {
+  m_Raw = raw;
+  if (raw && m_Impl && m_Impl->display) {
+    Bool supported = False;
+    XkbSetDetectableAutoRepeat(m_Impl->display, True, &supported);
+  }
+}
+
 std::vector<X11Window::Event> X11Window::Pump() {
   std::vector<Event> events;
   for (const Event& e : m_Deferred) {
@@ -245,7 +254,7 @@ std::vector<X11Window::Event> X11Window::Pump() {
       case KeyPress:
       case KeyRelease: {
         // Auto-repeat arrives as release + press with the same time: drop the pair.
-        if (xe.type == KeyRelease && XEventsQueued(d.display, QueuedAfterReading)) {
+        if (!m_Raw && xe.type == KeyRelease && XEventsQueued(d.display, QueuedAfterReading)) {
           XEvent next;
           XPeekEvent(d.display, &next);
           if (next.type == KeyPress && next.xkey.time == xe.xkey.time && next.xkey.keycode == xe.xkey.keycode) {

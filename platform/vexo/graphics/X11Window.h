@@ -37,8 +37,9 @@ class X11Window {
   // pump that pressed it is released at the next pump, so a quick tap lasts a frame.
   std::vector<Event> Pump();
   // Raw: Pump feeds nothing to the engine and defers nothing; it returns the events in the order
-  // they came, for a caller that paces the edges itself.
-  void SetRaw(bool raw) { m_Raw = raw; }
+  // they came, for a caller that paces the edges itself. Auto-repeat then comes as presses
+  // without releases (detectable auto-repeat), so a quick release and press is never dropped.
+  void SetRaw(bool raw);
   // Draws the image over the whole window and swaps buffers. False when the window is gone.
   bool Present(const uint8_t* rgba, int width, int height);
   bool CloseRequested() const { return m_CloseRequested; }

@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "AddonTestSupport.h"
+#include "SessionFile.h"
 #include "SnapshotImages.h"
 
 namespace {
@@ -164,6 +165,45 @@ TEST(ReplaySessions, ARunOfItsOwnFramesOnly) {
   for (const char* extra : {"--frames 10", "--fixed-dt 0.01", "--window", "--tour"}) {
     const Replay r = RunReplay(kReplays / "hub-navigation", dir.path(), extra);
     EXPECT_EQ(r.status, 2) << extra << ": " << r.output;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Taps quicker than a frame, typed into the window on a virtual X server: the recording (what
+// reached the engine and the glasses) has each press and release, in order, on frames of their own.
+TEST(WindowEdges, QuickTapsAreEachAFrameOfTheirOwn) {
+  ScopedDir dir("taps");
+  const fs::path out = dir.path();
+  const std::string script = "set -e; D=:" + std::to_string(80 + getpid() % 50) +
+                             "; Xvfb $D -screen 0 1600x900x24 -nolisten tcp >/dev/null 2>&1 & X=$!; "
+                             "trap 'kill $X' EXIT; export DISPLAY=$D; "
+                             "for i in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done; " +
+                             PlayerBinary().string() + " --window --scene HelloMR --fixed-dt 0.0166667 --out " +
+                             out.string() + " --record " + (out / "rec").string() + " > " + (out / "log.txt").string() +
+                             " 2>&1 & P=$!; for i in $(seq 200); do W=$(xdotool search --name '^lmsdk-player$' "
+                             "2>/dev/null | head -1); [ -n \"$W\" ] && break; sleep 0.1; done; sleep 1; "
+                             "xdotool key --window $W j j j 2>/dev/null; sleep 1; xdotool key --window $W Escape "
+                             "2>/dev/null; wait $P";
+  std::ofstream(out / "taps.sh") << script << "\n";
+  ASSERT_EQ(std::system(("bash " + (out / "taps.sh").string()).c_str()), 0) << ReadFile(out / "log.txt");
+  std::string error;
+  auto session = Player::LoadSession((out / "rec/session.jsonl").string(), error);
+  ASSERT_TRUE(session) << error;
+  std::vector<std::pair<long, bool>> edges;
+  for (const auto& [frame, f] : session->byFrame)
+    for (const auto& in : f.inputs)
+      if (in.type == Player::WindowInput::Type::Key && in.key == Vexo::KeyCode::J) {
+        edges.push_back({frame, in.down});
+      }
+  ASSERT_EQ(edges.size(), 6u);
+  for (size_t i = 0; i < edges.size(); ++i) {
+    EXPECT_EQ(edges[i].second, i % 2 == 0) << i;
+    if (i) {
+      EXPECT_GT(edges[i].first, edges[i - 1].first) << i;
+    }
   }
 }
 
