@@ -177,16 +177,19 @@ namespace {
 TEST(WindowEdges, QuickTapsAreEachAFrameOfTheirOwn) {
   ScopedDir dir("taps");
   const fs::path out = dir.path();
-  const std::string script = "set -e; D=:" + std::to_string(80 + getpid() % 50) +
-                             "; Xvfb $D -screen 0 1600x900x24 -nolisten tcp >/dev/null 2>&1 & X=$!; "
-                             "trap 'kill $X' EXIT; export DISPLAY=$D; "
-                             "for i in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done; " +
-                             PlayerBinary().string() + " --window --scene HelloMR --fixed-dt 0.0166667 --out " +
-                             out.string() + " --record " + (out / "rec").string() + " > " + (out / "log.txt").string() +
-                             " 2>&1 & P=$!; for i in $(seq 200); do W=$(xdotool search --name '^lmsdk-player$' "
-                             "2>/dev/null | head -1); [ -n \"$W\" ] && break; sleep 0.1; done; sleep 1; "
-                             "xdotool key --window $W j j j 2>/dev/null; sleep 1; xdotool key --window $W Escape "
-                             "2>/dev/null; wait $P";
+  // Xvfb picks a free display itself (-displayfd): no number another run may hold.
+  const std::string script =
+      "set -e; Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>" + (out / "display").string() +
+      " >/dev/null 2>&1 & X=$!; trap 'kill $X' EXIT; "
+      "for i in $(seq 600); do [ -s " +
+      (out / "display").string() + " ] && break; sleep 0.1; done; export DISPLAY=:$(cat " + (out / "display").string() +
+      "); for i in $(seq 300); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done; " + PlayerBinary().string() +
+      " --window --scene HelloMR --fixed-dt 0.0166667 --out " + out.string() + " --record " + (out / "rec").string() +
+      " > " + (out / "log.txt").string() +
+      " 2>&1 & P=$!; for i in $(seq 600); do W=$(xdotool search --name '^lmsdk-player$' "
+      "2>/dev/null | head -1); [ -n \"$W\" ] && break; sleep 0.1; done; sleep 1; "
+      "xdotool key --window $W j j j 2>/dev/null; sleep 1; xdotool key --window $W Escape "
+      "2>/dev/null; wait $P";
   std::ofstream(out / "taps.sh") << script << "\n";
   ASSERT_EQ(std::system(("bash " + (out / "taps.sh").string()).c_str()), 0) << ReadFile(out / "log.txt");
   std::string error;
