@@ -16,6 +16,8 @@ int HeadTrace(const uint8_t* data, size_t size);
 int Image(const uint8_t* data, size_t size);
 int ControllerState(const uint8_t* data, size_t size);
 int PlayerArgs(const uint8_t* data, size_t size);
+int SessionFile(const uint8_t* data, size_t size);
+int InputScript(const uint8_t* data, size_t size);
 // Only where the encoder library is built (LMFUZZ_HAVE_MEDIA_CODEC).
 int EncoderConfig(const uint8_t* data, size_t size);
 

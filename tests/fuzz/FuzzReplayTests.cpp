@@ -29,6 +29,8 @@ const Target kTargets[] = {
     {"image", LMFuzz::Image},
     {"controller_state", LMFuzz::ControllerState},
     {"player_args", LMFuzz::PlayerArgs},
+    {"session_file", LMFuzz::SessionFile},
+    {"input_script", LMFuzz::InputScript},
 #ifdef LMFUZZ_HAVE_MEDIA_CODEC
     {"encoder_config", LMFuzz::EncoderConfig},
 #endif

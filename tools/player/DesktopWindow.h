@@ -1,15 +1,22 @@
 #pragma once
 // The desktop window of the player (--window): shows what the glasses' display shows and works
-// the simulated glasses by keyboard and mouse, through the simulator's own inputs (head pose,
-// controller state, glasses events), so the SDK runs its real native paths. The display is
-// composed at the window's size (half its width per eye), which keeps it at 60 Hz where the
-// full-size lens pass could not. The keys are listed in README.md ("Trying a scene in a window").
-// Main thread only.
+// the simulated glasses by keyboard and mouse (DesktopControls). The display is composed at the
+// window's size (half its width per eye), which keeps it at 60 Hz where the full-size lens pass
+// could not. Every key and button edge reaches the engine and the glasses in order, one edge of
+// each a frame, so taps quicker than a frame are not lost. The window records its session
+// (SessionRecorder) for a headless replay. The keys are listed in README.md ("Trying a scene in
+// a window") and printed when it opens. Main thread only, but for WriteRecording.
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "DesktopWindowControls.h"
+#include "SessionRecording.h"
 #include "nlohmann/json.hpp"
 
 namespace Vexo {
@@ -24,8 +31,16 @@ class DesktopWindow {
   static constexpr int kDefaultHeight = 360;
   static constexpr const char* kTitle = "lmsdk-player";
 
+  struct Settings {
+    std::string outDir;
+    std::string scene;
+    std::map<std::string, std::string> params;
+    std::optional<double> fixedDt;
+    std::string recordDir;  // --record DIR: the whole run, written when it ends
+  };
+
   // Opens the window and sets the simulated display to its size; call before the first frame.
-  static std::unique_ptr<DesktopWindow> Open(std::string outDir, int width, int height, std::string& error);
+  static std::unique_ptr<DesktopWindow> Open(Settings settings, int width, int height, std::string& error);
   ~DesktopWindow();
 
   // Before the engine's input update: window events to engine input and to the glasses.
@@ -34,38 +49,39 @@ class DesktopWindow {
   void AfterFrame();
   bool CloseRequested() const;
   nlohmann::ordered_json Report() const;
-  std::vector<std::string> Files() const { return m_Saved; }
+  std::vector<std::string> Files() const;
+  std::vector<std::string> SavedImages() const;
+  std::vector<std::string> Sessions() const;
+  // At the run's end, from any thread: the --record session.
+  void WriteRecording();
+
+  // The keys, as printed when the window opens and shown by F1.
+  static const char* KeysHelp();
 
  private:
   DesktopWindow() = default;
-  void OnKey(int key, bool down);
-  void PushHead();
-  void PushController(bool withPose);
+  // Takes the events of this frame off the queue: in order, up to the first edge of a key or
+  // button that already changed in this frame.
+  std::vector<WindowInput> TakeFrameInputs();
+  void Handle(const WindowInput& input);
   void SaveDisplay();
+  void ToggleRecording();
+  void DrawHelp(std::vector<uint8_t>& rgba, int width, int height) const;
 
   std::unique_ptr<Vexo::X11Window> m_Window;
-  std::string m_OutDir;
+  DesktopControls m_Controls;
+  Settings m_Settings;
+  std::unique_ptr<SessionRecorder> m_Recorder;
+  bool m_Recording = false, m_Help = false;
+  int m_SessionsWritten = 0;
+  std::deque<WindowInput> m_Pending;
+  bool m_QueuedDown[512] = {};  // the last edge queued of each key
   double m_LastFrameAt = 0;
-  double m_RefreshSeconds = 1.0 / 60.0;
   long m_Presented = 0;
-  std::vector<std::string> m_Saved;
+  std::vector<std::string> m_Saved, m_Sessions;  // images, session files
+  mutable std::mutex m_FilesMutex;               // m_Saved is read by a summary written off the main thread
   std::vector<uint8_t> m_Pixels;
-
-  // Head (native space: right-handed, y up, looking along -z when yaw and pitch are 0).
-  float m_HeadPos[3] = {0, 0, 0};
-  float m_HeadYaw = 0, m_HeadPitch = 0;
-  bool m_HeadDirty = true;
-  // Controller aim and its resting position.
-  float m_AimYaw = 0, m_AimPitch = 0;
-  float m_ControllerPos[3] = {0.15f, -0.35f, -0.3f};
-  bool m_Aiming = false;
-  int m_LastX = -1, m_LastY = -1;
-  // What holds the touchpad and its click: left button, APP, HOME, swipes.
-  bool m_Trigger = false, m_App = false, m_Home = false, m_SwipeLeft = false, m_SwipeRight = false;
-  uint32_t m_SentButtons = 0;
-  int m_SentTouch = -1;  // index of the touch sent, -1 none
-  bool m_Gesture = false, m_PutOff = false, m_Hot = false, m_Closing = false;
-  bool m_Held[512] = {};
+  bool m_Closing = false;
 };
 
 }  // namespace Player

@@ -14,6 +14,7 @@ namespace Player {
 class DesktopWindow;
 class HubTour;
 class InputScript;
+class SessionReplay;
 
 class PlayerAddons {
  public:
@@ -33,12 +34,18 @@ class PlayerAddons {
   std::string ExitReason(const std::string& otherwise) const;
   // "input", "tour" and "window" in the summary; their files into the outputs.
   void AddToSummary(nlohmann::ordered_json& summary) const;
+  // As the run's outputs are written, from any thread: the window's recording, the replay's
+  // report page (added to `summary`'s files). The run's status, or 5 when a snapshot differed.
+  int Finish(nlohmann::ordered_json& summary, int status) const;
 
  private:
+  static bool IsSessionFile(const std::string& path);
+
   const PlayerOptions& m_Options;
   std::unique_ptr<InputScript> m_Input;
   std::unique_ptr<HubTour> m_Tour;
   std::unique_ptr<DesktopWindow> m_Window;
+  std::unique_ptr<SessionReplay> m_Replay;
   std::string m_WindowNote;
   double m_RunStart = 0;
   int m_FrameStartSystem = 0, m_EndSystem = 0;

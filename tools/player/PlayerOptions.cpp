@@ -34,6 +34,7 @@ const char* PlayerUsage() {
          "                    [--sim CONFIG.json] [--out DIR] [--summary FILE] [--display-png FILE]\n"
          "                    [--log-level LEVEL] [--confirm-after SECONDS] [--param KEY=VALUE]...\n"
          "                    [--input INPUT.json] [--tour] [--window | --headless] [--frame-times FILE.csv]\n"
+         "                    [--record DIR] [--replay SESSION [--bless]]\n"
          "                    [--list-scenes]\n";
 }
 
@@ -92,6 +93,12 @@ std::optional<PlayerOptions> ParsePlayerOptions(const std::vector<std::string>& 
       if (!value(o.frameTimesPath)) return std::nullopt;
     } else if (a == "--input") {
       if (!value(o.inputScript)) return std::nullopt;
+    } else if (a == "--replay") {
+      if (!value(o.replay)) return std::nullopt;
+    } else if (a == "--record") {
+      if (!value(o.recordDir)) return std::nullopt;
+    } else if (a == "--bless") {
+      o.bless = true;
     } else if (a == "--tour") {
       o.tour = true;
     } else if (a == "--window" || a == "--headless") {
@@ -121,6 +128,14 @@ std::optional<PlayerOptions> ParsePlayerOptions(const std::vector<std::string>& 
       error = "unknown argument '" + a + "'";
       return std::nullopt;
     }
+  }
+  if (o.bless && o.replay.empty()) {
+    error = "--bless goes with --replay SESSION";
+    return std::nullopt;
+  }
+  if (!o.recordDir.empty() && !o.window.value_or(true)) {
+    error = "--record records the window; leave out --headless";
+    return std::nullopt;
   }
   if (o.frames && o.seconds) {
     error = "--frames and --seconds cannot be used together";

@@ -23,6 +23,9 @@ struct PlayerOptions {
   bool tour = false;                          // --tour: the hub through every example scene
   std::optional<bool> window;                 // --window / --headless; unset: a window when DISPLAY is set
   std::string frameTimesPath;                 // --frame-times FILE.csv: each frame's times
+  std::string replay;                         // --replay SESSION: a recorded window session, checked
+  bool bless = false;                         // --bless: the replay stores its images as the expected
+  std::string recordDir;                      // --record DIR: the window's session, written at the end
   bool listScenes = false;
   bool help = false;
 };

@@ -12,6 +12,7 @@
 #include "ExampleScenes.h"
 #include "PoseCheck.h"
 #include "RunSetUp.h"
+#include "SessionReplay.h"
 #include "android/Process.h"
 #include "core/AsyncTaskExecuter.h"
 #include "lm_sim.h"
@@ -120,6 +121,10 @@ PlayerRun::PlayerRun(PlayerOptions options)
 int PlayerRun::Execute() {
   TakeSimConfigFromEnvironment(m_Options);
   Examples::RegisterScenes();
+  if (std::string why; !PrepareReplay(m_Options, why)) {
+    std::cerr << "lmsdk-player: " << why << "\n";
+    return kExitBadInput;
+  }
   if (m_Options.listScenes) {
     for (int i = 0; i < Vexo::SceneManager::sceneCountInBuildSettings(); ++i)
       std::cout << Vexo::SceneManager::NameOfBuildIndex(i) << "\n";
@@ -287,6 +292,7 @@ nlohmann::ordered_json PlayerRun::BuildSummary(const std::string& exitReason) {
 
 int PlayerRun::FinishOutputs(nlohmann::ordered_json summary, int status) {
   std::vector<std::string> failures;
+  status = m_Addons.Finish(summary, status);
   Vexo::Debug::Log("[lmsdk-player] Run ended (" + summary["exit_reason"].get<std::string>() + ").");
   Vexo::Debug::RemoveSink(m_LogSink);
   m_Log.Close();

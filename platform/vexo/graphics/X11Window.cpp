@@ -4,6 +4,7 @@
 #include <EGL/eglext.h>
 #include <GLES3/gl3.h>
 #include <X11/Xlib.h>
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 // Xlib's macro would replace the engine's KeyCode::None.
@@ -222,6 +223,14 @@ X11Window::~X11Window() = default;
 
 unsigned long X11Window::NativeId() const { return m_Impl ? m_Impl->window : 0; }
 
+void X11Window::SetRaw(bool raw) {
+  m_Raw = raw;
+  if (raw && m_Impl && m_Impl->display) {
+    Bool supported = False;
+    XkbSetDetectableAutoRepeat(m_Impl->display, True, &supported);
+  }
+}
+
 std::vector<X11Window::Event> X11Window::Pump() {
   std::vector<Event> events;
   for (const Event& e : m_Deferred) {
@@ -245,7 +254,7 @@ std::vector<X11Window::Event> X11Window::Pump() {
       case KeyPress:
       case KeyRelease: {
         // Auto-repeat arrives as release + press with the same time: drop the pair.
-        if (xe.type == KeyRelease && XEventsQueued(d.display, QueuedAfterReading)) {
+        if (!m_Raw && xe.type == KeyRelease && XEventsQueued(d.display, QueuedAfterReading)) {
           XEvent next;
           XPeekEvent(d.display, &next);
           if (next.type == KeyPress && next.xkey.time == xe.xkey.time && next.xkey.keycode == xe.xkey.keycode) {
@@ -258,6 +267,10 @@ std::vector<X11Window::Event> X11Window::Pump() {
         e.down = xe.type == KeyPress;
         e.x = xe.xkey.x;
         e.y = xe.xkey.y;
+        if (m_Raw) {
+          events.push_back(e);
+          break;
+        }
         if (!e.down && pressedNow(0, int(e.key))) {
           m_Deferred.push_back(e);
           break;
@@ -272,6 +285,19 @@ std::vector<X11Window::Event> X11Window::Pump() {
         const unsigned b = xe.xbutton.button;
         e.x = xe.xbutton.x;
         e.y = xe.xbutton.y;
+        if (m_Raw) {
+          if (b == Button4 || b == Button5) {
+            if (xe.type == ButtonRelease) continue;
+            e.type = Event::Type::Scroll;
+            e.scroll = b == Button4 ? 1 : -1;
+          } else {
+            e.type = Event::Type::MouseButton;
+            e.button = b == Button1 ? 0 : (b == Button3 ? 1 : 2);
+            e.down = xe.type == ButtonPress;
+          }
+          events.push_back(e);
+          break;
+        }
         Input::FeedMousePosition(Vector2(float(e.x), float(m_Height - 1 - e.y)));
         if (b == Button4 || b == Button5) {
           if (xe.type == ButtonRelease) continue;
@@ -296,7 +322,7 @@ std::vector<X11Window::Event> X11Window::Pump() {
         e.type = Event::Type::MouseMove;
         e.x = xe.xmotion.x;
         e.y = xe.xmotion.y;
-        Input::FeedMousePosition(Vector2(float(e.x), float(m_Height - 1 - e.y)));
+        if (!m_Raw) Input::FeedMousePosition(Vector2(float(e.x), float(m_Height - 1 - e.y)));
         events.push_back(e);
         break;
       case ClientMessage:

@@ -36,6 +36,10 @@ class X11Window {
   // at the bottom left, buttons, scroll) and returns them. A key or button released in the same
   // pump that pressed it is released at the next pump, so a quick tap lasts a frame.
   std::vector<Event> Pump();
+  // Raw: Pump feeds nothing to the engine and defers nothing; it returns the events in the order
+  // they came, for a caller that paces the edges itself. Auto-repeat then comes as presses
+  // without releases (detectable auto-repeat), so a quick release and press is never dropped.
+  void SetRaw(bool raw);
   // Draws the image over the whole window and swaps buffers. False when the window is gone.
   bool Present(const uint8_t* rgba, int width, int height);
   bool CloseRequested() const { return m_CloseRequested; }
@@ -50,6 +54,7 @@ class X11Window {
   std::unique_ptr<Impl> m_Impl;
   int m_Width = 0, m_Height = 0;
   bool m_CloseRequested = false;
+  bool m_Raw = false;
   std::vector<Event> m_Deferred;
 };
 
