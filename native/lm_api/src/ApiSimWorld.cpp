@@ -68,9 +68,10 @@ LM_EXPORT_C LMApiResult LMSimProjectWorldPoint(uint64_t t, LMSimPoseSpace space,
         std::memset(out, 0, sizeof(*out));
         out->depth = float(-pc.z);
         double u = 0, v = 0;
-        out->in_front = c.Project(pc, u, v) ? 1 : 0;
+        out->in_front = pc.z < 0 ? 1 : 0;
+        const bool projected = c.Project(pc, u, v);
         out->pixel = {float(u), float(v)};
-        out->in_image = out->in_front && u >= 0 && v >= 0 && u < c.width && v < c.height;
+        out->in_image = projected && u >= 0 && v >= 0 && u < c.width && v < c.height;
         const World* w = TheWorld(s);
         out->visible = out->in_image && !(w && w->Blocked(cam.p, model, 0.005));
         return LM_SUCCESS;

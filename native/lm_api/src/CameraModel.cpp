@@ -1,5 +1,6 @@
 #include "CameraModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -16,6 +17,17 @@ CameraModel CameraModel::From(const CameraConfig& c) {
     m.model = c.distortion.cameraModel;
     const float* p = &c.distortion.distortParams1;
     for (int i = 0; i < 7; ++i) m.k[i] = p[i];
+    if (m.HasDistortion()) {
+        double r2 = 0;
+        const double us[3] = {0, m.width / 2.0, double(m.width)}, vs[3] = {0, m.height / 2.0, double(m.height)};
+        for (double u : us)
+            for (double v : vs) {
+                const double xd = (u - m.cx) / m.fx, yd = (v - m.cy) / m.fy;
+                double x = xd, y = yd;
+                if (m.Undistort(xd, yd, x, y)) r2 = std::max(r2, x * x + y * y);
+            }
+        if (r2 > 0) m.max_r2 = r2 * 1.44;
+    }
     return m;
 }
 
@@ -85,7 +97,7 @@ bool CameraModel::Undistort(double xd, double yd, double& x, double& y) const {
 bool CameraModel::Project(Vec3 pc, double& u, double& v) const {
     if (pc.z > -1e-6) return false;
     const double x = pc.x / -pc.z, y = -pc.y / -pc.z;
-    if (std::fabs(x) > 50 || std::fabs(y) > 50) return false;
+    if (std::fabs(x) > 50 || std::fabs(y) > 50 || x * x + y * y > max_r2) return false;
     double xd, yd;
     Distort(x, y, xd, yd);
     u = fx * xd + cx;

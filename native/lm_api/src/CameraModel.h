@@ -19,6 +19,9 @@ struct CameraModel {
     double fx = 0, fy = 0, cx = 0, cy = 0;
     int32_t model = LM_CAMERA_MODEL_RADIAL;
     double k[7] = {0, 0, 0, 0, 0, 0, 0};
+    // Largest squared undistorted radius the image takes in (with a margin): beyond it the
+    // distortion polynomial may fold back, so such points are outside the image.
+    double max_r2 = 1e18;
 
     static CameraModel From(const CameraConfig& c);
     bool HasDistortion() const;

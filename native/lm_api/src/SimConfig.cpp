@@ -397,10 +397,6 @@ void ReadCamera(const json& j, SimConfig& c) {
             float* f = &k.distortion.distortParams1;
             for (int i = 0; i < 7; ++i) f[i] = float(v[i]);
         }
-        if (k.distortion.cameraModel == LM_CAMERA_MODEL_FISHEYE)
-            for (int i = 4; i < 7; ++i)
-                if ((&k.distortion.distortParams1)[i] != 0)
-                    Fail(Index(Join(dp, "params"), size_t(i)), "FISHEYE uses params 1 to 4; 5 to 7 must be 0");
     }
     if (j.contains("source")) {
         const json& src = j["source"];
@@ -586,6 +582,11 @@ bool ParseSimConfig(const std::string& text, SimConfig& out, std::string& error)
         if (c.world.world) {
             // The camera draws the world through its distortion and the finding projects with it.
             std::string why;
+            if (c.camera.distortion.cameraModel == LM_CAMERA_MODEL_FISHEYE)
+                for (int i = 4; i < 7; ++i)
+                    if ((&c.camera.distortion.distortParams1)[i] != 0)
+                        Fail("camera.distortion.params[" + std::to_string(i) + "]",
+                             "FISHEYE uses params 1 to 4; 5 to 7 must be 0 with a world");
             if (!CameraModel::From(c.camera).CheckInvertible(why)) Fail("camera.distortion", why);
         }
         if (j.contains("events")) ReadEvents(j["events"], c);

@@ -226,20 +226,36 @@ void World::Finish() {
         if (type == LM_PLANE_TYPE_VERTICAL) {
             xa = Unit(Cross({0, 1, 0}, n));
         } else {
-            // Along the longest edge, so a table's surface lines up with the table.
-            double best = -1;
+            // The edge direction whose bounding rectangle is smallest, so a table's surface lines
+            // up with the table (a triangle's longest edge may be a diagonal).
+            std::vector<Vec3> dirs;
             for (uint32_t t : list) {
                 Vec3 v[3];
                 Triangle(*this, t, v[0], v[1], v[2]);
-                for (int k = 0; k < 3; ++k) {
+                for (int k = 0; k < 3 && dirs.size() < 48; ++k) {
                     Vec3 e = v[(k + 1) % 3] - v[k];
                     e = e - n * Dot(e, n);
-                    if (Length(e) > best) {
-                        best = Length(e);
-                        xa = Unit(e);
+                    if (Length(e) > 1e-6) dirs.push_back(Unit(e));
+                }
+                if (dirs.size() >= 48) break;
+            }
+            double best = 1e300;
+            for (const Vec3& d : dirs) {
+                const Vec3 dz = Cross(d, n);
+                double lo_a = 1e30, hi_a = -1e30, lo_b = 1e30, hi_b = -1e30;
+                for (uint32_t t : list)
+                    for (int k = 0; k < 3; ++k) {
+                        const Vec3 q = P(*this, indices[3 * t + k]) - centroid;
+                        lo_a = std::min(lo_a, Dot(q, d)), hi_a = std::max(hi_a, Dot(q, d));
+                        lo_b = std::min(lo_b, Dot(q, dz)), hi_b = std::max(hi_b, Dot(q, dz));
                     }
+                const double a = (hi_a - lo_a) * (hi_b - lo_b);
+                if (a < best - 1e-9) {
+                    best = a;
+                    xa = d;
                 }
             }
+            if (dirs.empty()) xa = Unit(Cross(n, {0, 0, 1}));
         }
         const Vec3 za = Cross(xa, n);
         // Rotation whose columns are x, y = n, z.
