@@ -151,6 +151,66 @@ void BM_CameraDeliver1080pRgb(benchmark::State& state) {
 }
 BENCHMARK(BM_CameraDeliver1080pRgb)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// One 1280x720 image of a built-in room drawn by the camera's own GL context (scene, lens warp,
+// read-back, packing into RGB_888), per image, on the manual clock so every image is drawn. The
+// GL driver gets two threads (LP_NUM_THREADS=2 unless set). Target: one camera frame at 60 fps.
+void BM_CameraRenderRoom1280x720(benchmark::State& state) {
+  LMSimReset();
+  const bool yuv = state.range(0) == 1;
+  LMSimConfigure(R"({"clock": "manual", "world": {"room": "living_room"},
+        "camera": {"width": 1280, "height": 720, "fps": 60, "pool": 4},
+        "head": {"type": "orbit", "center": [0, 1.6, -1.5], "radius": 1.2, "period_s": 6}})");
+  uint64_t camera = 0;
+  LMRGBCameraCreate(&camera);
+  LMRGBCameraSetImageFormat(camera, yuv ? LM_IMAGE_FORMAT_YUV_420_888 : LM_IMAGE_FORMAT_RGB_888);
+  LMRGBCameraSetCaptureCallback(camera, OnImage, 0);
+  LMRGBCameraStartCapture(camera);
+  // The first image opens the context and uploads the room.
+  for (int i = 0; i < 3; ++i) LMSimAdvanceTimeNanos(16666667);
+  LMSimCameraStats before{};
+  LMSimGetCameraStats(&before);
+  for (auto _ : state) LMSimAdvanceTimeNanos(16666667);
+  LMSimCameraStats after{};
+  LMSimGetCameraStats(&after);
+  LMRGBCameraStopCapture(camera);
+  LMRGBCameraDestroy(camera);
+  const double images = double(after.delivered - before.delivered);
+  state.counters["images"] = images;
+  state.counters["render_ms_per_image"] = double(after.pattern_nanos - before.pattern_nanos) / 1e6 / (images ? images : 1);
+  state.counters["target_ms"] = 16.7;
+}
+BENCHMARK(BM_CameraRenderRoom1280x720)->Arg(0)->Arg(1)->Iterations(120)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The camera's rate in real time with a room to draw: 1280x720 at 30 images per second for 3 s.
+void BM_CameraRateWithARoom(benchmark::State& state) {
+  for (auto _ : state) {
+    LMSimReset();
+    LMSimConfigure(R"({"clock": "realtime", "world": {"room": "office"},
+          "camera": {"width": 1280, "height": 720, "fps": 30, "pool": 4},
+          "head": {"type": "orbit", "center": [0, 1.6, -2], "radius": 1.0, "period_s": 6}})");
+    uint64_t camera = 0;
+    LMRGBCameraCreate(&camera);
+    LMRGBCameraSetImageFormat(camera, LM_IMAGE_FORMAT_RGB_888);
+    LMRGBCameraSetCaptureCallback(camera, OnImage, 0);
+    LMRGBCameraStartCapture(camera);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // context and upload
+    LMSimCameraStats before{};
+    LMSimGetCameraStats(&before);
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    LMSimCameraStats after{};
+    LMSimGetCameraStats(&after);
+    LMRGBCameraStopCapture(camera);
+    LMRGBCameraDestroy(camera);
+    state.counters["delivered_fps"] = double(after.delivered - before.delivered) / 3.0;
+    state.counters["dropped"] = double(after.dropped - before.dropped);
+    state.counters["target_fps"] = 30;
+  }
+}
+BENCHMARK(BM_CameraRateWithARoom)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Two threads for the software GL driver, as on a 2-core phone-class budget.
+const bool kTwoDriverThreads = [] { return setenv("LP_NUM_THREADS", "2", 0) == 0; }();
+
 }  // namespace
 
 BENCHMARK_MAIN();

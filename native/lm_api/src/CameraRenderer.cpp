@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "SimState.h"
 
@@ -19,54 +20,30 @@ layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_nrm;
 layout(location = 2) in vec2 a_uv;
 uniform mat4 u_mvp;
-out vec3 v_n;
+uniform vec3 u_color;
+out vec3 v_c;
 out vec2 v_uv;
+// A fixed light from above and in front, so faces of a box differ; per vertex, as faces are flat.
 void main() {
-    v_n = a_nrm;
+    vec3 n = normalize(a_nrm);
+    float light = 0.62 + 0.38 * max(dot(n, vec3(0.3, 0.85, 0.43)), 0.0) - 0.1 * max(-n.y, 0.0);
+    v_c = u_color * light;
     v_uv = a_uv;
     gl_Position = u_mvp * vec4(a_pos, 1.0);
 }
 )";
 
-// A fixed light from above and in front, so faces of a box differ.
 const char* kSceneFs = R"(#version 300 es
 precision mediump float;
-in vec3 v_n;
+in vec3 v_c;
 in vec2 v_uv;
-uniform vec3 u_color;
 uniform float u_textured;
 uniform sampler2D u_tex;
 out vec4 o_color;
 void main() {
-    vec3 n = normalize(v_n);
-    float light = 0.62 + 0.38 * max(dot(n, vec3(0.3, 0.85, 0.43)), 0.0) - 0.1 * max(-n.y, 0.0);
-    vec3 c = u_color;
+    vec3 c = v_c;
     if (u_textured > 0.5) c *= texture(u_tex, v_uv).rgb;
-    o_color = vec4(c * light, 1.0);
-}
-)";
-
-const char* kWarpVs = R"(#version 300 es
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-// Each image pixel shows the pinhole view where its undistorted ray lands.
-const char* kWarpFs = R"(#version 300 es
-precision highp float;
-uniform highp sampler2D u_map;
-uniform sampler2D u_src;
-uniform vec3 u_bg;
-out vec4 o_color;
-void main() {
-    vec2 tc = texelFetch(u_map, ivec2(gl_FragCoord.xy), 0).rg;
-    if (tc.x < 0.0 || tc.y < 0.0 || tc.x > 1.0 || tc.y > 1.0) {
-        o_color = vec4(u_bg, 1.0);
-    } else {
-        o_color = vec4(texture(u_src, tc).rgb, 1.0);
-    }
+    o_color = vec4(c, 1.0);
 }
 )";
 
@@ -121,18 +98,16 @@ CameraRenderer::~CameraRenderer() {
     EGLDisplay dpy = EGLDisplay(m_Display);
     if (eglGetCurrentContext() == EGLContext(m_Context)) {
         if (!m_Textures.empty()) glDeleteTextures(GLsizei(m_Textures.size()), m_Textures.data());
-        const GLuint tex[] = {m_PinColor, m_OutColor, m_Map};
-        glDeleteTextures(3, tex);
+        const GLuint tex[] = {m_PinColor, m_OutColor};
+        glDeleteTextures(2, tex);
         const GLuint rb[] = {m_PinDepth, m_OutDepth};
         glDeleteRenderbuffers(2, rb);
         const GLuint fb[] = {m_PinFbo, m_OutFbo};
         glDeleteFramebuffers(2, fb);
         const GLuint buf[] = {m_Vbo, m_Ibo};
         glDeleteBuffers(2, buf);
-        const GLuint va[] = {m_Vao, m_EmptyVao};
-        glDeleteVertexArrays(2, va);
+        glDeleteVertexArrays(1, &m_Vao);
         if (m_Scene) glDeleteProgram(m_Scene);
-        if (m_Warp) glDeleteProgram(m_Warp);
         eglMakeCurrent(dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     }
     eglDestroyContext(dpy, EGLContext(m_Context));
@@ -215,18 +190,14 @@ bool CameraRenderer::Open(std::shared_ptr<const World> world, const CameraModel&
         error = "cannot make the camera's context current";
         return false;
     }
-    if (!Program(kSceneVs, kSceneFs, m_Scene, error) || !Program(kWarpVs, kWarpFs, m_Warp, error)) return false;
+    if (!Program(kSceneVs, kSceneFs, m_Scene, error)) return false;
     m_LocMvp = glGetUniformLocation(m_Scene, "u_mvp");
     m_LocColor = glGetUniformLocation(m_Scene, "u_color");
     m_LocTextured = glGetUniformLocation(m_Scene, "u_textured");
     m_LocTex = glGetUniformLocation(m_Scene, "u_tex");
-    m_LocMap = glGetUniformLocation(m_Warp, "u_map");
-    m_LocSrc = glGetUniformLocation(m_Warp, "u_src");
-    m_LocBg = glGetUniformLocation(m_Warp, "u_bg");
 
     const World& w = *m_World;
     glGenVertexArrays(1, &m_Vao);
-    glGenVertexArrays(1, &m_EmptyVao);
     glBindVertexArray(m_Vao);
     glGenBuffers(1, &m_Vbo);
     glBindBuffer(GL_ARRAY_BUFFER, m_Vbo);
@@ -260,8 +231,8 @@ bool CameraRenderer::Open(std::shared_ptr<const World> world, const CameraModel&
 
     const CameraModel& c = m_Camera;
     m_Warped = c.HasDistortion();
-    if (!Target(c.width, c.height, m_OutFbo, m_OutColor, m_OutDepth, error)) return false;
     if (!m_Warped) {
+        if (!Target(c.width, c.height, m_OutFbo, m_OutColor, m_OutDepth, error)) return false;
         m_X0 = -c.cx / c.fx;
         m_X1 = (c.width - c.cx) / c.fx;
         m_Y0 = -c.cy / c.fy;
@@ -302,19 +273,24 @@ bool CameraRenderer::Open(std::shared_ptr<const World> world, const CameraModel&
         m_X0 = x0, m_X1 = x1, m_Y0 = y0, m_Y1 = y1;
         m_PinW = std::clamp(int32_t(std::ceil((x1 - x0) * c.fx)), 16, std::min(4096, 2 * c.width));
         m_PinH = std::clamp(int32_t(std::ceil((y1 - y0) * c.fy)), 16, std::min(4096, 2 * c.height));
-        for (size_t k = 0; k < map.size(); k += 2) {
-            if (map[k] > 1e8f) {
-                map[k] = map[k + 1] = -1.f;
+        // Each image pixel: the top left of its four pinhole texels and the bilinear weights in 1/256.
+        m_WarpIndex.resize(size_t(c.width) * c.height);
+        m_WarpWeight.resize(size_t(c.width) * c.height);
+        for (size_t k = 0; k < m_WarpIndex.size(); ++k) {
+            if (map[2 * k] > 1e8f) {
+                m_WarpIndex[k] = -1;
                 continue;
             }
-            map[k] = float((map[k] - x0) / (x1 - x0));
-            map[k + 1] = float((map[k + 1] - y0) / (y1 - y0));
+            const double sx = (map[2 * k] - x0) / (x1 - x0) * m_PinW - 0.5;
+            const double sy = (map[2 * k + 1] - y0) / (y1 - y0) * m_PinH - 0.5;
+            const int32_t ix = std::clamp(int32_t(std::floor(sx)), 0, m_PinW - 2);
+            const int32_t iy = std::clamp(int32_t(std::floor(sy)), 0, m_PinH - 2);
+            const int32_t fx = std::clamp(int32_t(std::lround((sx - ix) * 256)), 0, 256);
+            const int32_t fy = std::clamp(int32_t(std::lround((sy - iy) * 256)), 0, 256);
+            m_WarpIndex[k] = iy * m_PinW + ix;
+            m_WarpWeight[k] = uint32_t(fx) | (uint32_t(fy) << 16);
         }
-        glGenTextures(1, &m_Map);
-        glBindTexture(GL_TEXTURE_2D, m_Map);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RG32F, c.width, c.height, 0, GL_RG, GL_FLOAT, map.data());
+        m_Pin.resize(size_t(m_PinW) * m_PinH);
         if (!Target(m_PinW, m_PinH, m_PinFbo, m_PinColor, m_PinDepth, error)) return false;
     }
     m_Rgba.resize(size_t(c.width) * c.height * 4);
@@ -359,26 +335,45 @@ bool CameraRenderer::Render(const Pose& camera_world, uint8_t* out, LMCameraImag
                        reinterpret_cast<void*>(uintptr_t(b.first) * sizeof(uint32_t)));
     }
     glBindVertexArray(0);
-    if (m_Warped) {
-        glBindFramebuffer(GL_FRAMEBUFFER, m_OutFbo);
-        glViewport(0, 0, c.width, c.height);
-        glDisable(GL_DEPTH_TEST);
-        glUseProgram(m_Warp);
-        glUniform1i(m_LocMap, 0);
-        glUniform1i(m_LocSrc, 1);
-        glUniform3f(m_LocBg, w.background[0], w.background[1], w.background[2]);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, m_Map);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, m_PinColor);
-        glBindVertexArray(m_EmptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glBindVertexArray(0);
-        glActiveTexture(GL_TEXTURE0);
-    }
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, c.width, c.height, GL_RGBA, GL_UNSIGNED_BYTE, m_Rgba.data());
+    if (!m_Warped) {
+        glReadPixels(0, 0, c.width, c.height, GL_RGBA, GL_UNSIGNED_BYTE, m_Rgba.data());
+        if (glGetError() != GL_NO_ERROR) return false;
+        PackImage(m_Rgba.data(), c.width, c.height, format, out);
+        return true;
+    }
+    glReadPixels(0, 0, m_PinW, m_PinH, GL_RGBA, GL_UNSIGNED_BYTE, m_Pin.data());
     if (glGetError() != GL_NO_ERROR) return false;
+    // The lens warp on the CPU, in two halves at once: cheaper than a second pass of the
+    // software rasteriser, and exact to 1/256 of a texel.
+    const uint32_t bg = uint32_t(std::lround(w.background[0] * 255)) | uint32_t(std::lround(w.background[1] * 255)) << 8 |
+                        uint32_t(std::lround(w.background[2] * 255)) << 16 | 0xFF000000u;
+    auto warp = [&](int32_t row0, int32_t row1) {
+        uint32_t* dst = reinterpret_cast<uint32_t*>(m_Rgba.data());
+        const uint32_t* src = m_Pin.data();
+        const size_t stride = size_t(m_PinW);
+        for (size_t k = size_t(row0) * c.width; k < size_t(row1) * c.width; ++k) {
+            const int32_t i = m_WarpIndex[k];
+            if (i < 0) {
+                dst[k] = bg;
+                continue;
+            }
+            const uint32_t fx = m_WarpWeight[k] & 0xFFFF, fy = m_WarpWeight[k] >> 16;
+            const uint32_t a = src[size_t(i)], b = src[size_t(i) + 1], cc = src[size_t(i) + stride],
+                           d = src[size_t(i) + stride + 1];
+            uint32_t px = 0xFF000000u;
+            for (int sh = 0; sh < 24; sh += 8) {
+                const uint32_t top = ((a >> sh) & 255) * (256 - fx) + ((b >> sh) & 255) * fx;
+                const uint32_t bot = ((cc >> sh) & 255) * (256 - fx) + ((d >> sh) & 255) * fx;
+                px |= (((top * (256 - fy) + bot * fy) + 32768) >> 16) << sh;
+            }
+            dst[k] = px;
+        }
+    };
+    const int32_t half = (c.height / 2) & ~1;
+    std::thread other([&] { warp(half, c.height); });
+    warp(0, half);
+    other.join();
     PackImage(m_Rgba.data(), c.width, c.height, format, out);
     return true;
 }

@@ -594,7 +594,25 @@ void WorldBuilder::Finish() {
     m_World.indices.clear();
     m_World.tri_flags.clear();
     m_World.batches.clear();
+    // Small things first: the room's large surfaces drawn last lose their hidden pixels to the
+    // depth test before they are shaded.
+    std::vector<std::pair<double, size_t>> order;
     for (size_t m = 0; m < m_Indices.size(); ++m) {
+        double area = 0;
+        const auto& ix = m_Indices[m];
+        for (size_t t = 0; t + 2 < ix.size(); t += 3) {
+            const float* a = m_World.vertices[ix[t]].p;
+            const float* b = m_World.vertices[ix[t + 1]].p;
+            const float* c = m_World.vertices[ix[t + 2]].p;
+            const Vec3 e1{b[0] - a[0], b[1] - a[1], b[2] - a[2]}, e2{c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+            const Vec3 n{e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
+            area += std::sqrt(Dot(n, n)) / 2;
+        }
+        order.push_back({area, m});
+    }
+    std::stable_sort(order.begin(), order.end());
+    for (const auto& [area, m] : order) {
+        (void)area;
         if (m_Indices[m].empty()) continue;
         WorldBatch batch;
         batch.material = int32_t(m);
