@@ -361,12 +361,15 @@ bool CameraRenderer::Render(const Pose& camera_world, uint8_t* out, LMCameraImag
             const uint32_t fx = m_WarpWeight[k] & 0xFFFF, fy = m_WarpWeight[k] >> 16;
             const uint32_t a = src[size_t(i)], b = src[size_t(i) + 1], cc = src[size_t(i) + stride],
                            d = src[size_t(i) + stride + 1];
-            uint32_t px = 0xFF000000u;
-            for (int sh = 0; sh < 24; sh += 8) {
-                const uint32_t top = ((a >> sh) & 255) * (256 - fx) + ((b >> sh) & 255) * fx;
-                const uint32_t bot = ((cc >> sh) & 255) * (256 - fx) + ((d >> sh) & 255) * fx;
-                px |= (((top * (256 - fy) + bot * fy) + 32768) >> 16) << sh;
-            }
+            // Two channels per 32-bit lane (red and blue, green alone), 8-bit weights.
+            const uint32_t gx = 256 - fx, gy = 256 - fy;
+            const uint32_t rb_top = (((a & 0xFF00FFu) * gx + (b & 0xFF00FFu) * fx) >> 8) & 0xFF00FFu;
+            const uint32_t rb_bot = (((cc & 0xFF00FFu) * gx + (d & 0xFF00FFu) * fx) >> 8) & 0xFF00FFu;
+            const uint32_t g_top = (((a >> 8) & 0xFFu) * gx + ((b >> 8) & 0xFFu) * fx) >> 8;
+            const uint32_t g_bot = (((cc >> 8) & 0xFFu) * gx + ((d >> 8) & 0xFFu) * fx) >> 8;
+            const uint32_t rb = ((rb_top * gy + rb_bot * fy) >> 8) & 0xFF00FFu;
+            const uint32_t g = (g_top * gy + g_bot * fy) >> 8;
+            const uint32_t px = 0xFF000000u | rb | (g << 8);
             dst[k] = px;
         }
     };

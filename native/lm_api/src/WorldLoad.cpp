@@ -402,10 +402,10 @@ void Table(std::vector<Item>& out, const char* name, Vec3 c, double w, double d,
 
 bool BuiltinRoom(Reader& r, const std::string& name, const std::string& path) {
     std::vector<Item> items;
-    const int32_t wood = r.Picture("wood", path), speckle = r.Picture("speckle", path);
+    const int32_t wood = r.Picture("wood", path);
     if (name == "living_room") {
         const float wall[3] = {0.86f, 0.82f, 0.74f};
-        Shell(items, -3, 3, -4, 1.5, 2.7, wood, speckle, wall);
+        Shell(items, -3, 3, -4, 1.5, 2.7, wood, -1, wall);  // plain walls: textures cost the most to draw
         Table(items, "table", {0, 0, -2.0}, 1.2, 0.7, 0.45, wood);
         items.push_back(Box("sofa_seat", {-2.45, 0.22, -1.5}, {0.9, 0.44, 2.0}, 0.35f, 0.42f, 0.55f));
         items.push_back(Box("sofa_back", {-2.85, 0.6, -1.5}, {0.2, 0.5, 2.0}, 0.32f, 0.38f, 0.5f));
@@ -417,9 +417,9 @@ bool BuiltinRoom(Reader& r, const std::string& name, const std::string& path) {
         items.push_back(Poster("waves", {2.995, 1.5, -1.8}, -90, 0.75, 0.6, r.Picture("waves", path)));
     } else if (name == "office") {
         const float wall[3] = {0.8f, 0.84f, 0.86f};
-        Shell(items, -2.5, 2.5, -3.5, 1.5, 2.8, speckle, -1, wall);
+        Shell(items, -2.5, 2.5, -3.5, 1.5, 2.8, r.Picture("speckle", path), -1, wall);
         Table(items, "desk", {0, 0, -2.6}, 1.6, 0.8, 0.74, wood);
-        items.push_back(Box("monitor", {0, 0.98, -2.85}, {0.6, 0.36, 0.04}, 0.08f, 0.08f, 0.1f));
+        items.push_back(Box("monitor", {0, 0.92, -2.85}, {0.6, 0.36, 0.04}, 0.08f, 0.08f, 0.1f));
         items.back().plane = false;
         items.push_back(Box("shelf", {2.3, 0.9, -1.5}, {0.4, 1.8, 1.2}, 0.6f, 0.45f, 0.3f));
         items.push_back(Box("chair", {0.1, 0.25, -1.8}, {0.5, 0.5, 0.5}, 0.2f, 0.2f, 0.22f));
