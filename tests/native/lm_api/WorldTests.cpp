@@ -369,4 +369,23 @@ TEST_F(LmApiWorld, ARoomFileIsReadRelativeToItselfAndRefusalsNameIt) {
     EXPECT_NEAR(p.corners[0].Y, 0.375, 1e-4);
 }
 
+TEST_F(LmApiWorld, TheExampleConfigurationsLoad) {
+    // Their file names are relative to the repository, where the player runs.
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
+    ASSERT_EQ(chdir((std::string(LM_API_SOURCE_DIR) + "/../..").c_str()), 0);
+    struct Expect {
+        const char* file;
+        int posters;
+    };
+    for (const Expect& e : {Expect{"living_room.json", 3}, Expect{"office.json", 3}, Expect{"gallery.json", 4},
+                            Expect{"studio.json", 3}, Expect{"video_replay.json", 0}}) {
+        SCOPED_TRACE(e.file);
+        EXPECT_EQ(LMSimConfigureFromFile((std::string("native/lm_api/configs/") + e.file).c_str()), LM_SUCCESS)
+            << LastError();
+        EXPECT_EQ(LMSimGetWorldPosterCount(), e.posters);
+    }
+    ASSERT_EQ(chdir(cwd), 0);
+}
+
 }  // namespace
