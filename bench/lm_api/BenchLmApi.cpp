@@ -176,7 +176,8 @@ void BM_CameraRenderRoom1280x720(benchmark::State& state) {
   LMRGBCameraDestroy(camera);
   const double images = double(after.delivered - before.delivered);
   state.counters["images"] = images;
-  state.counters["render_ms_per_image"] = double(after.pattern_nanos - before.pattern_nanos) / 1e6 / (images ? images : 1);
+  state.counters["render_ms_per_image"] =
+      double(after.pattern_nanos - before.pattern_nanos) / 1e6 / (images ? images : 1);
   state.counters["target_ms"] = 16.7;
 }
 BENCHMARK(BM_CameraRenderRoom1280x720)->Arg(0)->Arg(1)->Iterations(120)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -207,7 +207,7 @@ LM_API_EXPORT LMApiResult LMSimDecodeFrameNumber(const void* data, uint32_t size
  */
 
 typedef struct LMSimCameraTruth {
-    LMApiMat4f pose;      /* the RGB camera at the time: looks along -z, y up */
+    LMApiMat4f pose;       /* the RGB camera at the time: looks along -z, y up */
     LMApiMat3f intrinsics; /* as LMGlassesControlGetDeviceIntrinsicMatrix */
     LMApiDistortionParams distortion;
     LMApiResolution resolution;
@@ -231,10 +231,10 @@ LM_API_EXPORT LMApiResult LMSimProjectWorldPoint(uint64_t time_nanos, LMSimPoseS
                                                  LMSimPointProjection* out_projection);
 
 typedef struct LMSimPosterTruth {
-    char name[64];  /* the item's name (may be empty) */
-    char image[64]; /* the image name image finding knows it by */
-    LMApiMat4f pose; /* centre; x along the width, y out of the front, z down the picture */
-    LMApiVector2f size; /* width, height (m) */
+    char name[64];            /* the item's name (may be empty) */
+    char image[64];           /* the image name image finding knows it by */
+    LMApiMat4f pose;          /* centre; x along the width, y out of the front, z down the picture */
+    LMApiVector2f size;       /* width, height (m) */
     LMApiVector3f corners[4]; /* top left, top right, bottom right, bottom left */
 } LMSimPosterTruth;
 
@@ -242,7 +242,7 @@ typedef struct LMSimSurfaceTruth {
     LMApiMat4f pose;      /* centre of its bounds; y along the normal */
     LMApiVector2f extent; /* along x and z */
     LMPlaneType type;
-    float area;           /* m^2 */
+    float area; /* m^2 */
 } LMSimSurfaceTruth;
 
 LM_API_EXPORT int32_t LMSimGetWorldPosterCount(void);

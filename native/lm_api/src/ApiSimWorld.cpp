@@ -92,7 +92,8 @@ LM_EXPORT_C LMApiResult LMSimGetWorldPoster(int32_t i, LMSimPoseSpace space, LMS
         std::lock_guard<std::mutex> lock(s.mu);
         const World* w = TheWorld(s);
         Pose to;
-        if (!w || !ToSpace(s, space, to)) return space == LM_SIM_POSE_MODEL || space == LM_SIM_POSE_TRACKED ? LM_FAILURE : LM_INVALID_ARGUMENT;
+        if (!w || !ToSpace(s, space, to))
+            return space == LM_SIM_POSE_MODEL || space == LM_SIM_POSE_TRACKED ? LM_FAILURE : LM_INVALID_ARGUMENT;
         if (i < 0 || size_t(i) >= w->posters.size()) return LM_INVALID_ARGUMENT;
         const WorldPoster& p = w->posters[size_t(i)];
         CopyName(out->name, p.name);
@@ -118,7 +119,8 @@ LM_EXPORT_C LMApiResult LMSimGetWorldSurface(int32_t i, LMSimPoseSpace space, LM
         std::lock_guard<std::mutex> lock(s.mu);
         const World* w = TheWorld(s);
         Pose to;
-        if (!w || !ToSpace(s, space, to)) return space == LM_SIM_POSE_MODEL || space == LM_SIM_POSE_TRACKED ? LM_FAILURE : LM_INVALID_ARGUMENT;
+        if (!w || !ToSpace(s, space, to))
+            return space == LM_SIM_POSE_MODEL || space == LM_SIM_POSE_TRACKED ? LM_FAILURE : LM_INVALID_ARGUMENT;
         if (i < 0 || size_t(i) >= w->surfaces.size()) return LM_INVALID_ARGUMENT;
         const WorldSurface& f = w->surfaces[size_t(i)];
         out->pose = ToMat4(Compose(to, f.pose));
@@ -143,7 +145,8 @@ LM_EXPORT_C LMApiResult LMSimGetWorldCorner(int32_t i, LMSimPoseSpace space, LMA
         std::lock_guard<std::mutex> lock(s.mu);
         const World* w = TheWorld(s);
         Pose to;
-        if (!w || !ToSpace(s, space, to)) return space == LM_SIM_POSE_MODEL || space == LM_SIM_POSE_TRACKED ? LM_FAILURE : LM_INVALID_ARGUMENT;
+        if (!w || !ToSpace(s, space, to))
+            return space == LM_SIM_POSE_MODEL || space == LM_SIM_POSE_TRACKED ? LM_FAILURE : LM_INVALID_ARGUMENT;
         if (i < 0 || size_t(i) >= w->corners.size()) return LM_INVALID_ARGUMENT;
         *out = V3(Compose(to, Pose{w->corners[size_t(i)], {}}).p);
         return LM_SUCCESS;

@@ -135,7 +135,8 @@ void CameraDevice::Run(uint64_t t0) {
             continue;
         }
         const int64_t p0 = GlassesClock::SteadyNs();
-        if (!Draw(buffer->bytes.data(), frame, due)) DrawTestPattern(buffer->bytes.data(), m_Width, m_Height, m_Format, frame);
+        if (!Draw(buffer->bytes.data(), frame, due))
+            DrawTestPattern(buffer->bytes.data(), m_Width, m_Height, m_Format, frame);
         const int64_t p1 = GlassesClock::SteadyNs();
 
         LMRGBCameraCaptureCallback cb = nullptr;

@@ -138,8 +138,7 @@ bool CameraRenderer::Program(const char* vs, const char* fs, unsigned& out, std:
     return true;
 }
 
-bool CameraRenderer::Target(int32_t w, int32_t h, unsigned& fbo, unsigned& color, unsigned& depth,
-                            std::string& error) {
+bool CameraRenderer::Target(int32_t w, int32_t h, unsigned& fbo, unsigned& color, unsigned& depth, std::string& error) {
     glGenTextures(1, &color);
     glBindTexture(GL_TEXTURE_2D, color);
     glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, w, h);
@@ -346,7 +345,8 @@ bool CameraRenderer::Render(const Pose& camera_world, uint8_t* out, LMCameraImag
     if (glGetError() != GL_NO_ERROR) return false;
     // The lens warp on the CPU, in two halves at once: cheaper than a second pass of the
     // software rasteriser, and exact to 1/256 of a texel.
-    const uint32_t bg = uint32_t(std::lround(w.background[0] * 255)) | uint32_t(std::lround(w.background[1] * 255)) << 8 |
+    const uint32_t bg = uint32_t(std::lround(w.background[0] * 255)) |
+                        uint32_t(std::lround(w.background[1] * 255)) << 8 |
                         uint32_t(std::lround(w.background[2] * 255)) << 16 | 0xFF000000u;
     auto warp = [&](int32_t row0, int32_t row1) {
         uint32_t* dst = reinterpret_cast<uint32_t*>(m_Rgba.data());

@@ -50,9 +50,9 @@ private:
     int32_t m_PinW = 0, m_PinH = 0;
     double m_X0 = 0, m_X1 = 0, m_Y0 = 0, m_Y1 = 0;  // normalised window of the pinhole view
     std::vector<uint8_t> m_Rgba;
-    std::vector<uint32_t> m_Pin;          // the pinhole view read back, RGBA
-    std::vector<int32_t> m_WarpIndex;     // per image pixel; -1 outside the view
-    std::vector<uint32_t> m_WarpWeight;   // x weight | y weight << 16, in 1/256
+    std::vector<uint32_t> m_Pin;         // the pinhole view read back, RGBA
+    std::vector<int32_t> m_WarpIndex;    // per image pixel; -1 outside the view
+    std::vector<uint32_t> m_WarpWeight;  // x weight | y weight << 16, in 1/256
 };
 
 }  // namespace lmsim

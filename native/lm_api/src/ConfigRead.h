@@ -24,9 +24,13 @@ struct ConfigError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-[[noreturn]] inline void Fail(const std::string& path, const std::string& what) { throw ConfigError(path + ": " + what); }
+[[noreturn]] inline void Fail(const std::string& path, const std::string& what) {
+    throw ConfigError(path + ": " + what);
+}
 
-inline std::string Join(const std::string& path, const std::string& key) { return path.empty() ? key : path + "." + key; }
+inline std::string Join(const std::string& path, const std::string& key) {
+    return path.empty() ? key : path + "." + key;
+}
 inline std::string Index(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
 
 inline std::string TypeName(const json& j) { return j.type_name(); }
@@ -102,7 +106,8 @@ inline Quat ReadQuat(const json& j, const std::string& path) {
 }
 
 // {"position": [x,y,z], "rotation": [x,y,z,w]} or {"euler_deg": [pitch, yaw, roll]}.
-inline Pose ReadPose(const json& j, const std::string& path, const Pose& base, std::initializer_list<const char*> extra = {}) {
+inline Pose ReadPose(const json& j, const std::string& path, const Pose& base,
+                     std::initializer_list<const char*> extra = {}) {
     RequireObject(j, path);
     std::vector<const char*> keys{"position", "rotation", "euler_deg"};
     keys.insert(keys.end(), extra.begin(), extra.end());
@@ -130,7 +135,6 @@ T Named(const json& j, const std::string& path, std::initializer_list<std::pair<
     }
     Fail(path, "unknown value \"" + s + "\" (expected one of: " + list + ")");
 }
-
 
 }  // namespace cfg
 }  // namespace lmsim

@@ -403,13 +403,13 @@ void ReadCamera(const json& j, SimConfig& c) {
         const std::string sp = Join(p, "source");
         k.source_given = true;
         if (src.is_string()) {
-            k.source = Named<CameraConfig::Source>(src, sp,
-                                                   {{"pattern", CameraConfig::Source::Pattern},
-                                                    {"world", CameraConfig::Source::World}});
+            k.source = Named<CameraConfig::Source>(
+                src, sp, {{"pattern", CameraConfig::Source::Pattern}, {"world", CameraConfig::Source::World}});
         } else {
             RequireObject(src, sp);
             OnlyKeys(src, sp, {"video", "loop"});
-            if (!src.contains("video")) Fail(sp, "expected \"pattern\", \"world\" or {\"video\": file, \"loop\": bool}");
+            if (!src.contains("video"))
+                Fail(sp, "expected \"pattern\", \"world\" or {\"video\": file, \"loop\": bool}");
             k.source = CameraConfig::Source::Video;
             k.video_file = String(src["video"], Join(sp, "video"));
             if (src.contains("loop")) k.video_loop = Bool(src["loop"], Join(sp, "loop"));
@@ -426,13 +426,15 @@ void ReadTrackables(const json& j, SimConfig& c) {
     OnlyKeys(j, p, {"rate_hz", "max_distance_m", "planes", "images", "noise"});
     TrackablesConfig& t = c.trackables;
     if (j.contains("rate_hz")) t.rate_hz = Number(j["rate_hz"], Join(p, "rate_hz"), 1, 120);
-    if (j.contains("max_distance_m")) t.max_distance_m = Number(j["max_distance_m"], Join(p, "max_distance_m"), 0.1, 100);
+    if (j.contains("max_distance_m"))
+        t.max_distance_m = Number(j["max_distance_m"], Join(p, "max_distance_m"), 0.1, 100);
     if (j.contains("planes")) {
         const json& q = j["planes"];
         const std::string qp = Join(p, "planes");
         RequireObject(q, qp);
         OnlyKeys(q, qp, {"min_area_m2", "delay_s", "views"});
-        if (q.contains("min_area_m2")) t.plane_min_area_m2 = Number(q["min_area_m2"], Join(qp, "min_area_m2"), 0.01, 100);
+        if (q.contains("min_area_m2"))
+            t.plane_min_area_m2 = Number(q["min_area_m2"], Join(qp, "min_area_m2"), 0.01, 100);
         if (q.contains("delay_s")) t.plane_delay_s = Number(q["delay_s"], Join(qp, "delay_s"), 0, 60);
         if (q.contains("views")) t.plane_views = Integer(q["views"], Join(qp, "views"), 1, 100);
     }
@@ -441,12 +443,13 @@ void ReadTrackables(const json& j, SimConfig& c) {
         const std::string qp = Join(p, "images");
         RequireObject(q, qp);
         OnlyKeys(q, qp, {"min_coverage", "min_visible", "keep_visible", "delay_s"});
-        if (q.contains("min_coverage")) t.image_min_coverage = Number(q["min_coverage"], Join(qp, "min_coverage"), 0, 1);
+        if (q.contains("min_coverage"))
+            t.image_min_coverage = Number(q["min_coverage"], Join(qp, "min_coverage"), 0, 1);
         if (q.contains("min_visible")) t.image_min_visible = Number(q["min_visible"], Join(qp, "min_visible"), 0.01, 1);
-        if (q.contains("keep_visible")) t.image_keep_visible = Number(q["keep_visible"], Join(qp, "keep_visible"), 0, 1);
+        if (q.contains("keep_visible"))
+            t.image_keep_visible = Number(q["keep_visible"], Join(qp, "keep_visible"), 0, 1);
         if (q.contains("delay_s")) t.image_delay_s = Number(q["delay_s"], Join(qp, "delay_s"), 0, 60);
-        if (t.image_keep_visible > t.image_min_visible)
-            Fail(Join(qp, "keep_visible"), "must not exceed min_visible");
+        if (t.image_keep_visible > t.image_min_visible) Fail(Join(qp, "keep_visible"), "must not exceed min_visible");
     }
     if (j.contains("noise")) {
         const json& q = j["noise"];
@@ -454,7 +457,8 @@ void ReadTrackables(const json& j, SimConfig& c) {
         RequireObject(q, qp);
         OnlyKeys(q, qp, {"position_m", "rotation_deg", "seed"});
         if (q.contains("position_m")) t.position_noise_m = Number(q["position_m"], Join(qp, "position_m"), 0, 1);
-        if (q.contains("rotation_deg")) t.rotation_noise_deg = Number(q["rotation_deg"], Join(qp, "rotation_deg"), 0, 45);
+        if (q.contains("rotation_deg"))
+            t.rotation_noise_deg = Number(q["rotation_deg"], Join(qp, "rotation_deg"), 0, 45);
         if (q.contains("seed")) t.seed = uint32_t(Integer(q["seed"], Join(qp, "seed"), 0, 2147483647));
     }
 }
@@ -564,8 +568,8 @@ bool ParseSimConfig(const std::string& text, SimConfig& out, std::string& error)
         }
         if (!j.is_object()) Fail("document", "expected an object at the top, got " + std::string(TypeName(j)));
         OnlyKeys(j, "",
-                 {"device", "clock", "head", "tracking", "controller", "camera", "events", "faults", "compositor", "world",
-                  "trackables"});
+                 {"device", "clock", "head", "tracking", "controller", "camera", "events", "faults", "compositor",
+                  "world", "trackables"});
         SimConfig c;
         if (j.contains("device")) ReadDevice(j["device"], c);
         if (j.contains("clock"))
@@ -762,15 +766,16 @@ std::string SimConfigToJson(const SimConfig& c) {
     j["camera"]["frame_strip"] = cam.frame_strip;
     if (c.world.world) j["world"] = json::parse(c.world.json);
     const TrackablesConfig& tc = c.trackables;
-    j["trackables"] = {{"rate_hz", tc.rate_hz},
-                       {"max_distance_m", tc.max_distance_m},
-                       {"planes", {{"min_area_m2", tc.plane_min_area_m2}, {"delay_s", tc.plane_delay_s}, {"views", tc.plane_views}}},
-                       {"images",
-                        {{"min_coverage", tc.image_min_coverage},
-                         {"min_visible", tc.image_min_visible},
-                         {"keep_visible", tc.image_keep_visible},
-                         {"delay_s", tc.image_delay_s}}},
-                       {"noise", {{"position_m", tc.position_noise_m}, {"rotation_deg", tc.rotation_noise_deg}, {"seed", tc.seed}}}};
+    j["trackables"] = {
+        {"rate_hz", tc.rate_hz},
+        {"max_distance_m", tc.max_distance_m},
+        {"planes", {{"min_area_m2", tc.plane_min_area_m2}, {"delay_s", tc.plane_delay_s}, {"views", tc.plane_views}}},
+        {"images",
+         {{"min_coverage", tc.image_min_coverage},
+          {"min_visible", tc.image_min_visible},
+          {"keep_visible", tc.image_keep_visible},
+          {"delay_s", tc.image_delay_s}}},
+        {"noise", {{"position_m", tc.position_noise_m}, {"rotation_deg", tc.rotation_noise_deg}, {"seed", tc.seed}}}};
     // Intrinsics left at 0 are derived from the size; only given ones are written.
     json intrinsics = json::object();
     if (cam.fx > 0) intrinsics["fx"] = cam.fx;

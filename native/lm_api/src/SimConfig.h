@@ -92,17 +92,17 @@ struct CameraConfig {
 
 // How the glasses find planes and images in the world.
 struct TrackablesConfig {
-    double rate_hz = 10;          // finding steps per second of glasses time
-    double max_distance_m = 6;    // farther surfaces are not seen
+    double rate_hz = 10;        // finding steps per second of glasses time
+    double max_distance_m = 6;  // farther surfaces are not seen
     double plane_min_area_m2 = 0.3;
-    double plane_delay_s = 0.5;   // from enough area seen to the plane found
-    int32_t plane_views = 2;      // steps a cell must be seen in before it counts
+    double plane_delay_s = 0.5;        // from enough area seen to the plane found
+    int32_t plane_views = 2;           // steps a cell must be seen in before it counts
     double image_min_coverage = 0.02;  // share of the camera image the poster must cover
     double image_min_visible = 0.9;    // share of the poster that must be in view and unoccluded
     double image_keep_visible = 0.3;   // a tracked image is lost below this share
     double image_delay_s = 0.3;
-    double position_noise_m = 0.002;   // standard deviation of each reported position axis
-    double rotation_noise_deg = 0.2;   // standard deviation of the reported orientation
+    double position_noise_m = 0.002;  // standard deviation of each reported position axis
+    double rotation_noise_deg = 0.2;  // standard deviation of the reported orientation
     uint32_t seed = 1;
 };
 

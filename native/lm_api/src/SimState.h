@@ -50,7 +50,7 @@ struct TrackingObj {
     uint64_t start_ns = 0;
     bool switched = false;
     uint64_t switch_ns = 0;
-    Pose origin;  // recentred origin in the model's world (position and yaw)
+    Pose origin;                     // recentred origin in the model's world (position and yaw)
     std::shared_ptr<Finder> finder;  // planes and images found
 };
 

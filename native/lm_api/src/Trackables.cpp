@@ -107,8 +107,7 @@ void Finder::Reset(const std::shared_ptr<const World>& world) {
     StopAll();
     m_World = world;
     m_Surfaces.assign(world ? world->surfaces.size() : 0, SurfaceState{});
-    for (size_t i = 0; i < m_Surfaces.size(); ++i)
-        m_Surfaces[i].seen.assign(world->surfaces[i].inside.size(), 0);
+    for (size_t i = 0; i < m_Surfaces.size(); ++i) m_Surfaces[i].seen.assign(world->surfaces[i].inside.size(), 0);
     m_Posters.assign(world ? world->posters.size() : 0, PosterState{});
 }
 
@@ -129,7 +128,8 @@ void Finder::Apply(LMPlaneFindingMode planes, LMImageFindingMode images, std::ve
                           std::any_of(db.begin(), db.end(), [&](const ImageDbEntry& e) {
                               const TrackableValue& v = m_Trackables[size_t(st.trackable)];
                               return e.name == v.name && size_t(v.image_index) < db.size() &&
-                                     db[size_t(v.image_index)].name == e.name && db[size_t(v.image_index)].width == e.width;
+                                     db[size_t(v.image_index)].name == e.name &&
+                                     db[size_t(v.image_index)].width == e.width;
                           });
         if (keep) continue;
         if (st.trackable >= 0) SetState(m_Trackables[size_t(st.trackable)], LM_TRACKABLE_STATE_STOPPED);
@@ -167,7 +167,8 @@ void Finder::Advance(Sim& s, const TrackingObj& t, uint64_t now) {
     if (m_NextNs > now) return;
     // A long gap (real time with nobody asking) runs only its last 30 s of steps.
     const uint64_t due = (now - m_NextNs) / period;
-    if (due > uint64_t(30 * s.config.trackables.rate_hz)) m_NextNs += (due - uint64_t(30 * s.config.trackables.rate_hz)) * period;
+    if (due > uint64_t(30 * s.config.trackables.rate_hz))
+        m_NextNs += (due - uint64_t(30 * s.config.trackables.rate_hz)) * period;
     while (m_NextNs <= now) {
         Step(s, t, m_NextNs);
         m_NextNs += period;

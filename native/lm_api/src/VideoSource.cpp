@@ -101,7 +101,8 @@ bool VideoSource::DecodeNext() {
     while (!m_Eof) {
         const int r = avcodec_receive_frame(m_Dec, m_Frame);
         if (r == 0) {
-            const int64_t pts = m_Frame->best_effort_timestamp != AV_NOPTS_VALUE ? m_Frame->best_effort_timestamp : m_Frame->pts;
+            const int64_t pts =
+                m_Frame->best_effort_timestamp != AV_NOPTS_VALUE ? m_Frame->best_effort_timestamp : m_Frame->pts;
             m_NextPts = pts != AV_NOPTS_VALUE ? pts * m_TimeBase : m_LastPts;
             if (m_Fmt->streams[m_Stream]->start_time != AV_NOPTS_VALUE)
                 m_NextPts -= m_Fmt->streams[m_Stream]->start_time * m_TimeBase;

@@ -47,7 +47,7 @@ struct WorldPoster {
 
 // A flat surface that plane finding can discover, on a grid of cells.
 struct WorldSurface {
-    Pose pose;  // centre of the surface's bounds; y along its normal, x and z in it
+    Pose pose;         // centre of the surface's bounds; y along its normal, x and z in it
     int32_t type = 0;  // LMPlaneType
     double min_x = 0, max_x = 0, min_z = 0, max_z = 0;  // bounds in the frame of `pose`
     double cell = 0.1;                                  // cell side (m)

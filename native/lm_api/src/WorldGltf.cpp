@@ -3,6 +3,7 @@
 // reads are bounded, and pictures are decoded (PNG only) with their sides bounded.
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -143,27 +144,47 @@ Mat4d NodeMatrix(const tinygltf::Node& n) {
 // Reads the elements of an accessor as doubles, every offset checked.
 class Accessor {
 public:
-    Accessor(const tinygltf::Model& m, int index, const std::string& where) {
-        if (index < 0 || size_t(index) >= m.accessors.size()) Fail(where, "accessor " + std::to_string(index) + " does not exist");
+    // Refusals go to `path`, prefixed by `file` (which names the model).
+    Accessor(const tinygltf::Model& m, int index, const std::string& path, const std::string& file) {
+        auto Fail = [&](const std::string&, const std::string& what) { cfg::Fail(path, file + ": " + what); };
+        const std::string where;
+        if (index < 0 || size_t(index) >= m.accessors.size())
+            Fail(where, "accessor " + std::to_string(index) + " does not exist");
         const tinygltf::Accessor& a = m.accessors[size_t(index)];
         m_Count = a.count;
         m_Type = a.componentType;
         m_Normalized = a.normalized;
         switch (a.type) {
-            case TINYGLTF_TYPE_SCALAR: m_Components = 1; break;
-            case TINYGLTF_TYPE_VEC2: m_Components = 2; break;
-            case TINYGLTF_TYPE_VEC3: m_Components = 3; break;
-            case TINYGLTF_TYPE_VEC4: m_Components = 4; break;
-            default: Fail(where, "accessor " + std::to_string(index) + " has an unsupported type");
+            case TINYGLTF_TYPE_SCALAR:
+                m_Components = 1;
+                break;
+            case TINYGLTF_TYPE_VEC2:
+                m_Components = 2;
+                break;
+            case TINYGLTF_TYPE_VEC3:
+                m_Components = 3;
+                break;
+            case TINYGLTF_TYPE_VEC4:
+                m_Components = 4;
+                break;
+            default:
+                Fail(where, "accessor " + std::to_string(index) + " has an unsupported type");
         }
         switch (m_Type) {
             case TINYGLTF_COMPONENT_TYPE_BYTE:
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: m_Size = 1; break;
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+                m_Size = 1;
+                break;
             case TINYGLTF_COMPONENT_TYPE_SHORT:
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: m_Size = 2; break;
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+                m_Size = 2;
+                break;
             case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
-            case TINYGLTF_COMPONENT_TYPE_FLOAT: m_Size = 4; break;
-            default: Fail(where, "accessor " + std::to_string(index) + " has an unsupported component type");
+            case TINYGLTF_COMPONENT_TYPE_FLOAT:
+                m_Size = 4;
+                break;
+            default:
+                Fail(where, "accessor " + std::to_string(index) + " has an unsupported component type");
         }
         if (a.bufferView < 0 || size_t(a.bufferView) >= m.bufferViews.size())
             Fail(where, "accessor " + std::to_string(index) + " has no buffer view");
@@ -206,8 +227,10 @@ public:
                 std::memcpy(&s, p, 2);
                 return m_Normalized ? std::max(-1.0, s / 32767.0) : s;
             }
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return m_Normalized ? *p / 255.0 : *p;
-            default: return m_Normalized ? std::max(-1.0, int8_t(*p) / 127.0) : int8_t(*p);
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+                return m_Normalized ? *p / 255.0 : *p;
+            default:
+                return m_Normalized ? std::max(-1.0, int8_t(*p) / 127.0) : int8_t(*p);
         }
     }
 
@@ -242,6 +265,8 @@ void AddGltf(WorldBuilder& b, const std::string& file, const Pose& place, double
         ok = loader.LoadASCIIFromString(&model, &err, &warn, reinterpret_cast<const char*>(bytes.data()),
                                         unsigned(bytes.size()), dir);
     if (!ok) {
+        std::replace(err.begin(), err.end(), '\n', ' ');
+        while (!err.empty() && err.back() == ' ') err.pop_back();
         if (err.size() > 300) err = err.substr(0, 300) + "...";
         Fail(path, where + ": not a loadable glTF 2.0 file (" + (err.empty() ? "no reason given" : err) + ")");
     }
@@ -291,8 +316,10 @@ void AddGltf(WorldBuilder& b, const std::string& file, const Pose& place, double
     }
     size_t visits = 0;
     std::function<void(int, const Mat4d&, int)> visit = [&](int ni, const Mat4d& parent, int depth) {
-        if (ni < 0 || size_t(ni) >= model.nodes.size()) Fail(path, where + ": node " + std::to_string(ni) + " does not exist");
-        if (depth > 32 || ++visits > 100000) Fail(path, where + ": nodes nested deeper than 32 or more than 100000 visits");
+        if (ni < 0 || size_t(ni) >= model.nodes.size())
+            Fail(path, where + ": node " + std::to_string(ni) + " does not exist");
+        if (depth > 32 || ++visits > 100000)
+            Fail(path, where + ": nodes nested deeper than 32 or more than 100000 visits");
         const tinygltf::Node& node = model.nodes[size_t(ni)];
         const Mat4d m = parent * NodeMatrix(node);
         if (!Finite(m)) Fail(path, where + ": node " + std::to_string(ni) + " has a transform out of range");
@@ -303,23 +330,24 @@ void AddGltf(WorldBuilder& b, const std::string& file, const Pose& place, double
                 if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != -1) continue;
                 auto pos = prim.attributes.find("POSITION");
                 if (pos == prim.attributes.end()) continue;
-                const Accessor ap(model, pos->second, path);
+                const Accessor ap(model, pos->second, path, where);
                 if (ap.Components() != 3) Fail(path, where + ": POSITION is not a VEC3");
                 auto tex = prim.attributes.find("TEXCOORD_0");
                 std::unique_ptr<Accessor> at;
                 if (tex != prim.attributes.end()) {
-                    at = std::make_unique<Accessor>(model, tex->second, path);
+                    at = std::make_unique<Accessor>(model, tex->second, path, where);
                     if (at->Components() != 2 || at->Count() != ap.Count()) at.reset();
                 }
                 const int32_t mat = materialOf(prim.material);
                 std::vector<uint32_t> tri;
                 if (prim.indices >= 0) {
-                    const Accessor ai(model, prim.indices, path);
+                    const Accessor ai(model, prim.indices, path, where);
                     if (ai.Components() != 1) Fail(path, where + ": indices are not scalars");
                     for (size_t i = 0; i + 2 < ai.Count(); i += 3)
                         for (int k = 0; k < 3; ++k) {
                             const double v = ai.Get(i + size_t(k), 0);
-                            if (!(v >= 0 && v < double(ap.Count()))) Fail(path, where + ": an index points past the vertices");
+                            if (!(v >= 0 && v < double(ap.Count())))
+                                Fail(path, where + ": an index points past the vertices");
                             tri.push_back(uint32_t(v));
                         }
                 } else {
@@ -362,7 +390,8 @@ void AddGltf(WorldBuilder& b, const std::string& file, const Pose& place, double
     if (model.scenes.empty()) {
         for (size_t i = 0; i < model.nodes.size(); ++i) visit(int(i), root, 0);
     } else {
-        const int si = model.defaultScene >= 0 && size_t(model.defaultScene) < model.scenes.size() ? model.defaultScene : 0;
+        const int si =
+            model.defaultScene >= 0 && size_t(model.defaultScene) < model.scenes.size() ? model.defaultScene : 0;
         for (int ni : model.scenes[size_t(si)].nodes) visit(ni, root, 0);
     }
 }

@@ -31,7 +31,9 @@ uint32_t Hash(uint32_t x) {
     x ^= x >> 16;
     return x;
 }
-double Noise(int x, int y, uint32_t seed) { return (Hash(uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u ^ seed) & 0xFFFF) / 65535.0; }
+double Noise(int x, int y, uint32_t seed) {
+    return (Hash(uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u ^ seed) & 0xFFFF) / 65535.0;
+}
 // Smooth value noise on a grid of `cell` pixels.
 double Smooth(double x, double y, double cell, uint32_t seed) {
     const double gx = x / cell, gy = y / cell;
@@ -79,7 +81,7 @@ WorldTexture Sunrise() {
 
 WorldTexture Dots() {
     WorldTexture t = Make(512, 512);
-    const double colours[6][3] = {{0.9, 0.2, 0.2}, {0.2, 0.6, 0.9}, {0.95, 0.8, 0.1},
+    const double colours[6][3] = {{0.9, 0.2, 0.2},   {0.2, 0.6, 0.9}, {0.95, 0.8, 0.1},
                                   {0.2, 0.75, 0.35}, {0.6, 0.3, 0.8}, {0.1, 0.1, 0.1}};
     for (int y = 0; y < t.height; ++y)
         for (int x = 0; x < t.width; ++x) {
@@ -286,11 +288,13 @@ Item ReadItem(Reader& r, const json& j, const std::string& p) {
     it.type = Named<Item::Type>(j["type"], Join(p, "type"),
                                 {{"box", Item::Type::Box}, {"quad", Item::Type::Quad}, {"poster", Item::Type::Poster}});
     if (it.type == Item::Type::Poster)
-        OnlyKeys(j, p, {"type", "name", "image", "position", "rotation", "euler_deg", "width", "height", "texture",
-                        "picture", "color"});
+        OnlyKeys(j, p,
+                 {"type", "name", "image", "position", "rotation", "euler_deg", "width", "height", "texture", "picture",
+                  "color"});
     else
-        OnlyKeys(j, p, {"type", "name", "position", "rotation", "euler_deg", "size", "color", "texture", "picture",
-                        "tile_m", "plane"});
+        OnlyKeys(j, p,
+                 {"type", "name", "position", "rotation", "euler_deg", "size", "color", "texture", "picture", "tile_m",
+                  "plane"});
     if (j.contains("name")) {
         it.name = String(j["name"], Join(p, "name"));
         if (it.name.empty() || it.name.size() > 63) Fail(Join(p, "name"), "1 to 63 characters");
@@ -330,12 +334,14 @@ Item ReadItem(Reader& r, const json& j, const std::string& p) {
         if (!j.contains("width")) Fail(p, "a poster needs width (m)");
         const double w = Number(j["width"], Join(p, "width"), 0.02, 20);
         const WorldTexture& t = r.w.textures[size_t(it.texture)];
-        const double h = j.contains("height") ? Number(j["height"], Join(p, "height"), 0.02, 20)
-                                              : w * t.height / double(t.width);
+        const double h =
+            j.contains("height") ? Number(j["height"], Join(p, "height"), 0.02, 20) : w * t.height / double(t.width);
         it.size = {w, h, 0};
         it.plane = false;
     } else {
-        if (!j.contains("size")) Fail(p, it.type == Item::Type::Box ? "a box needs size [x, y, z] (m)" : "a quad needs size [width, height] (m)");
+        if (!j.contains("size"))
+            Fail(p, it.type == Item::Type::Box ? "a box needs size [x, y, z] (m)"
+                                               : "a quad needs size [width, height] (m)");
         const size_t n = it.type == Item::Type::Box ? 3 : 2;
         auto s = Numbers(j["size"], Join(p, "size"), n);
         for (size_t k = 0; k < n; ++k)
@@ -383,10 +389,14 @@ void Shell(std::vector<Item>& out, double x0, double x1, double z0, double z1, d
     const double t = 0.1, cx = (x0 + x1) / 2, cz = (z0 + z1) / 2, w = x1 - x0, d = z1 - z0;
     out.push_back(Box("floor", {cx, -t / 2, cz}, {w + 2 * t, t, d + 2 * t}, 0.75f, 0.6f, 0.45f, floorTex, 1.2));
     out.push_back(Box("ceiling", {cx, height + t / 2, cz}, {w + 2 * t, t, d + 2 * t}, 0.95f, 0.95f, 0.93f));
-    out.push_back(Box("wall_front", {cx, height / 2, z0 - t / 2}, {w + 2 * t, height, t}, wall[0], wall[1], wall[2], wallTex, 1.0));
-    out.push_back(Box("wall_back", {cx, height / 2, z1 + t / 2}, {w + 2 * t, height, t}, wall[0], wall[1], wall[2], wallTex, 1.0));
-    out.push_back(Box("wall_left", {x0 - t / 2, height / 2, cz}, {t, height, d}, wall[0] * 0.95f, wall[1] * 0.97f, wall[2], wallTex, 1.0));
-    out.push_back(Box("wall_right", {x1 + t / 2, height / 2, cz}, {t, height, d}, wall[0], wall[1] * 0.96f, wall[2] * 0.92f, wallTex, 1.0));
+    out.push_back(Box("wall_front", {cx, height / 2, z0 - t / 2}, {w + 2 * t, height, t}, wall[0], wall[1], wall[2],
+                      wallTex, 1.0));
+    out.push_back(Box("wall_back", {cx, height / 2, z1 + t / 2}, {w + 2 * t, height, t}, wall[0], wall[1], wall[2],
+                      wallTex, 1.0));
+    out.push_back(Box("wall_left", {x0 - t / 2, height / 2, cz}, {t, height, d}, wall[0] * 0.95f, wall[1] * 0.97f,
+                      wall[2], wallTex, 1.0));
+    out.push_back(Box("wall_right", {x1 + t / 2, height / 2, cz}, {t, height, d}, wall[0], wall[1] * 0.96f,
+                      wall[2] * 0.92f, wallTex, 1.0));
 }
 
 // A table: top and four legs.
@@ -437,8 +447,9 @@ bool BuiltinRoom(Reader& r, const std::string& name, const std::string& path) {
             const double yaw = -90.0 * k;
             const Quat q = YawQuat(yaw * M_PI / 180);
             const Vec3 c = Rotate(q, {0, 1.6, -3.995});
-            items.push_back(Poster(pics[k], c, yaw, 0.8, 0.8 * r.w.textures[size_t(r.Picture(pics[k], path))].height /
-                                                          double(r.w.textures[size_t(r.Picture(pics[k], path))].width),
+            items.push_back(Poster(pics[k], c, yaw, 0.8,
+                                   0.8 * r.w.textures[size_t(r.Picture(pics[k], path))].height /
+                                       double(r.w.textures[size_t(r.Picture(pics[k], path))].width),
                                    r.Picture(pics[k], path)));
         }
     } else {
@@ -501,14 +512,22 @@ void ReadWorldObject(Reader& r, const json& j, const std::string& p, bool inFile
 }  // namespace
 
 bool BuiltinPicture(const std::string& name, WorldTexture& out) {
-    if (name == "sunrise") out = Sunrise();
-    else if (name == "dots") out = Dots();
-    else if (name == "blocks") out = Blocks();
-    else if (name == "waves") out = Waves();
-    else if (name == "checker") out = Checker();
-    else if (name == "wood") out = Wood();
-    else if (name == "speckle") out = Speckle();
-    else return false;
+    if (name == "sunrise")
+        out = Sunrise();
+    else if (name == "dots")
+        out = Dots();
+    else if (name == "blocks")
+        out = Blocks();
+    else if (name == "waves")
+        out = Waves();
+    else if (name == "checker")
+        out = Checker();
+    else if (name == "wood")
+        out = Wood();
+    else if (name == "speckle")
+        out = Speckle();
+    else
+        return false;
     return true;
 }
 
@@ -529,8 +548,8 @@ WorldTexture LoadPngTexture(const std::string& file, const std::string& path) {
     if (image.width < 1 || image.height < 1 || image.width > uint32_t(kWorldMaxTextureSide) ||
         image.height > uint32_t(kWorldMaxTextureSide)) {
         png_image_free(&image);
-        Fail(path, where + std::to_string(image.width) + "x" + std::to_string(image.height) +
-                       " pixels (sides 1 to " + std::to_string(kWorldMaxTextureSide) + ")");
+        Fail(path, where + std::to_string(image.width) + "x" + std::to_string(image.height) + " pixels (sides 1 to " +
+                       std::to_string(kWorldMaxTextureSide) + ")");
     }
     image.format = PNG_FORMAT_RGBA;
     WorldTexture t;
@@ -574,7 +593,8 @@ uint32_t WorldBuilder::Vertex(Vec3 p, Vec3 n, double u, double v) {
         throw ConfigError("world: more than " + std::to_string(kWorldMaxVertices) + " vertices");
     const Vec3 wp = Compose(m_Place, {p, {}}).p;
     const Vec3 wn = Rotate(m_Place.q, n);
-    WorldVertex vx{{float(wp.x), float(wp.y), float(wp.z)}, {float(wn.x), float(wn.y), float(wn.z)}, {float(u), float(v)}};
+    WorldVertex vx{
+        {float(wp.x), float(wp.y), float(wp.z)}, {float(wn.x), float(wn.y), float(wn.z)}, {float(u), float(v)}};
     m_World.vertices.push_back(vx);
     return uint32_t(m_World.vertices.size() - 1);
 }
@@ -646,7 +666,8 @@ WorldDesc ReadWorld(const json& j, const std::string& p) {
         std::error_code ec;
         if (!std::filesystem::exists(file, ec)) Fail(fp, "room file \"" + file + "\": no such file");
         if (!std::filesystem::is_regular_file(file, ec)) Fail(fp, "room file \"" + file + "\": not a regular file");
-        if (std::filesystem::file_size(file, ec) > (64u << 20)) Fail(fp, "room file \"" + file + "\": larger than 64 MiB");
+        if (std::filesystem::file_size(file, ec) > (64u << 20))
+            Fail(fp, "room file \"" + file + "\": larger than 64 MiB");
         std::ifstream in(file, std::ios::binary);
         if (!in) Fail(fp, "room file \"" + file + "\": cannot open");
         std::stringstream ss;

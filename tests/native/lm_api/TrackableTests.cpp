@@ -31,7 +31,8 @@ protected:
                       "trackables": {"rate_hz": 10, "planes": {"delay_s": 0.5, "views": 2, "min_area_m2": 0.3},
                                      "images": {"delay_s": 0.3},
                                      "noise": {"position_m": 0, "rotation_deg": 0}},
-                      "head": )" + head + extra + "}");
+                      "head": )" +
+                  head + extra + "}");
         ASSERT_EQ(LMTrackingCreate(&tracking), LM_SUCCESS);
         ASSERT_EQ(LMTrackingStart(tracking), LM_SUCCESS);
         ASSERT_EQ(LMTrackableListCreate(&list), LM_SUCCESS);
@@ -44,7 +45,8 @@ protected:
         EXPECT_EQ(LMTrackableConfigSetImageFindingMode(config, images), LM_SUCCESS);
         if (!db.empty()) {
             EXPECT_EQ(LMImageDatabaseCreate(&database), LM_SUCCESS);
-            for (auto& [name, width] : db) EXPECT_EQ(LMImageDatabaseAddImage(database, name, width, nullptr), LM_SUCCESS);
+            for (auto& [name, width] : db)
+                EXPECT_EQ(LMImageDatabaseAddImage(database, name, width, nullptr), LM_SUCCESS);
             EXPECT_EQ(LMTrackableConfigSetImageDatabase(config, database), LM_SUCCESS);
         }
         const LMApiResult r = LMTrackingApplyTrackableConfig(tracking, config);
@@ -114,7 +116,7 @@ TEST_F(LmApiTrackables, AHorizontalPlaneIsFoundAfterItsAreaWasSeenForTheDelay) {
         EXPECT_EQ(p.type, LM_TRACKABLE_TYPE_PLANE);
         EXPECT_EQ(p.state, LM_TRACKABLE_STATE_TRACKING);
         EXPECT_EQ(p.plane, LM_PLANE_TYPE_HORIZONTAL_UP);  // no ceiling: it was never in view
-        EXPECT_NEAR(p.pose.column1.Y, 1.0, 1e-5);          // y along the normal
+        EXPECT_NEAR(p.pose.column1.Y, 1.0, 1e-5);         // y along the normal
         EXPECT_GE(p.polygon.size(), 3u);
         for (const auto& v : p.polygon) {
             EXPECT_LE(std::fabs(v.X), p.extent.X / 2 + 1e-4);
@@ -186,7 +188,8 @@ TEST_F(LmApiTrackables, AnImageIsFoundTrackedLostAndTrackedAgain) {
                                             {"t_s": 1.5, "position": [-1.75, 1.55, -2.3], "euler_deg": [0, 180, 0]},
                                             {"t_s": 2.5, "position": [-1.75, 1.55, -2.3], "euler_deg": [0, 180, 0]},
                                             {"t_s": 3, "position": [-1.75, 1.55, -2.3], "euler_deg": [0, 0, 0]}]})");
-    ASSERT_EQ(Apply(LM_PLANE_FINDING_DISABLE, LM_IMAGE_FINDING_ENABLE, {{"dots", 0.6f}, {"sunrise", 0.6f}}), LM_SUCCESS);
+    ASSERT_EQ(Apply(LM_PLANE_FINDING_DISABLE, LM_IMAGE_FINDING_ENABLE, {{"dots", 0.6f}, {"sunrise", 0.6f}}),
+              LM_SUCCESS);
     At(0.3);
     EXPECT_TRUE(Query(LM_TRACKABLE_TYPE_IMAGE).empty());  // seen from 0.1 s, for less than the delay
     At(0.4);
@@ -241,7 +244,8 @@ TEST_F(LmApiTrackables, AnOccludedPosterIsNotFound) {
 }
 
 TEST_F(LmApiTrackables, NoiseMovesTheEstimateByAboutItsSize) {
-    Start(kLookingAtSunrise, R"(, "trackables": {"images": {"delay_s": 0}, "noise": {"position_m": 0.01, "rotation_deg": 1, "seed": 7}})");
+    Start(kLookingAtSunrise,
+          R"(, "trackables": {"images": {"delay_s": 0}, "noise": {"position_m": 0.01, "rotation_deg": 1, "seed": 7}})");
     ASSERT_EQ(Apply(LM_PLANE_FINDING_DISABLE, LM_IMAGE_FINDING_ENABLE, {{"sunrise", 0.6f}}), LM_SUCCESS);
     LMSimPosterTruth poster{};
     ASSERT_EQ(LMSimGetWorldPoster(0, LM_SIM_POSE_TRACKED, &poster), LM_SUCCESS);
@@ -274,12 +278,14 @@ class TrackablesOff : public LmApiTrackables, public ::testing::WithParamInterfa
 TEST_P(TrackablesOff, NothingIsFound) {
     const OffCase& c = GetParam();
     Configure(std::string(R"({"clock": "manual", "tracking": {"initializing_s": 0}, "world": {"room": "living_room"},
-                            "head": {"position": [-1.75, 1.55, -2.3]})") + c.extra + "}");
+                            "head": {"position": [-1.75, 1.55, -2.3]})") +
+              c.extra + "}");
     ASSERT_EQ(LMTrackingCreate(&tracking), LM_SUCCESS);
     ASSERT_EQ(LMTrackingInitSetTrackingMode(tracking, c.mode), LM_SUCCESS);
     ASSERT_EQ(LMTrackingStart(tracking), LM_SUCCESS);
     ASSERT_EQ(LMTrackableListCreate(&list), LM_SUCCESS);
-    EXPECT_EQ(Apply(c.planes, c.planes ? LM_IMAGE_FINDING_ENABLE : LM_IMAGE_FINDING_DISABLE, {{"sunrise", 0.6f}}), c.apply);
+    EXPECT_EQ(Apply(c.planes, c.planes ? LM_IMAGE_FINDING_ENABLE : LM_IMAGE_FINDING_DISABLE, {{"sunrise", 0.6f}}),
+              c.apply);
     At(3.0);
     EXPECT_TRUE(Query(0).empty());
 }
@@ -287,7 +293,8 @@ TEST_P(TrackablesOff, NothingIsFound) {
 const OffCase kOff[] = {
     {"finding_disabled", "", LM_TRACKING_MODE_6DOF, LM_PLANE_FINDING_DISABLE, LM_SUCCESS},
     {"in_3dof", "", LM_TRACKING_MODE_3DOF, LM_PLANE_FINDING_HORIZONTAL_AND_VERTICAL, LM_SUCCESS},
-    {"device_without_the_features", R"(, "device": {"type": "KelvraTwo", "features": ["TRACKING_6DOF", "TRACKING_3DOF", "RGB_CAMERA"]})",
+    {"device_without_the_features",
+     R"(, "device": {"type": "KelvraTwo", "features": ["TRACKING_6DOF", "TRACKING_3DOF", "RGB_CAMERA"]})",
      LM_TRACKING_MODE_6DOF, LM_PLANE_FINDING_HORIZONTAL_AND_VERTICAL, LM_UNSUPPORTED},
 };
 
@@ -332,7 +339,11 @@ TEST_F(LmApiTrackables, ArgumentsAreCheckedAndFaultsFire) {
     EXPECT_EQ(LMImageDatabaseAddImage(db, "sunrise", 0.6f, &index), LM_SUCCESS);
     EXPECT_EQ(index, 0);
     for (auto [name, width] : std::vector<std::pair<const char*, float>>{
-             {"sunrise", 0.6f}, {"", 0.5f}, {nullptr, 0.5f}, {"tiny", 0.001f}, {"huge", 50.f},
+             {"sunrise", 0.6f},
+             {"", 0.5f},
+             {nullptr, 0.5f},
+             {"tiny", 0.001f},
+             {"huge", 50.f},
              {"a name far too long for the database of reference images in the glasses, over 63", 0.5f}})
         EXPECT_EQ(LMImageDatabaseAddImage(db, name, width, nullptr), LM_INVALID_ARGUMENT) << (name ? name : "null");
     int32_t count = 0;

@@ -77,7 +77,8 @@ void Expected(const double pc[3], const double k[4], int model, const double d[7
     double xd, yd;
     if (model == LM_CAMERA_MODEL_FISHEYE) {
         const double r = std::sqrt(r2), th = std::atan(r);
-        const double thd = th * (1 + d[0] * th * th + d[1] * std::pow(th, 4) + d[2] * std::pow(th, 6) + d[3] * std::pow(th, 8));
+        const double thd =
+            th * (1 + d[0] * th * th + d[1] * std::pow(th, 4) + d[2] * std::pow(th, 6) + d[3] * std::pow(th, 8));
         xd = r > 0 ? x * thd / r : x;
         yd = r > 0 ? y * thd / r : y;
     } else {
@@ -93,26 +94,37 @@ struct PixelCase {
     const char* name;
     const char* camera;  // the camera's configuration
     const char* head;
-    double k[4];   // fx, fy, cx, cy as the camera has them
+    double k[4];  // fx, fy, cx, cy as the camera has them
     int model;
     double d[7];
     LMCameraImageFormat format;
 };
 
 const PixelCase kPixelCases[] = {
-    {"pinhole_centred", R"({"width": 640, "height": 480, "fps": 10, "distortion": {"model": "RADIAL", "params": [0, 0, 0, 0, 0, 0, 0]}})",
-     R"({"type": "still"})", {500, 500, 320, 240}, LM_CAMERA_MODEL_RADIAL, {0, 0, 0, 0, 0, 0, 0}, LM_IMAGE_FORMAT_RGB_888},
+    {"pinhole_centred",
+     R"({"width": 640, "height": 480, "fps": 10, "distortion": {"model": "RADIAL", "params": [0, 0, 0, 0, 0, 0, 0]}})",
+     R"({"type": "still"})",
+     {500, 500, 320, 240},
+     LM_CAMERA_MODEL_RADIAL,
+     {0, 0, 0, 0, 0, 0, 0},
+     LM_IMAGE_FORMAT_RGB_888},
     {"radial_off_centre_rotated_mount",
      R"({"width": 640, "height": 480, "fps": 10, "intrinsics": {"fx": 480, "fy": 500, "cx": 300, "cy": 255},
          "pose": {"position": [0.03, 0.02, -0.01], "euler_deg": [6, -8, 3]},
          "distortion": {"model": "RADIAL", "params": [0.08, -0.02, 0.001, -0.0008, 0.004, 0.01, 0]}})",
-     R"({"type": "still", "position": [0.4, 1.5, 0.2], "euler_deg": [-5, 20, 0]})", {480, 500, 300, 255},
-     LM_CAMERA_MODEL_RADIAL, {0.08, -0.02, 0.001, -0.0008, 0.004, 0.01, 0}, LM_IMAGE_FORMAT_RGB_888},
+     R"({"type": "still", "position": [0.4, 1.5, 0.2], "euler_deg": [-5, 20, 0]})",
+     {480, 500, 300, 255},
+     LM_CAMERA_MODEL_RADIAL,
+     {0.08, -0.02, 0.001, -0.0008, 0.004, 0.01, 0},
+     LM_IMAGE_FORMAT_RGB_888},
     {"fisheye_yuv",
      R"({"width": 640, "height": 480, "fps": 10, "intrinsics": {"fx": 420, "fy": 420, "cx": 330, "cy": 236},
          "distortion": {"model": "FISHEYE", "params": [0.04, 0.01, -0.003, 0.001, 0, 0, 0]}})",
-     R"({"type": "still", "euler_deg": [10, -15, 0]})", {420, 420, 330, 236}, LM_CAMERA_MODEL_FISHEYE,
-     {0.04, 0.01, -0.003, 0.001, 0, 0, 0}, LM_IMAGE_FORMAT_YUV_420_888},
+     R"({"type": "still", "euler_deg": [10, -15, 0]})",
+     {420, 420, 330, 236},
+     LM_CAMERA_MODEL_FISHEYE,
+     {0.04, 0.01, -0.003, 0.001, 0, 0, 0},
+     LM_IMAGE_FORMAT_YUV_420_888},
 };
 
 void PrintTo(const PixelCase& c, std::ostream* os) { *os << c.name; }
@@ -130,7 +142,8 @@ TEST_P(WorldPixel, AWorldPointLandsOnThePixelTheIntrinsicsAndDistortionGive) {
     double q[4];
     MatToQuat(truth.pose, q);
     // Small squares facing the camera, at points of the camera frame from the centre to near the corners.
-    const double points[][3] = {{0, 0, -2}, {0.95, -0.7, -2.2}, {-1.0, 0.62, -2.1}, {0.7, 0.55, -1.6}, {-0.3, -0.75, -2}};
+    const double points[][3] = {
+        {0, 0, -2}, {0.95, -0.7, -2.2}, {-1.0, 0.62, -2.1}, {0.7, 0.55, -1.6}, {-0.3, -0.75, -2}};
     std::string items;
     const LMApiMat4f& m = truth.pose;
     std::vector<std::array<double, 3>> world;
@@ -140,9 +153,10 @@ TEST_P(WorldPixel, AWorldPointLandsOnThePixelTheIntrinsicsAndDistortionGive) {
                              m.column0.Z * p[0] + m.column1.Z * p[1] + m.column2.Z * p[2] + m.column3.Z};
         world.push_back({w[0], w[1], w[2]});
         char buf[400];
-        std::snprintf(buf, sizeof(buf),
-                      R"(%s{"type": "quad", "size": [0.03, 0.03], "color": [1, 1, 1], "position": [%.9f, %.9f, %.9f], "rotation": [%.9f, %.9f, %.9f, %.9f]})",
-                      items.empty() ? "" : ", ", w[0], w[1], w[2], q[0], q[1], q[2], q[3]);
+        std::snprintf(
+            buf, sizeof(buf),
+            R"(%s{"type": "quad", "size": [0.03, 0.03], "color": [1, 1, 1], "position": [%.9f, %.9f, %.9f], "rotation": [%.9f, %.9f, %.9f, %.9f]})",
+            items.empty() ? "" : ", ", w[0], w[1], w[2], q[0], q[1], q[2], q[3]);
         items += buf;
     }
     Configure(base + R"(, "world": {"background": [0, 0, 0], "items": [)" + items + "]}}");
@@ -167,7 +181,8 @@ TEST_P(WorldPixel, AWorldPointLandsOnThePixelTheIntrinsicsAndDistortionGive) {
         for (int y = int(v) - 25; y <= int(v) + 25; ++y)
             for (int x = int(u) - 25; x <= int(u) + 25; ++x) {
                 if (x < 0 || y < 0 || x >= W || y >= H) continue;
-                const double lum = c.format == LM_IMAGE_FORMAT_RGB_888 ? img[(size_t(y) * W + x) * 3] : img[size_t(y) * W + x];
+                const double lum =
+                    c.format == LM_IMAGE_FORMAT_RGB_888 ? img[(size_t(y) * W + x) * 3] : img[size_t(y) * W + x];
                 if (lum < 40) continue;
                 sum += lum;
                 su += lum * (x + 0.5);
@@ -291,7 +306,8 @@ TEST_F(LmApiWorld, AGltfModelIsDrawnAndItsFloorIsASurface) {
     std::ofstream(f.path()) << FloorGltf();
     Configure(R"({"clock": "manual", "camera": {"width": 320, "height": 240, "fps": 10},
                   "head": {"position": [0, 1.2, 0], "euler_deg": [-50, 0, 0]},
-                  "world": {"background": [0, 0, 0], "gltf": ")" + f.path() + R"("}})");
+                  "world": {"background": [0, 0, 0], "gltf": ")" +
+              f.path() + R"("}})");
     ASSERT_EQ(LMSimGetWorldSurfaceCount(), 1);
     LMSimSurfaceTruth s{};
     ASSERT_EQ(LMSimGetWorldSurface(0, LM_SIM_POSE_MODEL, &s), LM_SUCCESS);
@@ -330,22 +346,47 @@ TEST_P(WorldRefusal, IsRefusedNamingTheKeyAndTheProblem) {
 const Refusal kRefusals[] = {
     {"unknown_room", R"({"world": {"room": "castle"}})", {"world.room", "castle", "living_room"}},
     {"box_without_size", R"({"world": {"items": [{"type": "box"}]}})", {"world.items[0]", "size"}},
-    {"size_out_of_range", R"({"world": {"items": [{"type": "box", "size": [1, 500, 1]}]}})", {"world.items[0].size[1]"}},
-    {"far_position", R"({"world": {"items": [{"type": "quad", "size": [1, 1], "position": [0, 5000, 0]}]}})", {"world.items[0].position"}},
-    {"poster_without_image", R"({"world": {"items": [{"type": "poster", "width": 0.5}]}})", {"world.items[0]", "image"}},
-    {"poster_without_picture", R"({"world": {"items": [{"type": "poster", "image": "mine", "width": 0.5}]}})", {"\"mine\"", "texture"}},
-    {"missing_texture", R"({"world": {"items": [{"type": "quad", "size": [1, 1], "texture": "/nonexistent/wall.png"}]}})", {"world.items[0].texture", "/nonexistent/wall.png", "no such file"}},
-    {"texture_not_png", R"({"world": {"items": [{"type": "quad", "size": [1, 1], "texture": ")" + std::string(LM_API_TEST_DATA_DIR) + R"(/ramp10.mkv"}]}})", {"ramp10.mkv", "not a PNG"}},
+    {"size_out_of_range",
+     R"({"world": {"items": [{"type": "box", "size": [1, 500, 1]}]}})",
+     {"world.items[0].size[1]"}},
+    {"far_position",
+     R"({"world": {"items": [{"type": "quad", "size": [1, 1], "position": [0, 5000, 0]}]}})",
+     {"world.items[0].position"}},
+    {"poster_without_image",
+     R"({"world": {"items": [{"type": "poster", "width": 0.5}]}})",
+     {"world.items[0]", "image"}},
+    {"poster_without_picture",
+     R"({"world": {"items": [{"type": "poster", "image": "mine", "width": 0.5}]}})",
+     {"\"mine\"", "texture"}},
+    {"missing_texture",
+     R"({"world": {"items": [{"type": "quad", "size": [1, 1], "texture": "/nonexistent/wall.png"}]}})",
+     {"world.items[0].texture", "/nonexistent/wall.png", "no such file"}},
+    {"texture_not_png",
+     R"({"world": {"items": [{"type": "quad", "size": [1, 1], "texture": ")" + std::string(LM_API_TEST_DATA_DIR) +
+         R"(/ramp10.mkv"}]}})",
+     {"ramp10.mkv", "not a PNG"}},
     {"missing_gltf", R"({"world": {"gltf": "/nonexistent/room.glb"}})", {"world.gltf", "/nonexistent/room.glb"}},
-    {"gltf_not_gltf", R"({"world": {"gltf": ")" + std::string(LM_API_TEST_DATA_DIR) + R"(/ramp10.mkv"}})", {"world.gltf", "ramp10.mkv", "glTF"}},
+    {"gltf_not_gltf",
+     R"({"world": {"gltf": ")" + std::string(LM_API_TEST_DATA_DIR) + R"(/ramp10.mkv"}})",
+     {"world.gltf", "ramp10.mkv", "glTF"}},
     {"missing_room_file", R"({"world": {"file": "/nonexistent/room.json"}})", {"world.file", "/nonexistent/room.json"}},
-    {"duplicate_name", R"({"world": {"room": "office", "items": [{"type": "box", "name": "desk", "size": [1, 1, 1]}]}})", {"desk", "twice"}},
+    {"duplicate_name",
+     R"({"world": {"room": "office", "items": [{"type": "box", "name": "desk", "size": [1, 1, 1]}]}})",
+     {"desk", "twice"}},
     {"world_source_without_world", R"({"camera": {"source": "world"}})", {"camera.source", "needs a world"}},
-    {"missing_video", R"({"camera": {"source": {"video": "/nonexistent/clip.mp4"}}})", {"camera.source.video", "/nonexistent/clip.mp4"}},
-    {"fisheye_extra_params", R"({"world": {"room": "office"}, "camera": {"distortion": {"model": "FISHEYE", "params": [0.1, 0, 0, 0, 0.2, 0, 0]}}})", {"camera.distortion.params[4]"}},
-    {"distortion_that_folds", R"({"world": {"room": "office"}, "camera": {"distortion": {"model": "RADIAL", "params": [-0.9, 0, 0, 0, 0, 0, 0]}}})", {"camera.distortion", "cannot be undone"}},
+    {"missing_video",
+     R"({"camera": {"source": {"video": "/nonexistent/clip.mp4"}}})",
+     {"camera.source.video", "/nonexistent/clip.mp4"}},
+    {"fisheye_extra_params",
+     R"({"world": {"room": "office"}, "camera": {"distortion": {"model": "FISHEYE", "params": [0.1, 0, 0, 0, 0.2, 0, 0]}}})",
+     {"camera.distortion.params[4]"}},
+    {"distortion_that_folds",
+     R"({"world": {"room": "office"}, "camera": {"distortion": {"model": "RADIAL", "params": [-0.9, 0, 0, 0, 0, 0, 0]}}})",
+     {"camera.distortion", "cannot be undone"}},
     {"trackables_rate", R"({"trackables": {"rate_hz": 0}})", {"trackables.rate_hz"}},
-    {"keep_above_min", R"({"trackables": {"images": {"min_visible": 0.5, "keep_visible": 0.8}}})", {"trackables.images.keep_visible"}},
+    {"keep_above_min",
+     R"({"trackables": {"images": {"min_visible": 0.5, "keep_visible": 0.8}}})",
+     {"trackables.images.keep_visible"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, WorldRefusal, ::testing::ValuesIn(kRefusals),
@@ -353,11 +394,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, WorldRefusal, ::testing::ValuesIn(kRefusals),
 
 TEST_F(LmApiWorld, ARoomFileIsReadRelativeToItselfAndRefusalsNameIt) {
     ScopedTempFile room("room.json");
-    std::ofstream(room.path()) << R"({"room": "office", "items": [{"type": "box", "size": [1, 1, 1], "colour": [1, 0, 0]}]})";
+    std::ofstream(room.path())
+        << R"({"room": "office", "items": [{"type": "box", "size": [1, 1, 1], "colour": [1, 0, 0]}]})";
     EXPECT_EQ(LMSimConfigure((R"({"world": {"file": ")" + room.path() + R"("}})").c_str()), LM_INVALID_ARGUMENT);
     EXPECT_NE(LastError().find(room.path()), std::string::npos) << LastError();
     EXPECT_NE(LastError().find("items[0].colour"), std::string::npos) << LastError();
-    std::ofstream(room.path()) << R"({"room": "office", "items": [{"type": "box", "size": [1, 1, 1], "color": [1, 0, 0]}]})";
+    std::ofstream(room.path())
+        << R"({"room": "office", "items": [{"type": "box", "size": [1, 1, 1], "color": [1, 0, 0]}]})";
     Configure(R"({"world": {"file": ")" + room.path() + R"(", "pose": {"position": [0, -1.6, 0]}}})");
     EXPECT_EQ(LMSimGetWorldPosterCount(), 3);
     LMSimPosterTruth p{};
