@@ -79,7 +79,8 @@ void CheckWorld() {
 int Load(const std::string& doc) {
   LMSimReset();
   LMFUZZ_CHECK(LMSimConfigure(R"({"clock": "manual", "tracking": {"initializing_s": 0},
-                                  "world": {"room": "office"}})") == LM_SUCCESS,
+                                  "world": {"items": [{"type": "poster", "image": "dots", "width": 0.5}]}})") ==
+                   LM_SUCCESS,
                "the base world is accepted");
   const int32_t before = LMSimGetWorldPosterCount();
   if (LMSimConfigure(doc.c_str()) != LM_SUCCESS) {
@@ -96,7 +97,9 @@ int Load(const std::string& doc) {
 int WorldRoom(const uint8_t* data, size_t size) {
   static InputFile file(".json");
   file.Write(data, size);
-  return Load(R"({"clock": "manual", "tracking": {"initializing_s": 0}, "world": {"file": ")" + file.Path() + "\"}}");
+  return Load(
+      R"({"clock": "manual", "tracking": {"initializing_s": 0}, "trackables": {"rate_hz": 2}, "world": {"file": ")" +
+      file.Path() + "\"}}");
 }
 
 int WorldGltf(const uint8_t* data, size_t size) {
@@ -104,7 +107,9 @@ int WorldGltf(const uint8_t* data, size_t size) {
   const bool glb = size >= 4 && std::memcmp(data, "glTF", 4) == 0;
   InputFile& file = glb ? binary : text;
   file.Write(data, size);
-  return Load(R"({"clock": "manual", "tracking": {"initializing_s": 0}, "world": {"gltf": ")" + file.Path() + "\"}}");
+  return Load(
+      R"({"clock": "manual", "tracking": {"initializing_s": 0}, "trackables": {"rate_hz": 2}, "world": {"gltf": ")" +
+      file.Path() + "\"}}");
 }
 
 }  // namespace LMFuzz
