@@ -209,6 +209,41 @@ void BM_CameraRateWithARoom(benchmark::State& state) {
 }
 BENCHMARK(BM_CameraRateWithARoom)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// One finding step (planes both ways and images) in a built-in room, as a query that falls due
+// runs it on the caller's thread: the head orbits, so cells keep coming into view.
+void BM_FindingStepLivingRoom(benchmark::State& state) {
+  LMSimReset();
+  LMSimConfigure(R"({"clock": "manual", "tracking": {"initializing_s": 0}, "world": {"room": "living_room"},
+        "trackables": {"rate_hz": 10},
+        "head": {"type": "orbit", "center": [0, 1.6, -1.5], "radius": 1.5, "period_s": 60}})");
+  uint64_t tracking = 0, config = 0, db = 0, list = 0;
+  LMTrackingCreate(&tracking);
+  LMTrackingStart(tracking);
+  LMImageDatabaseCreate(&db);
+  for (const char* name : {"sunrise", "dots", "waves"}) LMImageDatabaseAddImage(db, name, 0.6f, nullptr);
+  LMTrackableConfigCreate(&config);
+  LMTrackableConfigSetPlaneFindingMode(config, LM_PLANE_FINDING_HORIZONTAL_AND_VERTICAL);
+  LMTrackableConfigSetImageFindingMode(config, LM_IMAGE_FINDING_ENABLE);
+  LMTrackableConfigSetImageDatabase(config, db);
+  LMTrackingApplyTrackableConfig(tracking, config);
+  LMTrackableListCreate(&list);
+  uint64_t t = 0;
+  for (auto _ : state) {
+    t += 100000000;
+    LMSimSetTimeNanos(t);
+    LMTrackingQueryTrackables(tracking, 0, LM_TRACKABLE_QUERY_UPDATED, list);
+  }
+  int32_t n = 0;
+  LMTrackingQueryTrackables(tracking, 0, LM_TRACKABLE_QUERY_ALL, list);
+  LMTrackableListGetSize(list, &n);
+  state.counters["trackables_found"] = n;
+  LMTrackableListDestroy(list);
+  LMTrackableConfigDestroy(config);
+  LMImageDatabaseDestroy(db);
+  LMTrackingDestroy(tracking);
+}
+BENCHMARK(BM_FindingStepLivingRoom)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
 // Two threads for the software GL driver, as on a 2-core phone-class budget.
 const bool kTwoDriverThreads = [] { return setenv("LP_NUM_THREADS", "2", 0) == 0; }();
 

@@ -23,7 +23,8 @@ extern "C" {
  * LMSimGetLastError tells what is wrong and where. A document that switches
  * from the real-time to the manual clock starts the manual clock at 0.
  * Live handles stay valid;
- * a running camera keeps its resolution until it is started again. */
+ * a running camera keeps its resolution, source and world until it is
+ * started again. */
 LM_API_EXPORT LMApiResult LMSimConfigure(const char* json);
 /* Same, reading the document from a file. */
 LM_API_EXPORT LMApiResult LMSimConfigureFromFile(const char* path);
