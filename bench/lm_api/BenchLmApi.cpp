@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,12 @@
 #include "AllocationCounter.h"
 
 namespace {
+
+double ProcessCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
+}
 
 int64_t NowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -169,7 +176,9 @@ void BM_CameraRenderRoom1280x720(benchmark::State& state) {
   for (int i = 0; i < 3; ++i) LMSimAdvanceTimeNanos(16666667);
   LMSimCameraStats before{};
   LMSimGetCameraStats(&before);
+  const double cpu0 = ProcessCpuMs();
   for (auto _ : state) LMSimAdvanceTimeNanos(16666667);
+  const double cpu1 = ProcessCpuMs();
   LMSimCameraStats after{};
   LMSimGetCameraStats(&after);
   LMRGBCameraStopCapture(camera);
@@ -178,6 +187,8 @@ void BM_CameraRenderRoom1280x720(benchmark::State& state) {
   state.counters["images"] = images;
   state.counters["render_ms_per_image"] =
       double(after.pattern_nanos - before.pattern_nanos) / 1e6 / (images ? images : 1);
+  // CPU time of every thread (capture, driver, warp) per image: what two cores must supply.
+  state.counters["cpu_ms_per_image"] = (cpu1 - cpu0) / (images ? images : 1);
   state.counters["target_ms"] = 16.7;
 }
 BENCHMARK(BM_CameraRenderRoom1280x720)->Arg(0)->Arg(1)->Iterations(120)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -91,6 +91,10 @@ void Multiply(const float a[16], const float b[16], float out[16]) {
 
 uint8_t Clamp8(int v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
 
+// Packs rows [row0, row1) (even) of an RGBA8 image.
+void PackRows(const uint8_t* rgba, int32_t width, int32_t height, LMCameraImageFormat format, uint8_t* out,
+              int32_t row0, int32_t row1);
+
 }  // namespace
 
 CameraRenderer::~CameraRenderer() {
@@ -352,39 +356,44 @@ bool CameraRenderer::Render(const Pose& camera_world, uint8_t* out, LMCameraImag
         uint32_t* dst = reinterpret_cast<uint32_t*>(m_Rgba.data());
         const uint32_t* src = m_Pin.data();
         const size_t stride = size_t(m_PinW);
-        for (size_t k = size_t(row0) * c.width; k < size_t(row1) * c.width; ++k) {
-            const int32_t i = m_WarpIndex[k];
-            if (i < 0) {
-                dst[k] = bg;
-                continue;
+        for (int32_t pair = row0; pair < row1; pair += 2) {
+            for (size_t k = size_t(pair) * c.width; k < size_t(pair + 2) * c.width; ++k) {
+                const int32_t i = m_WarpIndex[k];
+                if (i < 0) {
+                    dst[k] = bg;
+                    continue;
+                }
+                const uint32_t fx = m_WarpWeight[k] & 0xFFFF, fy = m_WarpWeight[k] >> 16;
+                const uint32_t a = src[size_t(i)], b = src[size_t(i) + 1], cc = src[size_t(i) + stride],
+                               d = src[size_t(i) + stride + 1];
+                // Two channels per 32-bit lane (red and blue, green alone), 8-bit weights.
+                const uint32_t gx = 256 - fx, gy = 256 - fy;
+                const uint32_t rb_top = (((a & 0xFF00FFu) * gx + (b & 0xFF00FFu) * fx) >> 8) & 0xFF00FFu;
+                const uint32_t rb_bot = (((cc & 0xFF00FFu) * gx + (d & 0xFF00FFu) * fx) >> 8) & 0xFF00FFu;
+                const uint32_t g_top = (((a >> 8) & 0xFFu) * gx + ((b >> 8) & 0xFFu) * fx) >> 8;
+                const uint32_t g_bot = (((cc >> 8) & 0xFFu) * gx + ((d >> 8) & 0xFFu) * fx) >> 8;
+                const uint32_t rb = ((rb_top * gy + rb_bot * fy) >> 8) & 0xFF00FFu;
+                const uint32_t g = (g_top * gy + g_bot * fy) >> 8;
+                const uint32_t px = 0xFF000000u | rb | (g << 8);
+                dst[k] = px;
             }
-            const uint32_t fx = m_WarpWeight[k] & 0xFFFF, fy = m_WarpWeight[k] >> 16;
-            const uint32_t a = src[size_t(i)], b = src[size_t(i) + 1], cc = src[size_t(i) + stride],
-                           d = src[size_t(i) + stride + 1];
-            // Two channels per 32-bit lane (red and blue, green alone), 8-bit weights.
-            const uint32_t gx = 256 - fx, gy = 256 - fy;
-            const uint32_t rb_top = (((a & 0xFF00FFu) * gx + (b & 0xFF00FFu) * fx) >> 8) & 0xFF00FFu;
-            const uint32_t rb_bot = (((cc & 0xFF00FFu) * gx + (d & 0xFF00FFu) * fx) >> 8) & 0xFF00FFu;
-            const uint32_t g_top = (((a >> 8) & 0xFFu) * gx + ((b >> 8) & 0xFFu) * fx) >> 8;
-            const uint32_t g_bot = (((cc >> 8) & 0xFFu) * gx + ((d >> 8) & 0xFFu) * fx) >> 8;
-            const uint32_t rb = ((rb_top * gy + rb_bot * fy) >> 8) & 0xFF00FFu;
-            const uint32_t g = (g_top * gy + g_bot * fy) >> 8;
-            const uint32_t px = 0xFF000000u | rb | (g << 8);
-            dst[k] = px;
+            // Packed while the two rows are still in the cache.
+            PackRows(m_Rgba.data(), c.width, c.height, format, out, pair, pair + 2);
         }
     };
     const int32_t half = (c.height / 2) & ~1;
     std::thread other([&] { warp(half, c.height); });
     warp(0, half);
     other.join();
-    PackImage(m_Rgba.data(), c.width, c.height, format, out);
     return true;
 }
 
-void PackImage(const uint8_t* rgba, int32_t width, int32_t height, LMCameraImageFormat format, uint8_t* out) {
+namespace {
+void PackRows(const uint8_t* rgba, int32_t width, int32_t height, LMCameraImageFormat format, uint8_t* out,
+              int32_t row0, int32_t row1) {
     const size_t n = size_t(width) * height;
     if (format == LM_IMAGE_FORMAT_RGB_888) {
-        for (size_t i = 0; i < n; ++i) {
+        for (size_t i = size_t(row0) * width; i < size_t(row1) * width; ++i) {
             out[3 * i] = rgba[4 * i];
             out[3 * i + 1] = rgba[4 * i + 1];
             out[3 * i + 2] = rgba[4 * i + 2];
@@ -395,12 +404,12 @@ void PackImage(const uint8_t* rgba, int32_t width, int32_t height, LMCameraImage
     uint8_t* yp = out;
     uint8_t* up = out + n;
     uint8_t* vp = up + n / 4;
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = size_t(row0) * width; i < size_t(row1) * width; ++i) {
         const uint8_t* p = rgba + 4 * i;
         yp[i] = Clamp8((77 * p[0] + 150 * p[1] + 29 * p[2] + 128) >> 8);
     }
-    const int32_t cw = width / 2, ch = height / 2;
-    for (int32_t y = 0; y < ch; ++y) {
+    const int32_t cw = width / 2;
+    for (int32_t y = row0 / 2; y < row1 / 2; ++y) {
         const uint8_t* r0 = rgba + size_t(2 * y) * width * 4;
         const uint8_t* r1 = r0 + size_t(width) * 4;
         for (int32_t x = 0; x < cw; ++x) {
@@ -411,6 +420,12 @@ void PackImage(const uint8_t* rgba, int32_t width, int32_t height, LMCameraImage
             vp[size_t(y) * cw + x] = Clamp8(((128 * r - 107 * g - 21 * b + 512) >> 10) + 128);
         }
     }
+}
+
+}  // namespace
+
+void PackImage(const uint8_t* rgba, int32_t width, int32_t height, LMCameraImageFormat format, uint8_t* out) {
+    PackRows(rgba, width, height, format, out, 0, height);
 }
 
 }  // namespace lmsim
