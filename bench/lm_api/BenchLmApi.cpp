@@ -161,9 +161,8 @@ BENCHMARK(BM_CameraDeliver1080pRgb)->Iterations(60)->Unit(benchmark::kMillisecon
 // One 1280x720 image of a built-in room drawn by the camera's own GL context (scene, lens warp,
 // read-back, packing into RGB_888), per image, on the manual clock so every image is drawn. The
 // GL driver gets two threads (LP_NUM_THREADS=2 unless set). Target: one camera frame at 60 fps.
-void BM_CameraRenderRoom1280x720(benchmark::State& state) {
+void RenderRoom1280x720(benchmark::State& state, bool yuv) {
   LMSimReset();
-  const bool yuv = state.range(0) == 1;
   LMSimConfigure(R"({"clock": "manual", "world": {"room": "living_room"},
         "camera": {"width": 1280, "height": 720, "fps": 60, "pool": 4},
         "head": {"type": "orbit", "center": [0, 1.6, -1.5], "radius": 1.2, "period_s": 6}})");
@@ -191,7 +190,10 @@ void BM_CameraRenderRoom1280x720(benchmark::State& state) {
   state.counters["cpu_ms_per_image"] = (cpu1 - cpu0) / (images ? images : 1);
   state.counters["target_ms"] = 16.7;
 }
-BENCHMARK(BM_CameraRenderRoom1280x720)->Arg(0)->Arg(1)->Iterations(120)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_CameraRenderRoom1280x720Rgb(benchmark::State& state) { RenderRoom1280x720(state, false); }
+void BM_CameraRenderRoom1280x720Yuv(benchmark::State& state) { RenderRoom1280x720(state, true); }
+BENCHMARK(BM_CameraRenderRoom1280x720Rgb)->Iterations(120)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CameraRenderRoom1280x720Yuv)->Iterations(120)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The camera's rate in real time with a room to draw: 1280x720 at 30 images per second for 3 s.
 void BM_CameraRateWithARoom(benchmark::State& state) {
