@@ -196,16 +196,13 @@ void Finder::Step(Sim& s, const TrackingObj& t, uint64_t time) {
         SurfaceState& st = m_Surfaces[i];
         if (!Wanted(m_Planes, surf.type)) continue;
         const Vec3 n = Rotate(surf.pose.q, {0, 1, 0});
-        // Quick reject: a surface facing away from the camera shows nothing.
-        bool any = false;
+        // A surface facing away from the camera shows nothing.
+        if (Dot(n, view.cam.p - surf.pose.p) <= 0) continue;
         for (size_t c = 0; c < surf.inside.size(); ++c) {
             if (!surf.inside[c] || st.seen[c] >= uint8_t(tc.plane_views)) continue;
-            if (view.Sees(surf.cell_world[c], n, 0.02)) {
+            if (view.Sees(surf.cell_world[c], n, 0.02))
                 if (++st.seen[c] == uint8_t(tc.plane_views)) ++st.known;
-                any = true;
-            }
         }
-        (void)any;
         const double area = st.known * surf.cell * surf.cell;
         if (st.trackable < 0) {
             if (area < tc.plane_min_area_m2) continue;
