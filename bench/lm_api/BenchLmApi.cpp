@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,12 @@
 #include "AllocationCounter.h"
 
 namespace {
+
+double ProcessCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
+}
 
 int64_t NowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -150,6 +157,108 @@ void BM_CameraDeliver1080pRgb(benchmark::State& state) {
   state.counters["allocs_per_image"] = double(allocs) / images;
 }
 BENCHMARK(BM_CameraDeliver1080pRgb)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One 1280x720 image of a built-in room drawn by the camera's own GL context (scene, lens warp,
+// read-back, packing into RGB_888), per image, on the manual clock so every image is drawn. The
+// GL driver gets two threads (LP_NUM_THREADS=2 unless set). Target: one camera frame at 60 fps.
+void RenderRoom1280x720(benchmark::State& state, bool yuv) {
+  LMSimReset();
+  LMSimConfigure(R"({"clock": "manual", "world": {"room": "living_room"},
+        "camera": {"width": 1280, "height": 720, "fps": 60, "pool": 4},
+        "head": {"type": "orbit", "center": [0, 1.6, -1.5], "radius": 1.2, "period_s": 6}})");
+  uint64_t camera = 0;
+  LMRGBCameraCreate(&camera);
+  LMRGBCameraSetImageFormat(camera, yuv ? LM_IMAGE_FORMAT_YUV_420_888 : LM_IMAGE_FORMAT_RGB_888);
+  LMRGBCameraSetCaptureCallback(camera, OnImage, 0);
+  LMRGBCameraStartCapture(camera);
+  // The first image opens the context and uploads the room.
+  for (int i = 0; i < 3; ++i) LMSimAdvanceTimeNanos(16666667);
+  LMSimCameraStats before{};
+  LMSimGetCameraStats(&before);
+  const double cpu0 = ProcessCpuMs();
+  for (auto _ : state) LMSimAdvanceTimeNanos(16666667);
+  const double cpu1 = ProcessCpuMs();
+  LMSimCameraStats after{};
+  LMSimGetCameraStats(&after);
+  LMRGBCameraStopCapture(camera);
+  LMRGBCameraDestroy(camera);
+  const double images = double(after.delivered - before.delivered);
+  state.counters["images"] = images;
+  state.counters["render_ms_per_image"] =
+      double(after.pattern_nanos - before.pattern_nanos) / 1e6 / (images ? images : 1);
+  // CPU time of every thread (capture, driver, warp) per image: what two cores must supply.
+  state.counters["cpu_ms_per_image"] = (cpu1 - cpu0) / (images ? images : 1);
+  state.counters["target_ms"] = 16.7;
+}
+void BM_CameraRenderRoom1280x720Rgb(benchmark::State& state) { RenderRoom1280x720(state, false); }
+void BM_CameraRenderRoom1280x720Yuv(benchmark::State& state) { RenderRoom1280x720(state, true); }
+BENCHMARK(BM_CameraRenderRoom1280x720Rgb)->Iterations(120)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CameraRenderRoom1280x720Yuv)->Iterations(120)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The camera's rate in real time with a room to draw: 1280x720 at 30 images per second for 3 s.
+void BM_CameraRateWithARoom(benchmark::State& state) {
+  for (auto _ : state) {
+    LMSimReset();
+    LMSimConfigure(R"({"clock": "realtime", "world": {"room": "office"},
+          "camera": {"width": 1280, "height": 720, "fps": 30, "pool": 4},
+          "head": {"type": "orbit", "center": [0, 1.6, -2], "radius": 1.0, "period_s": 6}})");
+    uint64_t camera = 0;
+    LMRGBCameraCreate(&camera);
+    LMRGBCameraSetImageFormat(camera, LM_IMAGE_FORMAT_RGB_888);
+    LMRGBCameraSetCaptureCallback(camera, OnImage, 0);
+    LMRGBCameraStartCapture(camera);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // context and upload
+    LMSimCameraStats before{};
+    LMSimGetCameraStats(&before);
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    LMSimCameraStats after{};
+    LMSimGetCameraStats(&after);
+    LMRGBCameraStopCapture(camera);
+    LMRGBCameraDestroy(camera);
+    state.counters["delivered_fps"] = double(after.delivered - before.delivered) / 3.0;
+    state.counters["dropped"] = double(after.dropped - before.dropped);
+    state.counters["target_fps"] = 30;
+  }
+}
+BENCHMARK(BM_CameraRateWithARoom)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One finding step (planes both ways and images) in a built-in room, as a query that falls due
+// runs it on the caller's thread: the head orbits, so cells keep coming into view.
+void BM_FindingStepLivingRoom(benchmark::State& state) {
+  LMSimReset();
+  LMSimConfigure(R"({"clock": "manual", "tracking": {"initializing_s": 0}, "world": {"room": "living_room"},
+        "trackables": {"rate_hz": 10},
+        "head": {"type": "orbit", "center": [0, 1.6, -1.5], "radius": 1.5, "period_s": 60}})");
+  uint64_t tracking = 0, config = 0, db = 0, list = 0;
+  LMTrackingCreate(&tracking);
+  LMTrackingStart(tracking);
+  LMImageDatabaseCreate(&db);
+  for (const char* name : {"sunrise", "dots", "waves"}) LMImageDatabaseAddImage(db, name, 0.6f, nullptr);
+  LMTrackableConfigCreate(&config);
+  LMTrackableConfigSetPlaneFindingMode(config, LM_PLANE_FINDING_HORIZONTAL_AND_VERTICAL);
+  LMTrackableConfigSetImageFindingMode(config, LM_IMAGE_FINDING_ENABLE);
+  LMTrackableConfigSetImageDatabase(config, db);
+  LMTrackingApplyTrackableConfig(tracking, config);
+  LMTrackableListCreate(&list);
+  uint64_t t = 0;
+  for (auto _ : state) {
+    t += 100000000;
+    LMSimSetTimeNanos(t);
+    LMTrackingQueryTrackables(tracking, 0, LM_TRACKABLE_QUERY_UPDATED, list);
+  }
+  int32_t n = 0;
+  LMTrackingQueryTrackables(tracking, 0, LM_TRACKABLE_QUERY_ALL, list);
+  LMTrackableListGetSize(list, &n);
+  state.counters["trackables_found"] = n;
+  LMTrackableListDestroy(list);
+  LMTrackableConfigDestroy(config);
+  LMImageDatabaseDestroy(db);
+  LMTrackingDestroy(tracking);
+}
+BENCHMARK(BM_FindingStepLivingRoom)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+// Two threads for the software GL driver, as on a 2-core phone-class budget.
+const bool kTwoDriverThreads = [] { return setenv("LP_NUM_THREADS", "2", 0) == 0; }();
 
 }  // namespace
 

@@ -13,6 +13,8 @@ using Entry = int (*)(const uint8_t* data, size_t size);
 
 int SimConfig(const uint8_t* data, size_t size);
 int HeadTrace(const uint8_t* data, size_t size);
+int WorldRoom(const uint8_t* data, size_t size);
+int WorldGltf(const uint8_t* data, size_t size);
 int Image(const uint8_t* data, size_t size);
 int ControllerState(const uint8_t* data, size_t size);
 int PlayerArgs(const uint8_t* data, size_t size);

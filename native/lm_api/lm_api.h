@@ -1,6 +1,6 @@
 /*
  * lm_api.h: C interface of the glasses library (head tracking, compositor,
- * controller, RGB camera, glasses control).
+ * controller, RGB camera, glasses control, trackables).
  *
  * Conventions shared by every function:
  *  - every call returns an LMApiResult (0 = LM_SUCCESS);
@@ -258,6 +258,36 @@ enum { LM_GLASSES_KEY_DOWN = 0, LM_GLASSES_KEY_UP = 1, LM_GLASSES_KEY_CLICK = 2,
 typedef int32_t LMGlassesTemperatureLevel;
 enum { LM_TEMPERATURE_NORMAL = 0, LM_TEMPERATURE_WARM = 1, LM_TEMPERATURE_HOT = 2 };
 
+typedef int32_t LMTrackableType;
+enum { LM_TRACKABLE_TYPE_PLANE = 1, LM_TRACKABLE_TYPE_IMAGE = 2 };
+
+/* TRACKING: seen now, pose current. LOST: not seen now (out of view, tracking
+ * lost or paused), pose as last seen; may be tracked again. STOPPED: never
+ * updated again (its finding was switched off or its image left the database). */
+typedef int32_t LMTrackableState;
+enum { LM_TRACKABLE_STATE_TRACKING = 0, LM_TRACKABLE_STATE_LOST = 1, LM_TRACKABLE_STATE_STOPPED = 2 };
+
+/* Bits: HORIZONTAL finds floors, table tops and ceilings, VERTICAL finds walls. */
+typedef int32_t LMPlaneFindingMode;
+enum {
+    LM_PLANE_FINDING_DISABLE = 0,
+    LM_PLANE_FINDING_HORIZONTAL = 1,
+    LM_PLANE_FINDING_VERTICAL = 2,
+    LM_PLANE_FINDING_HORIZONTAL_AND_VERTICAL = 3
+};
+
+typedef int32_t LMImageFindingMode;
+enum { LM_IMAGE_FINDING_DISABLE = 0, LM_IMAGE_FINDING_ENABLE = 1 };
+
+typedef int32_t LMPlaneType;
+enum { LM_PLANE_TYPE_HORIZONTAL_UP = 0, LM_PLANE_TYPE_HORIZONTAL_DOWN = 1, LM_PLANE_TYPE_VERTICAL = 2 };
+
+/* Which trackables a query returns: ALL of them; NEW: those the list did not
+ * hold after its previous query; UPDATED: the new ones and those whose state,
+ * pose, extent or boundary changed since the list's previous query. */
+typedef int32_t LMTrackableQuery;
+enum { LM_TRACKABLE_QUERY_ALL = 0, LM_TRACKABLE_QUERY_NEW = 1, LM_TRACKABLE_QUERY_UPDATED = 2 };
+
 /* ------------------------------------------------------------------------ */
 /* Callbacks (called on the library's own threads; must not throw)           */
 /* ------------------------------------------------------------------------ */
@@ -464,6 +494,80 @@ LM_API_EXPORT LMApiResult LMRGBCameraImageGetHMDTimeNanos(uint64_t rgb_camera_ha
 LM_API_EXPORT LMApiResult LMRGBCameraImageGetFormat(uint64_t rgb_camera_handle, uint64_t image_handle,
                                                     LMCameraImageFormat* out_format);
 LM_API_EXPORT LMApiResult LMRGBCameraImageDestroy(uint64_t rgb_camera_handle, uint64_t image_handle);
+
+/* ------------------------------------------------------------------------ */
+/* Trackables: planes and images found in the world the glasses see          */
+/* ------------------------------------------------------------------------ */
+/*
+ * Finding runs with a tracking object that is started, not paused, in 6DoF
+ * and not lost, from what the RGB camera's view (its pose on the head, its
+ * intrinsics) takes in, whether or not images are being captured. Poses are in
+ * the native space of that tracking object (its origin and recentring
+ * applied): the centre of the trackable with y along its normal (out of a
+ * picture's front, up from a floor) and x, z in its surface; for an image x
+ * points right and z down the picture. An extent is (size along x, size along z).
+ */
+
+/* Reference images, by name, for image finding. */
+LM_API_EXPORT LMApiResult LMImageDatabaseCreate(uint64_t* out_database_handle);
+/* Adds an image: a name of 1 to 63 printable ASCII characters, unique in the
+ * database, and the picture's physical width in metres (0.01 to 10). Writes
+ * its index (0 for the first). A poster of the world that shows an image of
+ * that name is found; the pose is estimated from the width given here. */
+LM_API_EXPORT LMApiResult LMImageDatabaseAddImage(uint64_t database_handle, const char* name, float width_meters,
+                                                  int32_t* out_index);
+LM_API_EXPORT LMApiResult LMImageDatabaseGetCount(uint64_t database_handle, int32_t* out_count);
+LM_API_EXPORT LMApiResult LMImageDatabaseDestroy(uint64_t database_handle);
+
+/* What a tracking object looks for; nothing until applied. */
+LM_API_EXPORT LMApiResult LMTrackableConfigCreate(uint64_t* out_config_handle);
+LM_API_EXPORT LMApiResult LMTrackableConfigSetPlaneFindingMode(uint64_t config_handle, LMPlaneFindingMode mode);
+LM_API_EXPORT LMApiResult LMTrackableConfigSetImageFindingMode(uint64_t config_handle, LMImageFindingMode mode);
+/* 0 clears the database; the images are copied when the configuration is applied. */
+LM_API_EXPORT LMApiResult LMTrackableConfigSetImageDatabase(uint64_t config_handle, uint64_t database_handle);
+LM_API_EXPORT LMApiResult LMTrackableConfigDestroy(uint64_t config_handle);
+/* Applies a configuration to a tracking object (in any state). LM_UNSUPPORTED,
+ * and nothing changes, when a mode other than DISABLE asks for a feature the
+ * device lacks (LM_FEATURE_PLANE_DETECTION, LM_FEATURE_IMAGE_TRACKING).
+ * Trackables whose finding is switched off, and images no longer in the
+ * database, become STOPPED. */
+LM_API_EXPORT LMApiResult LMTrackingApplyTrackableConfig(uint64_t tracking_handle, uint64_t config_handle);
+
+/* A list of trackables, filled by a query. */
+LM_API_EXPORT LMApiResult LMTrackableListCreate(uint64_t* out_list_handle);
+/* Fills the list with the trackables of the tracking object, of one type or
+ * of both (type 0), as found by now. Every query of a list replaces its
+ * content; NEW and UPDATED compare with the list's previous query. */
+LM_API_EXPORT LMApiResult LMTrackingQueryTrackables(uint64_t tracking_handle, LMTrackableType type,
+                                                    LMTrackableQuery query, uint64_t list_handle);
+LM_API_EXPORT LMApiResult LMTrackableListGetSize(uint64_t list_handle, int32_t* out_size);
+/* A trackable handle holding the item's values as of the query; destroy it
+ * with LMTrackableDestroy. */
+LM_API_EXPORT LMApiResult LMTrackableListAcquireItem(uint64_t list_handle, int32_t index,
+                                                     uint64_t* out_trackable_handle);
+LM_API_EXPORT LMApiResult LMTrackableListDestroy(uint64_t list_handle);
+
+LM_API_EXPORT LMApiResult LMTrackableGetType(uint64_t trackable_handle, LMTrackableType* out_type);
+/* Identity of the trackable, the same in every query, never reused (not 0). */
+LM_API_EXPORT LMApiResult LMTrackableGetId(uint64_t trackable_handle, uint64_t* out_id);
+LM_API_EXPORT LMApiResult LMTrackableGetState(uint64_t trackable_handle, LMTrackableState* out_state);
+LM_API_EXPORT LMApiResult LMTrackableGetPose(uint64_t trackable_handle, LMApiMat4f* out_pose);
+LM_API_EXPORT LMApiResult LMTrackableGetExtent(uint64_t trackable_handle, LMApiVector2f* out_extent);
+LM_API_EXPORT LMApiResult LMTrackableDestroy(uint64_t trackable_handle);
+
+/* Planes (LM_INVALID_ARGUMENT for an image). */
+LM_API_EXPORT LMApiResult LMPlaneGetType(uint64_t trackable_handle, LMPlaneType* out_type);
+/* Points of the convex boundary, counter-clockwise seen from the normal's
+ * side, as (x, z) in the plane's pose. GetPolygon writes min(capacity, size)
+ * points and the full size. */
+LM_API_EXPORT LMApiResult LMPlaneGetPolygonSize(uint64_t trackable_handle, int32_t* out_size);
+LM_API_EXPORT LMApiResult LMPlaneGetPolygon(uint64_t trackable_handle, LMApiVector2f* out_points, int32_t capacity,
+                                            int32_t* out_size);
+
+/* Images (LM_INVALID_ARGUMENT for a plane). */
+LM_API_EXPORT LMApiResult LMTrackableImageGetIndex(uint64_t trackable_handle, int32_t* out_index);
+/* Writes a NUL-terminated name, truncated to buffer_length - 1. */
+LM_API_EXPORT LMApiResult LMTrackableImageGetName(uint64_t trackable_handle, char* buffer, int32_t buffer_length);
 
 #ifdef __cplusplus
 } /* extern "C" */

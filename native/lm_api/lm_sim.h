@@ -23,7 +23,8 @@ extern "C" {
  * LMSimGetLastError tells what is wrong and where. A document that switches
  * from the real-time to the manual clock starts the manual clock at 0.
  * Live handles stay valid;
- * a running camera keeps its resolution until it is started again. */
+ * a running camera keeps its resolution, source and world until it is
+ * started again. */
 LM_API_EXPORT LMApiResult LMSimConfigure(const char* json);
 /* Same, reading the document from a file. */
 LM_API_EXPORT LMApiResult LMSimConfigureFromFile(const char* path);
@@ -78,7 +79,11 @@ enum {
     LM_SIM_HANDLE_CONTROLLER_STATE = 8,
     LM_SIM_HANDLE_RGB_CAMERA = 9,
     LM_SIM_HANDLE_RGB_CAMERA_IMAGE = 10,
-    LM_SIM_HANDLE_KIND_COUNT = 11 /* one past the last kind */
+    LM_SIM_HANDLE_IMAGE_DATABASE = 11,
+    LM_SIM_HANDLE_TRACKABLE_CONFIG = 12,
+    LM_SIM_HANDLE_TRACKABLE_LIST = 13,
+    LM_SIM_HANDLE_TRACKABLE = 14,
+    LM_SIM_HANDLE_KIND_COUNT = 15 /* one past the last kind */
 };
 
 /* Handles of a kind alive now, and created since the last reset. Camera
@@ -179,7 +184,7 @@ LM_API_EXPORT LMApiResult LMSimGetControllerHeadPose(LMApiMat4f* out_pose);
 typedef struct LMSimCameraStats {
     uint64_t delivered;      /* images passed to the callback */
     uint64_t dropped;        /* due images skipped: no free pool buffer or late */
-    uint64_t pattern_nanos;  /* time spent drawing the test pattern */
+    uint64_t pattern_nanos;  /* time spent drawing the images (test pattern, world or video) */
     uint64_t library_nanos;  /* the library's own time per image, pattern and callback excluded */
     uint64_t callback_nanos; /* time spent inside the callback */
     uint32_t last_frame_number;
@@ -190,6 +195,70 @@ LM_API_EXPORT LMApiResult LMSimGetCameraStats(LMSimCameraStats* out_stats);
 /* Reads the frame number drawn into a test-pattern image (either format). */
 LM_API_EXPORT LMApiResult LMSimDecodeFrameNumber(const void* data, uint32_t size, int32_t width, int32_t height,
                                                  LMCameraImageFormat format, uint32_t* out_frame_number);
+
+/* ------------------------------------------------------------------------ */
+/* World truth (for measuring registration)                                  */
+/* ------------------------------------------------------------------------ */
+/*
+ * Poses and points in LM_SIM_POSE_MODEL space are the model's world (where the
+ * world and the head motion are defined); in LM_SIM_POSE_TRACKED space they
+ * are in the native space of the last created tracking object (its origin
+ * and recentring applied), the space of its head poses and trackables.
+ * LM_FAILURE without a world (and, for TRACKED, without a tracking object).
+ */
+
+typedef struct LMSimCameraTruth {
+    LMApiMat4f pose;       /* the RGB camera at the time: looks along -z, y up */
+    LMApiMat3f intrinsics; /* as LMGlassesControlGetDeviceIntrinsicMatrix */
+    LMApiDistortionParams distortion;
+    LMApiResolution resolution;
+} LMSimCameraTruth;
+
+/* The camera that drew the image with this time stamp (any time works). */
+LM_API_EXPORT LMApiResult LMSimGetCameraTruth(uint64_t time_nanos, LMSimPoseSpace space, LMSimCameraTruth* out_truth);
+
+typedef struct LMSimPointProjection {
+    LMApiVector2f pixel; /* continuous image coordinates, distortion applied: (0, 0) is
+                            the top left corner of the top left pixel, whose centre is (0.5, 0.5) */
+    float depth;         /* distance in front of the camera along its axis (m) */
+    int32_t in_front;    /* the point lies in front of the camera */
+    int32_t in_image;    /* and its pixel inside the image */
+    int32_t visible;     /* and no triangle of the world hides it */
+} LMSimPointProjection;
+
+/* Where a point was drawn in the camera image with this time stamp. Works
+ * without a world too (then nothing hides a point). */
+LM_API_EXPORT LMApiResult LMSimProjectWorldPoint(uint64_t time_nanos, LMSimPoseSpace space, const LMApiVector3f* point,
+                                                 LMSimPointProjection* out_projection);
+
+typedef struct LMSimPosterTruth {
+    char name[64];            /* the item's name (may be empty) */
+    char image[64];           /* the image name image finding knows it by */
+    LMApiMat4f pose;          /* centre; x along the width, y out of the front, z down the picture */
+    LMApiVector2f size;       /* width, height (m) */
+    LMApiVector3f corners[4]; /* top left, top right, bottom right, bottom left */
+} LMSimPosterTruth;
+
+typedef struct LMSimSurfaceTruth {
+    LMApiMat4f pose;      /* centre of its bounds; y along the normal */
+    LMApiVector2f extent; /* along x and z */
+    LMPlaneType type;
+    float area; /* m^2 */
+} LMSimSurfaceTruth;
+
+LM_API_EXPORT int32_t LMSimGetWorldPosterCount(void);
+LM_API_EXPORT LMApiResult LMSimGetWorldPoster(int32_t index, LMSimPoseSpace space, LMSimPosterTruth* out_poster);
+/* The flat surfaces plane finding can find. */
+LM_API_EXPORT int32_t LMSimGetWorldSurfaceCount(void);
+LM_API_EXPORT LMApiResult LMSimGetWorldSurface(int32_t index, LMSimPoseSpace space, LMSimSurfaceTruth* out_surface);
+/* Corner points of the world's boxes, quads and posters (each once). */
+LM_API_EXPORT int32_t LMSimGetWorldCornerCount(void);
+LM_API_EXPORT LMApiResult LMSimGetWorldCorner(int32_t index, LMSimPoseSpace space, LMApiVector3f* out_point);
+/* The true pose a found trackable (by LMTrackableGetId) estimates: for an
+ * image its poster's, for a plane its surface's frame at the found centre. */
+LM_API_EXPORT LMApiResult LMSimGetTrackableTruthPose(uint64_t trackable_id, LMSimPoseSpace space, LMApiMat4f* out_pose);
+/* Finding steps run since reset (all tracking objects). */
+LM_API_EXPORT uint64_t LMSimGetFindingStepCount(void);
 
 /* ------------------------------------------------------------------------ */
 /* Glasses events                                                            */

@@ -26,6 +26,8 @@ struct Target {
 const Target kTargets[] = {
     {"sim_config", LMFuzz::SimConfig},
     {"head_trace", LMFuzz::HeadTrace},
+    {"world_room", LMFuzz::WorldRoom},
+    {"world_gltf", LMFuzz::WorldGltf},
     {"image", LMFuzz::Image},
     {"controller_state", LMFuzz::ControllerState},
     {"player_args", LMFuzz::PlayerArgs},

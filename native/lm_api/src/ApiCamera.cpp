@@ -81,6 +81,7 @@ LM_EXPORT_C LMApiResult LMRGBCameraStartCapture(uint64_t h) {
     LM_BODY(LMRGBCameraStartCapture) {
         std::shared_ptr<CameraDevice> d;
         CameraConfig config;
+        std::shared_ptr<const World> world;
         LMCameraImageFormat format;
         {
             std::lock_guard<std::mutex> lock(s.mu);
@@ -88,9 +89,10 @@ LM_EXPORT_C LMApiResult LMRGBCameraStartCapture(uint64_t h) {
             if (!d) return LM_INVALID_ARGUMENT;
             if (!s.connected.load()) return LM_GLASSES_DISCONNECT;
             config = s.config.camera;
+            world = s.config.world.world;
             format = d->format;
         }
-        return d->Start(config, format);
+        return d->Start(config, format, std::move(world));
     }
     LM_END;
 }

@@ -172,6 +172,10 @@ void EachTable(Sim& s, LMSimHandleKind kind, F&& f) {
     visit(s.controller_states);
     visit(s.cameras);
     visit(s.images);
+    visit(s.image_databases);
+    visit(s.trackable_configs);
+    visit(s.trackable_lists);
+    visit(s.trackables);
 }
 }  // namespace
 

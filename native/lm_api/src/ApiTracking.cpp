@@ -46,6 +46,8 @@ LM_EXPORT_C LMApiResult LMTrackingCreate(uint64_t* out) {
         std::lock_guard<std::mutex> lock(s.mu);
         if (!s.connected.load()) return LM_GLASSES_DISCONNECT;
         TrackingObj t;
+        t.finder = std::make_shared<Finder>();
+        t.finder->Begin(s.clock.Now());
         t.mode = s.config.HasFeature(LM_FEATURE_TRACKING_6DOF)   ? LM_TRACKING_MODE_6DOF
                  : s.config.HasFeature(LM_FEATURE_TRACKING_3DOF) ? LM_TRACKING_MODE_3DOF
                                                                  : LM_TRACKING_MODE_0DOF;
@@ -59,6 +61,7 @@ LM_EXPORT_C LMApiResult LMTrackingCreate(uint64_t* out) {
 LM_EXPORT_C LMApiResult LMTrackingInitSetTrackingMode(uint64_t h, LMTrackingMode mode) {
     LM_BODY(LMTrackingInitSetTrackingMode) {
         return WithTracking(s, h, [&](TrackingObj& t) -> LMApiResult {
+            s.AdvanceFinderLocked(t);  // the steps so far ran in the state before this call
             if (LMApiResult r = CheckMode(s, mode)) return r;
             if (t.state != TrackingObj::State::Created) return LM_FAILURE;  // only before the first start
             t.mode = mode;
@@ -71,6 +74,7 @@ LM_EXPORT_C LMApiResult LMTrackingInitSetTrackingMode(uint64_t h, LMTrackingMode
 LM_EXPORT_C LMApiResult LMTrackingSetTrackingMode(uint64_t h, LMTrackingMode mode) {
     LM_BODY(LMTrackingSetTrackingMode) {
         return WithTracking(s, h, [&](TrackingObj& t) -> LMApiResult {
+            s.AdvanceFinderLocked(t);  // the steps so far ran in the state before this call
             if (LMApiResult r = CheckMode(s, mode)) return r;
             if (mode == t.mode) return LM_SUCCESS;
             t.mode = mode;
@@ -86,6 +90,7 @@ LM_EXPORT_C LMApiResult LMTrackingSetTrackingMode(uint64_t h, LMTrackingMode mod
 LM_EXPORT_C LMApiResult LMTrackingStart(uint64_t h) {
     LM_BODY(LMTrackingStart) {
         return WithTracking(s, h, [&](TrackingObj& t) -> LMApiResult {
+            s.AdvanceFinderLocked(t);  // the steps so far ran in the state before this call
             if (!s.connected.load()) return LM_GLASSES_DISCONNECT;
             if (t.state == TrackingObj::State::Running || t.state == TrackingObj::State::Paused) return LM_SUCCESS;
             t.state = TrackingObj::State::Running;
@@ -99,6 +104,7 @@ LM_EXPORT_C LMApiResult LMTrackingStart(uint64_t h) {
 LM_EXPORT_C LMApiResult LMTrackingPause(uint64_t h) {
     LM_BODY(LMTrackingPause) {
         return WithTracking(s, h, [&](TrackingObj& t) -> LMApiResult {
+            s.AdvanceFinderLocked(t);  // the steps so far ran in the state before this call
             if (t.state == TrackingObj::State::Created) return LM_TRACKING_NOT_RUNNING;
             if (t.state == TrackingObj::State::Running) t.state = TrackingObj::State::Paused;
             return LM_SUCCESS;
@@ -110,6 +116,7 @@ LM_EXPORT_C LMApiResult LMTrackingPause(uint64_t h) {
 LM_EXPORT_C LMApiResult LMTrackingResume(uint64_t h) {
     LM_BODY(LMTrackingResume) {
         return WithTracking(s, h, [&](TrackingObj& t) -> LMApiResult {
+            s.AdvanceFinderLocked(t);  // the steps so far ran in the state before this call
             if (t.state == TrackingObj::State::Created) return LM_TRACKING_NOT_RUNNING;
             if (!s.connected.load()) return LM_GLASSES_DISCONNECT;
             if (t.state == TrackingObj::State::Paused) {
@@ -137,6 +144,8 @@ LM_EXPORT_C LMApiResult LMTrackingRecenter(uint64_t h) {
 LM_EXPORT_C LMApiResult LMTrackingDestroy(uint64_t h) {
     LM_BODY(LMTrackingDestroy) {
         std::lock_guard<std::mutex> lock(s.mu);
+        if (TrackingObj* t = s.tracking.Get(h))
+            if (t->finder) s.finished_steps += t->finder->Steps();
         if (!s.tracking.Remove(h)) return LM_INVALID_ARGUMENT;
         if (s.last_tracking == h) s.last_tracking = 0;
         return LM_SUCCESS;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "HeadMotion.h"
 #include "TestPattern.h"
 
 namespace lmsim {
@@ -12,7 +13,8 @@ thread_local const CameraDevice* tl_CaptureCamera = nullptr;
 
 bool CameraDevice::OnCaptureThread() const { return tl_CaptureCamera == this; }
 
-LMApiResult CameraDevice::Start(const CameraConfig& config, LMCameraImageFormat format) {
+LMApiResult CameraDevice::Start(const CameraConfig& config, LMCameraImageFormat format,
+                                std::shared_ptr<const World> world) {
     std::lock_guard<std::mutex> control(m_Control);
     if (m_Running.load()) return LM_SUCCESS;
     if (m_Thread.joinable()) m_Thread.join();  // ended from its own callback
@@ -33,6 +35,8 @@ LMApiResult CameraDevice::Start(const CameraConfig& config, LMCameraImageFormat 
         m_Format = format;
         m_Size = size;
         m_Fps = config.fps;
+        m_Config = config;
+        m_World = std::move(world);
     }
     m_Stop.store(false);
     // The capture grid starts at the call, not when the thread gets to run.
@@ -101,6 +105,7 @@ void CameraDevice::Stats(LMSimCameraStats* out) const {
 
 void CameraDevice::Run(uint64_t t0) {
     tl_CaptureCamera = this;
+    m_SourceFailed = false;
     Sim& s = m_Sim;
     const uint64_t period = uint64_t(std::llround(1e9 / m_Fps));
     uint64_t k = 0;
@@ -130,7 +135,8 @@ void CameraDevice::Run(uint64_t t0) {
             continue;
         }
         const int64_t p0 = GlassesClock::SteadyNs();
-        DrawTestPattern(buffer->bytes.data(), m_Width, m_Height, m_Format, frame);
+        if (!Draw(buffer->bytes.data(), frame, due))
+            DrawTestPattern(buffer->bytes.data(), m_Width, m_Height, m_Format, frame);
         const int64_t p1 = GlassesClock::SteadyNs();
 
         LMRGBCameraCaptureCallback cb = nullptr;
@@ -172,7 +178,57 @@ void CameraDevice::Run(uint64_t t0) {
         m_LibraryNs.fetch_add(uint64_t((c1 - a) - (p1 - p0) - (c1 - c0)));
         m_Delivered.fetch_add(1);
     }
+    // The GL context and the decoder belong to this thread.
+    m_Renderer.reset();
+    m_Video.reset();
     tl_CaptureCamera = nullptr;
+}
+
+bool CameraDevice::Draw(uint8_t* out, uint32_t frame, uint64_t due) {
+    using Source = CameraConfig::Source;
+    if (m_Config.source == Source::Pattern || m_SourceFailed) return false;
+    const size_t px = size_t(m_Width) * m_Height;
+    if (m_Rgba.size() != px * 4) m_Rgba.assign(px * 4, 0);
+    std::string error;
+    if (m_Config.source == Source::World) {
+        if (!m_Renderer) {
+            m_Renderer = std::make_unique<CameraRenderer>();
+            if (!m_World || !m_Renderer->Open(m_World, CameraModel::From(m_Config), error)) {
+                LogLine("Error", "RGB camera: the world cannot be drawn (" + error + "); showing the test pattern");
+                m_Renderer.reset();
+                m_SourceFailed = true;
+                return false;
+            }
+        }
+        Pose head;
+        {
+            std::lock_guard<std::mutex> lock(m_Sim.mu);
+            head = HeadPoseAt(m_Sim.config.head, due);
+        }
+        if (!m_Renderer->Render(Compose(head, m_Config.pose), out, m_Format)) {
+            LogLine("Error", "RGB camera: drawing the world failed; showing the test pattern");
+            m_SourceFailed = true;
+            return false;
+        }
+    } else {
+        if (!m_Video) {
+            m_Video = std::make_unique<VideoSource>();
+            if (!m_Video->Open(m_Config.video_file, m_Config.video_loop, m_Width, m_Height, error)) {
+                LogLine("Error", "RGB camera: " + error + "; showing the test pattern");
+                m_Video.reset();
+                m_SourceFailed = true;
+                return false;
+            }
+        }
+        if (!m_Video->FrameAt(due, m_Rgba.data())) {
+            LogLine("Error", "RGB camera: the video gives no frame; showing the test pattern");
+            m_SourceFailed = true;
+            return false;
+        }
+        PackImage(m_Rgba.data(), m_Width, m_Height, m_Format, out);
+    }
+    if (m_Config.frame_strip) DrawFrameStrip(out, m_Width, m_Height, m_Format, frame);
+    return true;
 }
 
 }  // namespace lmsim

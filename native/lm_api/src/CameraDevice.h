@@ -1,6 +1,7 @@
-// One RGB camera: a capture thread that draws the test pattern into pooled
-// buffers at the set rate of glasses time and hands each image to the
-// callback. Buffers are allocated when capture starts; steady-state capture
+// One RGB camera: a capture thread that draws each image (the test pattern,
+// the world rendered from the head pose at the image's time, or a video
+// frame) into pooled buffers at the set rate of glasses time and hands it to
+// the callback. Buffers are allocated when capture starts; steady-state capture
 // allocates nothing.
 #pragma once
 
@@ -11,7 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include "CameraRenderer.h"
 #include "SimState.h"
+#include "VideoSource.h"
 
 namespace lmsim {
 
@@ -23,7 +26,7 @@ public:
     CameraDevice& operator=(const CameraDevice&) = delete;
 
     // Both called without Sim::mu held.
-    LMApiResult Start(const CameraConfig& config, LMCameraImageFormat format);
+    LMApiResult Start(const CameraConfig& config, LMCameraImageFormat format, std::shared_ptr<const World> world);
     // Returns after the capture thread has ended, except on the capture thread
     // itself (from the callback), where it only asks the thread to end.
     LMApiResult Stop();
@@ -42,6 +45,8 @@ public:
 
 private:
     void Run(uint64_t t0);
+    // Fills the buffer with image `frame` due at `due`; false when the source failed.
+    bool Draw(uint8_t* out, uint32_t frame, uint64_t due);
     std::shared_ptr<CameraBuffer> Acquire();
 
     Sim& m_Sim;
@@ -57,6 +62,13 @@ private:
     LMCameraImageFormat m_Format = LM_IMAGE_FORMAT_RGB_888;
     uint32_t m_Size = 0;
     double m_Fps = 30;
+    CameraConfig m_Config;
+    std::shared_ptr<const World> m_World;
+    // Made and used on the capture thread only.
+    std::unique_ptr<CameraRenderer> m_Renderer;
+    std::unique_ptr<VideoSource> m_Video;
+    std::vector<uint8_t> m_Rgba;
+    bool m_SourceFailed = false;
 
     std::atomic<uint64_t> m_Delivered{0}, m_Dropped{0}, m_PatternNs{0}, m_LibraryNs{0}, m_CallbackNs{0};
     std::atomic<uint32_t> m_LastFrame{0};

@@ -101,4 +101,30 @@
     X(LMRGBCameraImageGetResolution)            \
     X(LMRGBCameraImageGetHMDTimeNanos)          \
     X(LMRGBCameraImageGetFormat)                \
-    X(LMRGBCameraImageDestroy)
+    X(LMRGBCameraImageDestroy)                  \
+    X(LMImageDatabaseCreate)                    \
+    X(LMImageDatabaseAddImage)                  \
+    X(LMImageDatabaseGetCount)                  \
+    X(LMImageDatabaseDestroy)                   \
+    X(LMTrackableConfigCreate)                  \
+    X(LMTrackableConfigSetPlaneFindingMode)     \
+    X(LMTrackableConfigSetImageFindingMode)     \
+    X(LMTrackableConfigSetImageDatabase)        \
+    X(LMTrackableConfigDestroy)                 \
+    X(LMTrackingApplyTrackableConfig)           \
+    X(LMTrackableListCreate)                    \
+    X(LMTrackingQueryTrackables)                \
+    X(LMTrackableListGetSize)                   \
+    X(LMTrackableListAcquireItem)               \
+    X(LMTrackableListDestroy)                   \
+    X(LMTrackableGetType)                       \
+    X(LMTrackableGetId)                         \
+    X(LMTrackableGetState)                      \
+    X(LMTrackableGetPose)                       \
+    X(LMTrackableGetExtent)                     \
+    X(LMTrackableDestroy)                       \
+    X(LMPlaneGetType)                           \
+    X(LMPlaneGetPolygonSize)                    \
+    X(LMPlaneGetPolygon)                        \
+    X(LMTrackableImageGetIndex)                 \
+    X(LMTrackableImageGetName)

@@ -13,126 +13,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include "CameraModel.h"
+#include "ConfigRead.h"
+#include "VideoSource.h"
+#include "WorldLoad.h"
 #include "FunctionList.h"
 #include "lm_sim.h"
 
 namespace lmsim {
 
 using nlohmann::json;
+using namespace cfg;
 
 namespace {
-
-// Thrown inside the parser only; turned into the refusal message.
-struct ConfigError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-[[noreturn]] void Fail(const std::string& path, const std::string& what) { throw ConfigError(path + ": " + what); }
-
-std::string Join(const std::string& path, const std::string& key) { return path.empty() ? key : path + "." + key; }
-std::string Index(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
-
-std::string TypeName(const json& j) { return j.type_name(); }
-
-void RequireObject(const json& j, const std::string& path) {
-    if (!j.is_object()) Fail(path, "expected an object, got " + std::string(TypeName(j)));
-}
-
-void OnlyKeys(const json& j, const std::string& path, std::initializer_list<const char*> keys) {
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        bool known = false;
-        for (const char* k : keys) known = known || it.key() == k;
-        if (!known) {
-            std::string list;
-            for (const char* k : keys) list += std::string(list.empty() ? "" : ", ") + k;
-            Fail(Join(path, it.key()), "unknown key (known keys: " + list + ")");
-        }
-    }
-}
-
-double Number(const json& j, const std::string& path, double lo, double hi) {
-    if (!j.is_number()) Fail(path, "expected a number, got " + std::string(TypeName(j)));
-    double v = j.get<double>();
-    if (!std::isfinite(v) || v < lo || v > hi) {
-        std::ostringstream os;
-        os << "value " << v << " out of range [" << lo << ", " << hi << "]";
-        Fail(path, os.str());
-    }
-    return v;
-}
-
-int32_t Integer(const json& j, const std::string& path, int64_t lo, int64_t hi) {
-    if (!j.is_number_integer()) Fail(path, "expected an integer, got " + std::string(TypeName(j)));
-    int64_t v = j.get<int64_t>();
-    if (v < lo || v > hi)
-        Fail(path,
-             "value " + std::to_string(v) + " out of range [" + std::to_string(lo) + ", " + std::to_string(hi) + "]");
-    return int32_t(v);
-}
-
-bool Bool(const json& j, const std::string& path) {
-    if (!j.is_boolean()) Fail(path, "expected true or false, got " + std::string(TypeName(j)));
-    return j.get<bool>();
-}
-
-std::string String(const json& j, const std::string& path) {
-    if (!j.is_string()) Fail(path, "expected a string, got " + std::string(TypeName(j)));
-    return j.get<std::string>();
-}
-
-uint64_t Seconds(const json& j, const std::string& path) {
-    return uint64_t(std::llround(Number(j, path, 0, 1e7) * 1e9));
-}
-
-std::vector<double> Numbers(const json& j, const std::string& path, size_t n) {
-    if (!j.is_array() || j.size() != n) Fail(path, "expected an array of " + std::to_string(n) + " numbers");
-    std::vector<double> v;
-    for (size_t i = 0; i < n; ++i) v.push_back(Number(j[i], Index(path, i), -1e6, 1e6));
-    return v;
-}
-
-Vec3 ReadVec3(const json& j, const std::string& path) {
-    auto v = Numbers(j, path, 3);
-    return {v[0], v[1], v[2]};
-}
-
-Quat ReadQuat(const json& j, const std::string& path) {
-    auto v = Numbers(j, path, 4);
-    Quat q{v[0], v[1], v[2], v[3]};
-    double n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-    if (n < 1e-6) Fail(path, "rotation quaternion has zero length");
-    return Normalized(q);
-}
-
-// {"position": [x,y,z], "rotation": [x,y,z,w]} or {"euler_deg": [pitch, yaw, roll]}.
-Pose ReadPose(const json& j, const std::string& path, const Pose& base, std::initializer_list<const char*> extra = {}) {
-    RequireObject(j, path);
-    std::vector<const char*> keys{"position", "rotation", "euler_deg"};
-    keys.insert(keys.end(), extra.begin(), extra.end());
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (std::find_if(keys.begin(), keys.end(), [&](const char* k) { return it.key() == k; }) == keys.end())
-            Fail(Join(path, it.key()), "unknown key (known keys: position, rotation, euler_deg)");
-    Pose p = base;
-    if (j.contains("position")) p.p = ReadVec3(j["position"], Join(path, "position"));
-    if (j.contains("rotation") && j.contains("euler_deg")) Fail(path, "give either rotation or euler_deg, not both");
-    if (j.contains("rotation")) p.q = ReadQuat(j["rotation"], Join(path, "rotation"));
-    if (j.contains("euler_deg")) {
-        auto e = Numbers(j["euler_deg"], Join(path, "euler_deg"), 3);
-        p.q = FromEulerDegrees(e[0], e[1], e[2]);
-    }
-    return p;
-}
-
-template <typename T>
-T Named(const json& j, const std::string& path, std::initializer_list<std::pair<const char*, T>> names) {
-    std::string s = String(j, path);
-    std::string list;
-    for (auto& n : names) {
-        if (s == n.first) return n.second;
-        list += std::string(list.empty() ? "" : ", ") + n.first;
-    }
-    Fail(path, "unknown value \"" + s + "\" (expected one of: " + list + ")");
-}
 
 const std::initializer_list<std::pair<const char*, int32_t>> kFeatureNames = {
     {"TRACKING_6DOF", LM_FEATURE_TRACKING_6DOF},
@@ -472,7 +365,7 @@ void ReadController(const json& j, SimConfig& c) {
 void ReadCamera(const json& j, SimConfig& c) {
     const std::string p = "camera";
     RequireObject(j, p);
-    OnlyKeys(j, p, {"width", "height", "fps", "pool", "pose", "intrinsics", "distortion"});
+    OnlyKeys(j, p, {"width", "height", "fps", "pool", "pose", "intrinsics", "distortion", "source", "frame_strip"});
     CameraConfig& k = c.camera;
     if (j.contains("width")) k.width = Integer(j["width"], Join(p, "width"), 80, 8192);
     if (j.contains("height")) k.height = Integer(j["height"], Join(p, "height"), 16, 8192);
@@ -504,6 +397,69 @@ void ReadCamera(const json& j, SimConfig& c) {
             float* f = &k.distortion.distortParams1;
             for (int i = 0; i < 7; ++i) f[i] = float(v[i]);
         }
+    }
+    if (j.contains("source")) {
+        const json& src = j["source"];
+        const std::string sp = Join(p, "source");
+        k.source_given = true;
+        if (src.is_string()) {
+            k.source = Named<CameraConfig::Source>(
+                src, sp, {{"pattern", CameraConfig::Source::Pattern}, {"world", CameraConfig::Source::World}});
+        } else {
+            RequireObject(src, sp);
+            OnlyKeys(src, sp, {"video", "loop"});
+            if (!src.contains("video"))
+                Fail(sp, "expected \"pattern\", \"world\" or {\"video\": file, \"loop\": bool}");
+            k.source = CameraConfig::Source::Video;
+            k.video_file = String(src["video"], Join(sp, "video"));
+            if (src.contains("loop")) k.video_loop = Bool(src["loop"], Join(sp, "loop"));
+            std::string why;
+            if (!CheckVideoFile(k.video_file, k.video_loop, why)) Fail(Join(sp, "video"), why);
+        }
+    }
+    if (j.contains("frame_strip")) k.frame_strip = Bool(j["frame_strip"], Join(p, "frame_strip"));
+}
+
+void ReadTrackables(const json& j, SimConfig& c) {
+    const std::string p = "trackables";
+    RequireObject(j, p);
+    OnlyKeys(j, p, {"rate_hz", "max_distance_m", "planes", "images", "noise"});
+    TrackablesConfig& t = c.trackables;
+    if (j.contains("rate_hz")) t.rate_hz = Number(j["rate_hz"], Join(p, "rate_hz"), 1, 120);
+    if (j.contains("max_distance_m"))
+        t.max_distance_m = Number(j["max_distance_m"], Join(p, "max_distance_m"), 0.1, 100);
+    if (j.contains("planes")) {
+        const json& q = j["planes"];
+        const std::string qp = Join(p, "planes");
+        RequireObject(q, qp);
+        OnlyKeys(q, qp, {"min_area_m2", "delay_s", "views"});
+        if (q.contains("min_area_m2"))
+            t.plane_min_area_m2 = Number(q["min_area_m2"], Join(qp, "min_area_m2"), 0.01, 100);
+        if (q.contains("delay_s")) t.plane_delay_s = Number(q["delay_s"], Join(qp, "delay_s"), 0, 60);
+        if (q.contains("views")) t.plane_views = Integer(q["views"], Join(qp, "views"), 1, 100);
+    }
+    if (j.contains("images")) {
+        const json& q = j["images"];
+        const std::string qp = Join(p, "images");
+        RequireObject(q, qp);
+        OnlyKeys(q, qp, {"min_coverage", "min_visible", "keep_visible", "delay_s"});
+        if (q.contains("min_coverage"))
+            t.image_min_coverage = Number(q["min_coverage"], Join(qp, "min_coverage"), 0, 1);
+        if (q.contains("min_visible")) t.image_min_visible = Number(q["min_visible"], Join(qp, "min_visible"), 0.01, 1);
+        if (q.contains("keep_visible"))
+            t.image_keep_visible = Number(q["keep_visible"], Join(qp, "keep_visible"), 0, 1);
+        if (q.contains("delay_s")) t.image_delay_s = Number(q["delay_s"], Join(qp, "delay_s"), 0, 60);
+        if (t.image_keep_visible > t.image_min_visible) Fail(Join(qp, "keep_visible"), "must not exceed min_visible");
+    }
+    if (j.contains("noise")) {
+        const json& q = j["noise"];
+        const std::string qp = Join(p, "noise");
+        RequireObject(q, qp);
+        OnlyKeys(q, qp, {"position_m", "rotation_deg", "seed"});
+        if (q.contains("position_m")) t.position_noise_m = Number(q["position_m"], Join(qp, "position_m"), 0, 1);
+        if (q.contains("rotation_deg"))
+            t.rotation_noise_deg = Number(q["rotation_deg"], Join(qp, "rotation_deg"), 0, 45);
+        if (q.contains("seed")) t.seed = uint32_t(Integer(q["seed"], Join(qp, "seed"), 0, 2147483647));
     }
 }
 
@@ -612,7 +568,8 @@ bool ParseSimConfig(const std::string& text, SimConfig& out, std::string& error)
         }
         if (!j.is_object()) Fail("document", "expected an object at the top, got " + std::string(TypeName(j)));
         OnlyKeys(j, "",
-                 {"device", "clock", "head", "tracking", "controller", "camera", "events", "faults", "compositor"});
+                 {"device", "clock", "head", "tracking", "controller", "camera", "events", "faults", "compositor",
+                  "world", "trackables"});
         SimConfig c;
         if (j.contains("device")) ReadDevice(j["device"], c);
         if (j.contains("clock"))
@@ -621,6 +578,21 @@ bool ParseSimConfig(const std::string& text, SimConfig& out, std::string& error)
         if (j.contains("tracking")) ReadTracking(j["tracking"], c);
         if (j.contains("controller")) ReadController(j["controller"], c);
         if (j.contains("camera")) ReadCamera(j["camera"], c);
+        if (j.contains("world")) c.world = ReadWorld(j["world"], "world");
+        if (j.contains("trackables")) ReadTrackables(j["trackables"], c);
+        if (!c.camera.source_given && c.world.world) c.camera.source = CameraConfig::Source::World;
+        if (c.camera.source == CameraConfig::Source::World && !c.world.world)
+            Fail("camera.source", "\"world\" needs a world");
+        if (c.world.world) {
+            // The camera draws the world through its distortion and the finding projects with it.
+            std::string why;
+            if (c.camera.distortion.cameraModel == LM_CAMERA_MODEL_FISHEYE)
+                for (int i = 4; i < 7; ++i)
+                    if ((&c.camera.distortion.distortParams1)[i] != 0)
+                        Fail("camera.distortion.params[" + std::to_string(i) + "]",
+                             "FISHEYE uses params 1 to 4; 5 to 7 must be 0 with a world");
+            if (!CameraModel::From(c.camera).CheckInvertible(why)) Fail("camera.distortion", why);
+        }
         if (j.contains("events")) ReadEvents(j["events"], c);
         if (j.contains("faults")) ReadFaults(j["faults"], c);
         if (j.contains("compositor")) {
@@ -787,6 +759,23 @@ std::string SimConfigToJson(const SimConfig& c) {
                    {"distortion",
                     {{"model", cam.distortion.cameraModel == LM_CAMERA_MODEL_FISHEYE ? "FISHEYE" : "RADIAL"},
                      {"params", {d[0], d[1], d[2], d[3], d[4], d[5], d[6]}}}}};
+    if (cam.source == CameraConfig::Source::Video)
+        j["camera"]["source"] = {{"video", cam.video_file}, {"loop", cam.video_loop}};
+    else
+        j["camera"]["source"] = cam.source == CameraConfig::Source::World ? "world" : "pattern";
+    j["camera"]["frame_strip"] = cam.frame_strip;
+    if (c.world.world) j["world"] = json::parse(c.world.json);
+    const TrackablesConfig& tc = c.trackables;
+    j["trackables"] = {
+        {"rate_hz", tc.rate_hz},
+        {"max_distance_m", tc.max_distance_m},
+        {"planes", {{"min_area_m2", tc.plane_min_area_m2}, {"delay_s", tc.plane_delay_s}, {"views", tc.plane_views}}},
+        {"images",
+         {{"min_coverage", tc.image_min_coverage},
+          {"min_visible", tc.image_min_visible},
+          {"keep_visible", tc.image_keep_visible},
+          {"delay_s", tc.image_delay_s}}},
+        {"noise", {{"position_m", tc.position_noise_m}, {"rotation_deg", tc.rotation_noise_deg}, {"seed", tc.seed}}}};
     // Intrinsics left at 0 are derived from the size; only given ones are written.
     json intrinsics = json::object();
     if (cam.fx > 0) intrinsics["fx"] = cam.fx;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "SimMath.h"
+#include "World.h"
 #include "lm_api.h"
 
 namespace lmsim {
@@ -81,6 +82,28 @@ struct CameraConfig {
     Pose pose{{0.0, 0.02, -0.01}, {}};
     double fx = 0, fy = 0, cx = 0, cy = 0;  // 0: derived from the size
     LMApiDistortionParams distortion{LM_CAMERA_MODEL_RADIAL, 0.08f, -0.02f, 0.f, 0.f, 0.f, 0.f, 0.f};
+    // What the images show: the test pattern, the world rendered, or a video file.
+    enum class Source { Pattern, World, Video } source = Source::Pattern;
+    bool source_given = false;
+    std::string video_file;
+    bool video_loop = false;
+    bool frame_strip = false;  // the frame-number strip over rendered and video images too
+};
+
+// How the glasses find planes and images in the world.
+struct TrackablesConfig {
+    double rate_hz = 10;        // finding steps per second of glasses time
+    double max_distance_m = 6;  // farther surfaces are not seen
+    double plane_min_area_m2 = 0.3;
+    double plane_delay_s = 0.5;        // from enough area seen to the plane found
+    int32_t plane_views = 2;           // steps a cell must be seen in before it counts
+    double image_min_coverage = 0.02;  // share of the camera image the poster must cover
+    double image_min_visible = 0.9;    // share of the poster that must be in view and unoccluded
+    double image_keep_visible = 0.3;   // a tracked image is lost below this share
+    double image_delay_s = 0.3;
+    double position_noise_m = 0.002;  // standard deviation of each reported position axis
+    double rotation_noise_deg = 0.2;  // standard deviation of the reported orientation
+    uint32_t seed = 1;
 };
 
 struct GlassesEventConfig {
@@ -118,6 +141,8 @@ struct SimConfig {
 
     ControllerConfig controller;
     CameraConfig camera;
+    WorldDesc world;  // world.world null without a world
+    TrackablesConfig trackables;
     std::vector<GlassesEventConfig> events;
     std::vector<FaultConfig> faults;
     bool display_readback = false;

@@ -78,6 +78,8 @@ void Sim::NotifyWaiters() {
 }
 
 void Sim::ApplyConfigLocked(const SimConfig& c) {
+    // Finding so far saw the old world and head motion.
+    tracking.ForEach([&](uint64_t, TrackingObj& t) { AdvanceFinderLocked(t); });
     config = c;
     // A configuration that switches to the manual clock starts a scripted run: its time starts at 0.
     if (c.manual_clock && !clock.IsManual()) {
@@ -117,6 +119,12 @@ void Sim::ResetAll() {
     controller_states.Clear();
     cameras.Clear();
     images.Clear();
+    image_databases.Clear();
+    trackable_configs.Clear();
+    trackable_lists.Clear();
+    trackables.Clear();
+    next_trackable_id = 1;
+    finished_steps = 0;
     connected.store(true);
     activity = nullptr;
     activity_set = false;

@@ -20,6 +20,7 @@
 #include "GlassesClock.h"
 #include "HandleTable.h"
 #include "SimConfig.h"
+#include "Trackables.h"
 #include "lm_api.h"
 #include "lm_sim.h"
 
@@ -49,7 +50,8 @@ struct TrackingObj {
     uint64_t start_ns = 0;
     bool switched = false;
     uint64_t switch_ns = 0;
-    Pose origin;  // recentred origin in the model's world (position and yaw)
+    Pose origin;                     // recentred origin in the model's world (position and yaw)
+    std::shared_ptr<Finder> finder;  // planes and images found
 };
 
 struct HeadTrackingObj {
@@ -143,6 +145,12 @@ struct Sim {
     HandleTable<ControllerStateObj> controller_states{LM_SIM_HANDLE_CONTROLLER_STATE, 16};
     HandleTable<std::shared_ptr<CameraDevice>> cameras{LM_SIM_HANDLE_RGB_CAMERA, 4};
     HandleTable<CameraImageObj> images{LM_SIM_HANDLE_RGB_CAMERA_IMAGE, 128};
+    HandleTable<ImageDatabaseObj> image_databases{LM_SIM_HANDLE_IMAGE_DATABASE, 4};
+    HandleTable<TrackableConfigObj> trackable_configs{LM_SIM_HANDLE_TRACKABLE_CONFIG, 4};
+    HandleTable<TrackableListObj> trackable_lists{LM_SIM_HANDLE_TRACKABLE_LIST, 8};
+    HandleTable<TrackableItemObj> trackables{LM_SIM_HANDLE_TRACKABLE, 256};
+    uint64_t next_trackable_id = 1;
+    uint64_t finished_steps = 0;  // finding steps of destroyed tracking objects
 
     // Device state.
     std::atomic<bool> connected{true};
@@ -170,6 +178,10 @@ struct Sim {
     void WaitUntil(uint64_t t_ns, const std::atomic<bool>& stop);
     void NotifyWaiters();
 
+    // Runs the finding steps due by now, in the state as it is (mu held).
+    void AdvanceFinderLocked(TrackingObj& t) {
+        if (t.finder) t.finder->Advance(*this, t, clock.Now());
+    }
     // Applies a configuration (mu held by the caller).
     void ApplyConfigLocked(const SimConfig& c);
     // Everything back to the start-up state (takes the locks itself).

@@ -104,6 +104,30 @@ void DrawTestPattern(uint8_t* out, int32_t width, int32_t height, LMCameraImageF
     }
 }
 
+void DrawFrameStrip(uint8_t* out, int32_t width, int32_t height, LMCameraImageFormat format, uint32_t frame) {
+    const int strip = StripHeight(height);
+    const int cellw = width / kCells;
+    for (int y = 0; y < strip; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int cell = x / cellw;
+            const uint8_t v = (cell < kCells && Bit(frame, cell)) ? 255 : 0;
+            if (format == LM_IMAGE_FORMAT_RGB_888) {
+                uint8_t* p = out + (size_t(y) * width + x) * 3;
+                p[0] = p[1] = p[2] = v;
+            } else {
+                out[size_t(y) * width + x] = v;
+            }
+        }
+    if (format == LM_IMAGE_FORMAT_YUV_420_888) {
+        uint8_t* up = out + size_t(width) * height;
+        uint8_t* vp = up + size_t(width / 2) * (height / 2);
+        for (int y = 0; y < strip / 2; ++y) {
+            std::memset(up + size_t(y) * (width / 2), 128, size_t(width / 2));
+            std::memset(vp + size_t(y) * (width / 2), 128, size_t(width / 2));
+        }
+    }
+}
+
 bool DecodeTestPattern(const uint8_t* data, uint32_t size, int32_t width, int32_t height, LMCameraImageFormat format,
                        uint32_t* frame) {
     if (!data || width < kCells || height < 16 || size < ImageSize(width, height, format)) return false;

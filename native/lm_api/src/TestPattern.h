@@ -14,6 +14,9 @@ uint32_t ImageSize(int32_t width, int32_t height, LMCameraImageFormat format);
 // Draws frame `frame` into `out` (ImageSize bytes). No allocation.
 void DrawTestPattern(uint8_t* out, int32_t width, int32_t height, LMCameraImageFormat format, uint32_t frame);
 
+// Draws only the frame-number strip over the top rows of an image.
+void DrawFrameStrip(uint8_t* out, int32_t width, int32_t height, LMCameraImageFormat format, uint32_t frame);
+
 // Reads the frame number back; false when the strip is not found.
 bool DecodeTestPattern(const uint8_t* data, uint32_t size, int32_t width, int32_t height, LMCameraImageFormat format,
                        uint32_t* frame);
