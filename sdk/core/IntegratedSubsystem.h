@@ -38,13 +38,18 @@ class IntegratedSubsystem<void> : public ISubsystem, public ILifecycle {
   std::atomic<bool> m_Running{false};
 };
 
+// A subsystem with its typed descriptor. (The base is named from the global scope so that the
+// reference does not take it for this template itself.)
 template <typename TDescriptor>
-class IntegratedSubsystem : public IntegratedSubsystem<void> {
+class IntegratedSubsystem : public ::LMKernal::IntegratedSubsystem<void> {
  public:
+  // The descriptor type the subsystem is made from.
   using DescriptorType = TDescriptor;
+  // A subsystem of the given descriptor (not owned).
   explicit IntegratedSubsystem(TDescriptor* descriptor)
       : IntegratedSubsystem<void>(descriptor), m_TypedDescriptor(descriptor) {}
 
+  // The descriptor the subsystem was made from.
   virtual TDescriptor* SubsystemDescriptor() const { return m_TypedDescriptor; }
 
  private:
