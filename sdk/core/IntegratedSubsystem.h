@@ -17,6 +17,7 @@ class IntegratedSubsystem;
 template <>
 class IntegratedSubsystem<void> : public ISubsystem, public ILifecycle {
  public:
+  // A stopped subsystem of the given descriptor (not owned).
   explicit IntegratedSubsystem(ISubsystemDescriptor* descriptor) : m_Descripe(descriptor) {}
   IntegratedSubsystem(const IntegratedSubsystem&) = delete;
   IntegratedSubsystem& operator=(const IntegratedSubsystem&) = delete;
@@ -29,9 +30,11 @@ class IntegratedSubsystem<void> : public ISubsystem, public ILifecycle {
   void Resume() override { SetRunning(true); }
   void Stop() override { SetRunning(false); }
 
+  // The descriptor the subsystem was made from.
   ISubsystemDescriptor* Descripe() const { return m_Descripe; }
 
  protected:
+  // The descriptor the subsystem was made from.
   ISubsystemDescriptor* const m_Descripe;
 
  private:

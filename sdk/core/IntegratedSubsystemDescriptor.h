@@ -19,6 +19,7 @@ template <>
 class IntegratedSubsystemDescriptor<void> : public ISubsystemDescriptor {
  public:
   IntegratedSubsystemDescriptor() = default;
+  // A descriptor of the given id.
   explicit IntegratedSubsystemDescriptor(std::string id) : m_Id(std::move(id)) {}
 
   std::string id() const override { return m_Id; }
@@ -28,6 +29,7 @@ class IntegratedSubsystemDescriptor<void> : public ISubsystemDescriptor {
   ISubsystem* subsystem = nullptr;
 
  protected:
+  // The descriptor's id.
   std::string m_Id;
 };
 
