@@ -4,8 +4,8 @@
 The headers say what a type or member is for in plain // comments right above it, or after a
 member or an enumerator on its line (and the file's main type in the comment at the top of the
 file). This filter hands those to Doxygen as /// and ///< comments, and moves the top-of-file
-comment to the type the file is named after when that type has no comment of its own. Nothing
-else changes: every line keeps its number (the moved comment goes on the type's own line and the
+comment to the type the file is named after when that type has no comment of its own. A comment
+followed by a blank line is a heading over what follows and stays a comment. Nothing else changes: every line keeps its number (the moved comment goes on the type's own line and the
 top keeps blank lines), so warnings point at the source.
 """
 import os
@@ -43,10 +43,23 @@ def to_doc(line, in_body):
 
 
 def to_docs(lines):
-    """Every line through to_doc; a trailing comment inside a function body stays a comment."""
+    """Every line through to_doc; a trailing comment inside a function body stays a comment, and so
+    does a block of comment lines followed by a blank line (a heading over the lines below it)."""
     out, depth = [], 0
-    for line in lines:
-        out.append(to_doc(line, depth > 0))
+    heading = [False] * len(lines)
+    k = len(lines) - 1
+    while k >= 0:
+        if LINE_COMMENT.match(lines[k]):
+            end = k
+            while k >= 0 and LINE_COMMENT.match(lines[k]):
+                k -= 1
+            if end + 1 < len(lines) and not lines[end + 1].strip():
+                for j in range(k + 1, end + 1):
+                    heading[j] = True
+        else:
+            k -= 1
+    for n, line in enumerate(lines):
+        out.append(line if heading[n] else to_doc(line, depth > 0))
         code = line.split("//", 1)[0]
         if depth > 0:
             depth += code.count("{") - code.count("}")
