@@ -17,7 +17,7 @@ LINE_COMMENT = re.compile(r"^(\s*)//(?![/!])(.*)$")
 
 # A member declaration or an enumerator with a comment after it on the same line: the comment
 # says what the member is ("uint64_t timeStamp = 0;  // glasses clock, nanoseconds").
-DECLARATION = (r"(?!return\b|case\b|delete\b|throw\b|co_\w+\b)[A-Za-z_][\w:<>,*&\s]*[\s*&>]+[A-Za-z_]\w*"
+DECLARATION = (r"(?!return\b|case\b|delete\b|throw\b|co_\w+\b)[A-Za-z_][\w:<>,*&\s()]*[\s*&>]+[A-Za-z_]\w*"
                r"(?:\[[^\]]*\])?(?:\s*(?:=|\{)[^;]*)?;")
 ENUMERATOR = r"[A-Z][A-Za-z0-9_]*(?:\s*=\s*[^,/]+)?,?"
 TRAILING_COMMENT = re.compile(r"^(\s*(?:" + DECLARATION + "|" + ENUMERATOR + r"))(\s+)//(?![/!])(.*)$")
