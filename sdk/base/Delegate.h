@@ -22,7 +22,7 @@ class Delegate {
 
   Delegate() = default;
   // An empty delegate.
-  Delegate(std::nullptr_t) {}                                 // NOLINT: an empty delegate, as a null one
+  Delegate(std::nullptr_t) {}  // NOLINT: an empty delegate, as a null one
   // A delegate of a free function (null: empty).
   Delegate(Function f) : m_Fn(f), m_Type(typeid(Function)) {  // NOLINT: implicit by design
     if (!f) return;

@@ -48,9 +48,10 @@ void BuildScene() {
   // The laser pointer, and a canvas 1.5 m along the right controller's resting laser with a
   // button on it.
   LMPointerRig::AddToScene();
-  const Vexo::Vector3 laser = ControllerAnchorsHelper::kRightArmOffset +
-                              Vexo::Vector3(0, 0, ControllerAnchorsHelper::kLaserForwardOffset);
-  Vexo::Canvas* canvas = CanvasRaycastTarget::CreateCanvas("AppCanvas", laser + Vexo::Vector3(0, 0, 1.5f), {1.0f, 0.5f});
+  const Vexo::Vector3 laser =
+      ControllerAnchorsHelper::kRightArmOffset + Vexo::Vector3(0, 0, ControllerAnchorsHelper::kLaserForwardOffset);
+  Vexo::Canvas* canvas =
+      CanvasRaycastTarget::CreateCanvas("AppCanvas", laser + Vexo::Vector3(0, 0, 1.5f), {1.0f, 0.5f});
   LMButton::Create(canvas->transform(), "AppButton", {0.3f, 0.15f}, {0, 0}, "Click me", [] {
     ++g_Clicks;
     std::printf("button clicked\n");

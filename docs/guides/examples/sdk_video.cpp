@@ -58,9 +58,7 @@ class Recorder : public Vexo::Behaviour {
         if (Vexo::Time::unscaledTimeAsDouble() - m_RecordingSince < 2.0) return;
         m_Step = Step::Answering;
         // The answer comes once video.mp4 is finished.
-        m_Capture->StopRecordingAsync([this](VideoCaptureResult r) {
-          Next(r.success(), "video.mp4", Step::Stop);
-        });
+        m_Capture->StopRecordingAsync([this](VideoCaptureResult r) { Next(r.success(), "video.mp4", Step::Stop); });
         break;
       case Step::Stop:
         m_Step = Step::Answering;

@@ -11,10 +11,8 @@ class Spin : public Vexo::Behaviour {
 };
 
 int main() {
-  Vexo::SceneManager::AddToBuild("Main", [] {
-    Vexo::GameObject::Create("Cube")->AddComponent<Spin>();
-  });
+  Vexo::SceneManager::AddToBuild("Main", [] { Vexo::GameObject::Create("Cube")->AddComponent<Spin>(); });
   Vexo::SceneManager::LoadScene("Main");
-  Vexo::Player::Run(120);   // 120 frames
+  Vexo::Player::Run(120);  // 120 frames
   Vexo::Player::Shutdown();
 }

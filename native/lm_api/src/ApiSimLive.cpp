@@ -89,10 +89,17 @@ LM_EXPORT_C LMApiResult LMSimClickControllerButton(int32_t index, LMControllerBu
         // Where the finger clicks the touchpad for each logical button (the parser's areas).
         float y = 0;
         switch (button) {
-            case LM_CONTROLLER_BUTTON_TRIGGER: y = 0.1f; break;
-            case LM_CONTROLLER_BUTTON_APP: y = 0.7f; break;
-            case LM_CONTROLLER_BUTTON_HOME: y = -0.8f; break;
-            default: return LM_INVALID_ARGUMENT;
+            case LM_CONTROLLER_BUTTON_TRIGGER:
+                y = 0.1f;
+                break;
+            case LM_CONTROLLER_BUTTON_APP:
+                y = 0.7f;
+                break;
+            case LM_CONTROLLER_BUTTON_HOME:
+                y = -0.8f;
+                break;
+            default:
+                return LM_INVALID_ARGUMENT;
         }
         if (index < 0 || index > 2 || step_nanos == 0) return LM_INVALID_ARGUMENT;
         const uint64_t start = std::max(at_nanos, s.clock.Now() + 1);

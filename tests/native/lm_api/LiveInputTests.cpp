@@ -102,8 +102,8 @@ TEST_F(LmApiLiveInput, AClickTouchesTheButtonsAreaPressesReleasesAndLiftsOneStep
     const struct {
         LMControllerButton button;
         float y;
-    } cases[] = {{LM_CONTROLLER_BUTTON_TRIGGER, 0.1f}, {LM_CONTROLLER_BUTTON_APP, 0.7f},
-                 {LM_CONTROLLER_BUTTON_HOME, -0.8f}};
+    } cases[] = {
+        {LM_CONTROLLER_BUTTON_TRIGGER, 0.1f}, {LM_CONTROLLER_BUTTON_APP, 0.7f}, {LM_CONTROLLER_BUTTON_HOME, -0.8f}};
     double at = 1.0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
