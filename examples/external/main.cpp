@@ -83,6 +83,8 @@ int main() {
     const uint64_t now = uint64_t(Vexo::Time::unscaledTimeAsDouble() * 1e9);
     if (now > LMSimGetTimeNanos()) LMSimSetTimeNanos(now);
   });
+  // The user clicks TRIGGER 1.5 s in, once the session runs.
+  LMSimClickControllerButton(0, LM_CONTROLLER_BUTTON_TRIGGER, 1'500'000'000, LM_SIM_CLICK_STEP_NANOS);
   Vexo::SceneManager::AddToBuild("Main", BuildScene);
   Vexo::SceneManager::LoadScene("Main");
   for (int frame = 0; frame < 240 && !Vexo::Application::isQuitRequested(); ++frame) Vexo::Player::Step();

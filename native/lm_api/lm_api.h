@@ -13,6 +13,10 @@
  *    own threads (camera capture thread, glasses event thread) and must not
  *    throw.
  *
+ * Types that would share a name with one of the SDK's (LMKernal) carry the
+ * LMApi prefix, so an app with `using namespace LMKernal;` can include this
+ * header and name either without qualification.
+ *
  * Space: right-handed, y up, a head looking along -z. Matrices are
  * column-major (column3 holds the translation). Times are nanoseconds of the
  * glasses clock.
@@ -90,11 +94,11 @@ typedef struct LMApiResolution {
     int32_t width, height;
 } LMApiResolution;
 
-typedef int32_t LMCameraModel;
+typedef int32_t LMApiCameraModel;
 enum { LM_CAMERA_MODEL_RADIAL = 1, LM_CAMERA_MODEL_FISHEYE = 2 };
 
 typedef struct LMApiDistortionParams {
-    LMCameraModel cameraModel;
+    LMApiCameraModel cameraModel;
     float distortParams1, distortParams2, distortParams3, distortParams4, distortParams5, distortParams6,
         distortParams7;
 } LMApiDistortionParams;
@@ -154,7 +158,7 @@ enum {
 typedef int32_t LMNativeEye;
 enum { LM_EYE_LEFT = 0, LM_EYE_RIGHT = 1, LM_EYE_RGB = 2 };
 
-typedef int32_t LMDeviceType;
+typedef int32_t LMApiDeviceType;
 enum {
     LM_DEVICE_TYPE_INVALID = 0,
     LM_DEVICE_TYPE_KELVRA_ONE = 1, /* "KelvraOne" */
@@ -172,13 +176,13 @@ enum {
     LM_FEATURE_RGB_CAMERA = 10
 };
 
-typedef int32_t LMFrameFlags;
+typedef int32_t LMApiFrameFlags;
 enum { LM_FRAME_CHANGED_NONE = 0, LM_FRAME_CHANGED_FOCUS_PLANE = 1 };
 
-typedef int32_t LMTextureType;
+typedef int32_t LMApiTextureType;
 enum { LM_TEXTURE_2D = 0, LM_TEXTURE_2D_ARRAY = 1, LM_TEXTURE_TYPE_NUM = 2 };
 
-typedef int32_t LMRenderingFlags;
+typedef int32_t LMApiRenderingFlags;
 enum { LM_RENDERING_FLAGS_NONE = 0, LM_RENDERING_FLAGS_MULTI_THREAD = 1 };
 
 typedef int32_t LMColorSpace;
@@ -326,7 +330,7 @@ LM_API_EXPORT LMApiResult LMGlassesControlResume(uint64_t glasses_control_handle
 LM_API_EXPORT LMApiResult LMGlassesControlStop(uint64_t glasses_control_handle);
 LM_API_EXPORT LMApiResult LMGlassesControlDestroy(uint64_t glasses_control_handle);
 
-LM_API_EXPORT LMApiResult LMGlassesControlGetDeviceType(uint64_t glasses_control_handle, LMDeviceType* out_type);
+LM_API_EXPORT LMApiResult LMGlassesControlGetDeviceType(uint64_t glasses_control_handle, LMApiDeviceType* out_type);
 /* Writes 1 when the feature is supported, else 0. */
 LM_API_EXPORT LMApiResult LMGlassesControlIsFeatureSupported(uint64_t glasses_control_handle, LMFeature feature,
                                                              int32_t* out_supported);
@@ -415,12 +419,12 @@ LM_API_EXPORT LMApiResult LMRenderingGetFramePresentTimeByCount(uint64_t renderi
 LM_API_EXPORT LMApiResult LMFrameCreate(uint64_t rendering_handle, uint64_t* out_frame_handle);
 /* Texture entries are GL texture names (native texture pointers). */
 LM_API_EXPORT LMApiResult LMFrameSetColorTextures(uint64_t frame_handle, const uint64_t* textures, int32_t count);
-LM_API_EXPORT LMApiResult LMFrameSetColorTextureType(uint64_t frame_handle, LMTextureType type);
+LM_API_EXPORT LMApiResult LMFrameSetColorTextureType(uint64_t frame_handle, LMApiTextureType type);
 LM_API_EXPORT LMApiResult LMFrameSetRenderingPose(uint64_t frame_handle, const LMApiMat4f* head_pose);
 LM_API_EXPORT LMApiResult LMFrameSetFocusPlanePoint(uint64_t frame_handle, const LMApiVector3f* point);
 LM_API_EXPORT LMApiResult LMFrameSetFocusPlaneNormal(uint64_t frame_handle, const LMApiVector3f* normal);
 LM_API_EXPORT LMApiResult LMFrameSetPresentTime(uint64_t frame_handle, uint64_t present_time_nanos);
-LM_API_EXPORT LMApiResult LMFrameSetFlag(uint64_t frame_handle, LMFrameFlags flags);
+LM_API_EXPORT LMApiResult LMFrameSetFlag(uint64_t frame_handle, LMApiFrameFlags flags);
 /* Composes the frame: on the render thread with a current GL ES 3 context it
  * draws the two eye textures through the lens-distortion pass into the
  * display framebuffer; without a current context it only records the frame. */

@@ -120,12 +120,12 @@ typedef struct LMSimFrameRecord {
     uint64_t rendering_handle;
     uint64_t textures[2]; /* GL names as submitted */
     int32_t texture_count;
-    LMTextureType texture_type;
+    LMApiTextureType texture_type;
     LMApiMat4f rendering_pose; /* native space */
     LMApiVector3f focus_point;
     LMApiVector3f focus_normal;
     uint64_t present_time_nanos;
-    LMFrameFlags flags;
+    LMApiFrameFlags flags;
     int32_t drawn;               /* 1 when composed on a GL context (its lens pass drawn
                                     then, or when the display is read) */
     uint64_t composed_at_nanos;  /* glasses time of LMRenderingDoRenderEx */
@@ -311,7 +311,15 @@ typedef struct LMSimControllerInput {
 /* Adds an event to controller `index`'s script 1 ns after the current
  * glasses time, so the next state update sees it (with its down and up
  * edges) like a scripted one. LM_INVALID_ARGUMENT for a null input, an
- * index outside 0..2, no fields, or a touch position outside [-1, 1]. */
+ * index outside 0..2, no fields, or a touch position outside [-1, 1].
+ *
+ * On a KELVRAONE controller the raw TRIGGER bit is the touchpad's click, and
+ * the SDK makes it a press of the area under the finger (centre: TRIGGER,
+ * top: APP, bottom: HOME). TRIGGER pushed without a touch presses nothing,
+ * and neither does a touch at (0, 0): the pad's exact centre reads as no
+ * finger. The finger must be on the pad (off (0, 0)) in the same event or an
+ * earlier one, and press and release must reach different state updates.
+ * LMSimClickControllerButton (below) does a whole click. */
 LM_API_EXPORT LMApiResult LMSimPushControllerInput(int32_t index, const LMSimControllerInput* input);
 
 /* ------------------------------------------------------------------------ */
@@ -331,6 +339,28 @@ LM_API_EXPORT int32_t LMSimGetFaultHitCount(const char* function_name);
 /* Activity object passed to LMSDKInitSetAndroidActivity, and whether it was called. */
 LM_API_EXPORT int32_t LMSimWasActivitySet(void);
 LM_API_EXPORT void* LMSimGetActivity(void);
+
+/* ------------------------------------------------------------------------ */
+/* Whole clicks                                                              */
+/* ------------------------------------------------------------------------ */
+
+/* A step of LMSimClickControllerButton that suits an app running at 20
+ * frames a second or more: three frames of a 60 Hz display. */
+#define LM_SIM_CLICK_STEP_NANOS ((uint64_t)50000000)
+
+/* Schedules a whole click of `button` (TRIGGER, APP or HOME) on controller
+ * `index`, as a user does it on a KELVRAONE touchpad, one step every
+ * `step_nanos`: at `at_nanos` the finger goes down on the button's area, a
+ * step later the pad is pressed, a step after that it is released, and a
+ * step later the finger lifts. Give a step of at least one of the app's
+ * frames, so that each step reaches a state update of its own, and below the
+ * SDK's click interval (0.3 s unless the app changed it), so that the press
+ * counts as a click; the click is over 3 steps after `at_nanos`. A time not
+ * after the current glasses time means 1 ns after it. The steps join the
+ * controller's script: the glasses clock must reach them. LM_INVALID_ARGUMENT
+ * for another button, an index outside 0..2 or a step of 0. */
+LM_API_EXPORT LMApiResult LMSimClickControllerButton(int32_t index, LMControllerButton button, uint64_t at_nanos,
+                                                     uint64_t step_nanos);
 
 #ifdef __cplusplus
 } /* extern "C" */

@@ -46,16 +46,25 @@ class Behaviour : public Component {
  protected:
   Behaviour() = default;
 
+  // Once, when the object is first active.
   virtual void Awake() {}
+  // Each time the behaviour becomes enabled and active.
   virtual void OnEnable() {}
+  // Once, before the first Update, only while enabled.
   virtual void Start() {}
+  // Every frame while enabled.
   virtual void Update();
+  // Every frame after every Update.
   virtual void LateUpdate();
   // After rendering, with the WaitForEndOfFrame coroutines.
   virtual void OnEndOfFrame();
+  // On disable, deactivation or destruction.
   virtual void OnDisable() {}
+  // When destroyed, only if Awake ran.
   virtual void OnDestroy() {}
+  // When the application pauses (true) or resumes (false).
   virtual void OnApplicationPause(bool /*paused*/) {}
+  // Once, before the application quits.
   virtual void OnApplicationQuit() {}
 
  private:

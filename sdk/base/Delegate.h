@@ -17,14 +17,18 @@ namespace LMKernal {
 template <class... Args>
 class Delegate {
  public:
+  // A plain function of the delegate's arguments.
   using Function = void (*)(Args...);
 
   Delegate() = default;
-  Delegate(std::nullptr_t) {}                                 // NOLINT: an empty delegate, as a null one
+  // An empty delegate.
+  Delegate(std::nullptr_t) {}  // NOLINT: an empty delegate, as a null one
+  // A delegate of a free function (null: empty).
   Delegate(Function f) : m_Fn(f), m_Type(typeid(Function)) {  // NOLINT: implicit by design
     if (!f) return;
     std::memcpy(m_Method.data(), &f, sizeof(f));
   }
+  // A delegate of a member function on an object.
   template <class T>
   Delegate(T* target, void (T::*method)(Args...))
       : m_Fn([target, method](Args... args) { (target->*method)(std::forward<Args>(args)...); }),
@@ -33,6 +37,7 @@ class Delegate {
     static_assert(sizeof(method) <= sizeof(m_Method));
     std::memcpy(m_Method.data(), &method, sizeof(method));
   }
+  // A delegate of a const member function on an object.
   template <class T>
   Delegate(const T* target, void (T::*method)(Args...) const)
       : m_Fn([target, method](Args... args) { (target->*method)(std::forward<Args>(args)...); }),
@@ -41,6 +46,7 @@ class Delegate {
     static_assert(sizeof(method) <= sizeof(m_Method));
     std::memcpy(m_Method.data(), &method, sizeof(method));
   }
+  // A delegate of any other callable; each one made this way has an identity of its own.
   template <class F>
   requires(!std::is_same_v<std::remove_cvref_t<F>, Delegate> && !std::is_convertible_v<F, Function> &&
            std::is_invocable_v<F&, Args...>) Delegate(F&& callable)  // NOLINT: implicit by design
@@ -52,9 +58,12 @@ class Delegate {
            std::is_class_v<std::remove_cvref_t<F>>) Delegate(F&& callable)  // NOLINT: implicit by design
       : m_Fn(std::forward<F>(callable)), m_Id(NextId()) {}
 
+  // Calls the function.
   void operator()(Args... args) const { m_Fn(std::forward<Args>(args)...); }
+  // Whether the delegate has a function.
   explicit operator bool() const { return static_cast<bool>(m_Fn); }
 
+  // Equal when both are empty, or call the same function, or are copies of one delegate.
   bool operator==(const Delegate& other) const {
     if (!m_Fn || !other.m_Fn) return !m_Fn && !other.m_Fn;
     return m_Id == other.m_Id && m_Target == other.m_Target && m_Type == other.m_Type && m_Method == other.m_Method;

@@ -17,6 +17,7 @@ namespace LMKernal {
 template <class... Args>
 class Event {
  public:
+  // The subscribers' type.
   using DelegateType = Delegate<Args...>;
 
   constexpr Event() = default;
@@ -65,29 +66,36 @@ class Event {
     return true;
   }
 
+  // Adds a subscriber, as Add.
   Event& operator+=(DelegateType d) {
     Add(std::move(d));
     return *this;
   }
+  // Removes the last equal subscriber, as Remove.
   Event& operator-=(const DelegateType& d) {
     Remove(d);
     return *this;
   }
 
+  // Calls every subscriber with the arguments, in order.
   void Invoke(Args... args) const {
     ReadGuard guard(*this);
     const List* list = m_List.load();
     if (!list) return;
     for (const DelegateType& d : *list) d(args...);
   }
+  // Calls every subscriber, as Invoke.
   void operator()(Args... args) const { Invoke(args...); }
 
+  // Whether there is no subscriber.
   bool Empty() const { return m_List.load() == nullptr; }
+  // Number of subscribers.
   size_t Count() const {
     ReadGuard guard(*this);
     const List* list = m_List.load();
     return list ? list->size() : 0;
   }
+  // Removes every subscriber.
   void Clear() {
     ReadGuard guard(*this);
     Retire(m_List.exchange(nullptr));

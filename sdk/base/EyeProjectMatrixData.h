@@ -5,8 +5,11 @@
 namespace LMKernal {
 
 struct EyeProjectMatrixData {
+  // Projection of the left display.
   Vexo::Matrix4x4 LEyeMatrix;
+  // Projection of the right display.
   Vexo::Matrix4x4 REyeMatrix;
+  // Projection of the RGB camera.
   Vexo::Matrix4x4 RGBEyeMatrix;
 };
 

@@ -7,10 +7,14 @@ namespace LMKernal {
 
 class LMTrackingImageDatabase {
  public:
+  // One image to track.
   struct Entry {
+    // Its name.
     std::string name;
+    // Its physical width, in metres.
     float widthMeters = 0.0f;
   };
+  // The images.
   std::vector<Entry> images;
 };
 

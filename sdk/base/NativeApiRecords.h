@@ -35,13 +35,21 @@ static_assert(offsetof(NativeResolution, height) == offsetof(LMApiResolution, he
 static_assert(offsetof(LMDistortionParams, distortParams1) == offsetof(LMApiDistortionParams, distortParams1));
 static_assert(offsetof(LMDistortionParams, distortParams7) == offsetof(LMApiDistortionParams, distortParams7));
 
+// The library's copy of a matrix.
 inline LMApiMat4f ToApi(const NativeMat4f& m) { return std::bit_cast<LMApiMat4f>(m); }
+// The library's copy of a 3-vector.
 inline LMApiVector3f ToApi(const NativeVector3f& v) { return std::bit_cast<LMApiVector3f>(v); }
+// The SDK's copy of the library's matrix.
 inline NativeMat4f FromApi(const LMApiMat4f& m) { return std::bit_cast<NativeMat4f>(m); }
+// The SDK's copy of the library's 3x3 matrix.
 inline NativeMat3f FromApi(const LMApiMat3f& m) { return std::bit_cast<NativeMat3f>(m); }
+// The SDK's copy of the library's 3-vector.
 inline NativeVector3f FromApi(const LMApiVector3f& v) { return std::bit_cast<NativeVector3f>(v); }
+// The SDK's copy of the library's field of view.
 inline NativeFov4f FromApi(const LMApiFov4f& f) { return std::bit_cast<NativeFov4f>(f); }
+// The SDK's copy of the library's resolution.
 inline NativeResolution FromApi(const LMApiResolution& r) { return std::bit_cast<NativeResolution>(r); }
+// The SDK's copy of the library's distortion parameters.
 inline LMDistortionParams FromApi(const LMApiDistortionParams& d) { return std::bit_cast<LMDistortionParams>(d); }
 
 }  // namespace LMKernal

@@ -7,12 +7,17 @@
 namespace LMKernal {
 
 struct NativeFov4f {
+  // Tangent of the left half-angle.
   float left_tan = 0.0f;
+  // Tangent of the right half-angle.
   float right_tan = 0.0f;
+  // Tangent of the top half-angle.
   float top_tan = 0.0f;
+  // Tangent of the bottom half-angle.
   float bottom_tan = 0.0f;
 
   constexpr NativeFov4f() = default;
+  // A field of view of the four tangents.
   constexpr NativeFov4f(float left, float right, float top, float bottom)
       : left_tan(left), right_tan(right), top_tan(top), bottom_tan(bottom) {}
 

@@ -8,10 +8,13 @@
 namespace LMKernal {
 
 struct NativeResolution {
+  // Width in pixels.
   int32_t width = 0;
+  // Height in pixels.
   int32_t height = 0;
 
   constexpr NativeResolution() = default;
+  // A size of `w` x `h` pixels.
   constexpr NativeResolution(int32_t w, int32_t h) : width(w), height(h) {}
   // Each component truncated toward zero.
   explicit NativeResolution(const Vexo::Vector2& size)

@@ -9,12 +9,17 @@
 namespace LMKernal {
 
 struct NativeVector3f {
+  // First component.
   float X = 0.0f;
+  // Second component.
   float Y = 0.0f;
+  // Third component.
   float Z = 0.0f;
 
   constexpr NativeVector3f() = default;
+  // A vector of three components.
   constexpr NativeVector3f(float x, float y, float z) : X(x), Y(y), Z(z) {}
+  // The components of an engine vector, unchanged.
   explicit constexpr NativeVector3f(const Vexo::Vector3& v) : X(v.x), Y(v.y), Z(v.z) {}
 
   // Native space is right-handed: z points the other way.

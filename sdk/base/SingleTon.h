@@ -8,6 +8,7 @@ namespace LMKernal {
 template <typename T>
 class SingleTon {
  public:
+  // The one instance, made on first use.
   static T& Instance() {
     static T* const instane = new T();
     return *instane;

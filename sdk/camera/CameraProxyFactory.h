@@ -15,6 +15,7 @@ class CameraProxyFactory {
  public:
   // The proxy under LMRgbCamera's ID, made and registered on first use.
   static std::shared_ptr<NativeCameraProxy> CreateRGBCameraProxy();
+  // The proxy registered under `id`, or null.
   static std::shared_ptr<NativeCameraProxy> GetInstance(const std::string& id);
   // Replaces any earlier entry.
   static void RegistCameraProxy(const std::string& id, std::shared_ptr<NativeCameraProxy> proxy);

@@ -13,6 +13,7 @@ class CameraShaders {
   // "_UTex" U, "_VTex" V) converted with full-range BT.601 (the camera's encoding), times
   // "_Color". Registered on first use.
   static constexpr const char* kYUVToRGB = "Camera/Shaders/YUVToRGB";
+  // The kYUVToRGB shader, registered on first use.
   static Vexo::Shader* YUVToRGB();
   // A material of that shader for the current colour space.
   static Vexo::Material* NewYUVMaterial();

@@ -9,8 +9,11 @@ namespace LMKernal {
 
 struct CameraTextureFrame {
   uint64_t timeStamp = 0;  // glasses clock, nanoseconds
+  // Always 0 here.
   uint32_t gain = 0;
+  // Always 0 here.
   uint32_t exposureTime = 0;
+  // The RGB texture the frame was loaded into.
   Vexo::Ref<Vexo::Texture2D> texture;
 };
 

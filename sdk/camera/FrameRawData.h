@@ -15,11 +15,14 @@ struct FrameRawData {
   uint64_t timeStamp = 0;     // capture time, glasses clock, nanoseconds
   uint32_t gain = 0;          // always 0 here
   uint32_t exposureTime = 0;  // always 0 here
+  // The image's bytes, shared by copies of the record.
   std::shared_ptr<std::vector<uint8_t>> data;
   const void* nativeTexturePtr = nullptr;  // informative only: invalid once the image is destroyed
   // What the bytes are, as the library said for this image.
   CameraImageFormat format = CameraImageFormat::RGB_888;
+  // Width of the image in pixels.
   int32_t width = 0;
+  // Height of the image in pixels.
   int32_t height = 0;
 
   // False, leaving `frame` untouched, for a null pointer or a size <= 0. Otherwise copies `size`
@@ -27,6 +30,7 @@ struct FrameRawData {
   // warm record allocates nothing), and sets the time stamp and pointer; gain and exposure 0.
   static bool MakeSafe(const void* textureptr, int size, uint64_t timestamp, FrameRawData& frame);
 
+  // Byte count of the image, 0 without bytes.
   size_t Size() const { return data ? data->size() : 0; }
   // "timestamp :{0} data size:{1}"
   std::string ToString() const;

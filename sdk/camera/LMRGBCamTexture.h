@@ -19,6 +19,7 @@ class LMRGBCamTexture : public CameraModelView {
 
   // Raised after each new frame reached the texture.
   Event<const CameraTextureFrame&> OnUpdate;
+  // The last frame that reached the texture.
   CameraTextureFrame CurrentFrame;
 
   // A new texture of the proxy's size (1 x 1 while no image came yet).

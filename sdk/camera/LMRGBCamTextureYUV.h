@@ -16,15 +16,23 @@ class LMRGBCamTextureYUV : public CameraModelView {
  public:
   // One camera frame: its time stamp, gain and exposure, and a texture per plane.
   struct YUVTextureFrame {
+    // Capture time on the glasses clock, in nanoseconds.
     uint64_t timeStamp = 0;
+    // Always 0 here.
     uint32_t gain = 0;
+    // Always 0 here.
     uint32_t exposureTime = 0;
+    // The Y plane (width x height).
     Vexo::Ref<Vexo::Texture2D> textureY;
+    // The U plane (half the width and height).
     Vexo::Ref<Vexo::Texture2D> textureU;
+    // The V plane (half the width and height).
     Vexo::Ref<Vexo::Texture2D> textureV;
     // The planes of the last frame, rows top-down as the camera gives them.
     std::vector<uint8_t> YBuf;
+    // The U plane of the last frame.
     std::vector<uint8_t> UBuf;
+    // The V plane of the last frame.
     std::vector<uint8_t> VBuf;
   };
 
@@ -36,6 +44,7 @@ class LMRGBCamTextureYUV : public CameraModelView {
 
   // Makes the three textures at the proxy's size when there are none.
   void CreateTex();
+  // The last frame's textures and planes (textures made at the proxy's size when there are none).
   const YUVTextureFrame& GetTexture();
 
  protected:

@@ -10,6 +10,7 @@ namespace LMKernal {
 
 class LMRgbCamera : public NativeCameraProxy {
  public:
+  // The proxy's identifier in CameraProxyFactory.
   static constexpr const char* ID = "LMRgbCamera";
 
   LMRgbCamera();
@@ -18,6 +19,7 @@ class LMRgbCamera : public NativeCameraProxy {
 
   // The size of the latest image; 0 x 0 before the first one.
   NativeResolution Resolution() const override;
+  // Initialises the proxy and hands the library the capture function.
   void Initialize() override;
   void UpdateFrame(uint64_t camera_handle, uint64_t camera_image_handle, uint64_t userdata) override;
 

@@ -30,7 +30,9 @@ class NativeCamera : public ICameraDataProvider {
   bool Release() override;
   bool GetImageFormat(uint64_t imageHandle, int eye, CameraImageFormat& format) override;
 
+  // The native RGB camera handle, 0 before Create.
   uint64_t NativeCameraHandle() const { return m_NativeCameraHandle.load(); }
+  // Whether a create or start failed (later calls do not reach the library).
   bool IsErrorState() const { return _IsErrorState.load(); }
 
  private:

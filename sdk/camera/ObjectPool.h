@@ -11,6 +11,7 @@ namespace LMKernal {
 template <class T>
 class ObjectPool {
  public:
+  // A pool holding `initialCount` new objects (none for 0 or less).
   explicit ObjectPool(int initialCount) {
     const int n = initialCount > 0 ? initialCount : 0;
     m_Free.reserve(static_cast<size_t>(n));
@@ -53,6 +54,7 @@ class ObjectPool {
     }
   }
 
+  // Objects waiting in the pool.
   int CountInactive() const {
     std::lock_guard lock(m_Mutex);
     return static_cast<int>(m_Free.size());

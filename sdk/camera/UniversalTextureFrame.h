@@ -11,10 +11,15 @@
 namespace LMKernal {
 
 struct UniversalTextureFrame {
+  // One RGB texture, or Y, U and V textures.
   TextureType textureType = TextureType::RGB;
+  // Capture time on the glasses clock, in nanoseconds.
   uint64_t timeStamp = 0;
+  // Always 0 here.
   uint32_t gain = 0;
+  // Always 0 here.
   uint32_t exposureTime = 0;
+  // The textures: one for RGB; Y, U and V in that order for YUV.
   std::vector<Vexo::Ref<Vexo::Texture>> textures;
 };
 

@@ -18,8 +18,10 @@ namespace LMKernal {
 
 class AsyncTaskExecuter : public SingleTon<AsyncTaskExecuter> {
  public:
+  // A queued action.
   using Action = std::function<void()>;
 
+  // Queues `task` on the worker; it runs after every task queued before it.
   void RunAction(Action task);
   // Runs `task` on a pool thread; when `delay` > 0 and `timeoutOpration` is given, runs
   // `timeoutOpration` once `delay` seconds have passed without `task` finishing.
@@ -30,6 +32,7 @@ class AsyncTaskExecuter : public SingleTon<AsyncTaskExecuter> {
   bool WaitUntilIdle(std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
   // Number of worker tasks that ended with an exception so far.
   uint64_t FailedTaskCount() const { return m_Failed.load(std::memory_order_relaxed); }
+  // Whether the caller runs on the worker thread.
   bool IsWorkerThread() const { return std::this_thread::get_id() == m_WorkerId; }
 
  private:

@@ -8,6 +8,7 @@ namespace LMKernal {
 
 class DefaultLogHelper : public ILogHelper {
  public:
+  // Writes the line to the engine's log by its level (see above).
   void Log(LogLevel level, const std::string& message) override;
 };
 

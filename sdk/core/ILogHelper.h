@@ -10,6 +10,7 @@ namespace LMKernal {
 class ILogHelper {
  public:
   virtual ~ILogHelper() = default;
+  // Writes one finished line of the given level.
   virtual void Log(LogLevel level, const std::string& message) = 0;
 };
 

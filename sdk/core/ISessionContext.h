@@ -25,17 +25,24 @@ class ISessionContext {
  public:
   virtual ~ISessionContext() = default;
 
+  // The session's state.
   virtual LMKernal::SessionState SessionState() const = 0;
+  // Why tracking is lost, or NONE.
   virtual LMKernal::LostTrackingReason LostTrackingReason() const = 0;
+  // The holder of the native wrappers, or null before the session is created.
   virtual std::shared_ptr<NativeInterface> NativeAPI() const = 0;
+  // The configuration the session runs with, or null.
   virtual std::shared_ptr<LMSessionConfig> CurrentSessionConfig() const = 0;
   // The head's centre anchor, else the main camera's transform.
   virtual Vexo::Transform* CenterCameraAnchor() const = 0;
   // The transform of the session component's object, or null.
   virtual Vexo::Transform* SessionTransform() const = 0;
+  // The session's funnel for kernel errors (main thread).
   virtual void OprateInitException(const std::exception& e) = 0;
+  // Tears the session down (main thread).
   virtual void DestroySession() = 0;
 
+  // The registered session, or one that was never created.
   static ISessionContext& Current();
   // Set once by the session as it loads; the context lives for the whole process.
   static void Register(ISessionContext* context);

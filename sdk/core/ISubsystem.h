@@ -6,7 +6,9 @@ namespace LMKernal {
 class ISubsystem {
  public:
   virtual ~ISubsystem() = default;
+  // Whether the subsystem is running.
   virtual bool running() const = 0;
+  // Sets the running flag.
   virtual void SetRunning(bool value) = 0;
 };
 

@@ -9,6 +9,7 @@ class ISubsystem;
 class ISubsystemDescriptor {
  public:
   virtual ~ISubsystemDescriptor() = default;
+  // The subsystem's fixed id, such as "Subsystem.Tracking".
   virtual std::string id() const = 0;
   // The returned subsystem lives for the rest of the process; never delete it.
   virtual ISubsystem* Create() = 0;

@@ -17,6 +17,7 @@ class IntegratedSubsystem;
 template <>
 class IntegratedSubsystem<void> : public ISubsystem, public ILifecycle {
  public:
+  // A stopped subsystem of the given descriptor (not owned).
   explicit IntegratedSubsystem(ISubsystemDescriptor* descriptor) : m_Descripe(descriptor) {}
   IntegratedSubsystem(const IntegratedSubsystem&) = delete;
   IntegratedSubsystem& operator=(const IntegratedSubsystem&) = delete;
@@ -29,22 +30,29 @@ class IntegratedSubsystem<void> : public ISubsystem, public ILifecycle {
   void Resume() override { SetRunning(true); }
   void Stop() override { SetRunning(false); }
 
+  // The descriptor the subsystem was made from.
   ISubsystemDescriptor* Descripe() const { return m_Descripe; }
 
  protected:
+  // The descriptor the subsystem was made from.
   ISubsystemDescriptor* const m_Descripe;
 
  private:
   std::atomic<bool> m_Running{false};
 };
 
+// A subsystem with its typed descriptor. (The base is named from the global scope so that the
+// reference does not take it for this template itself.)
 template <typename TDescriptor>
-class IntegratedSubsystem : public IntegratedSubsystem<void> {
+class IntegratedSubsystem : public ::LMKernal::IntegratedSubsystem<void> {
  public:
+  // The descriptor type the subsystem is made from.
   using DescriptorType = TDescriptor;
+  // A subsystem of the given descriptor (not owned).
   explicit IntegratedSubsystem(TDescriptor* descriptor)
       : IntegratedSubsystem<void>(descriptor), m_TypedDescriptor(descriptor) {}
 
+  // The descriptor the subsystem was made from.
   virtual TDescriptor* SubsystemDescriptor() const { return m_TypedDescriptor; }
 
  private:

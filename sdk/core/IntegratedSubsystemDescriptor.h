@@ -19,6 +19,7 @@ template <>
 class IntegratedSubsystemDescriptor<void> : public ISubsystemDescriptor {
  public:
   IntegratedSubsystemDescriptor() = default;
+  // A descriptor of the given id.
   explicit IntegratedSubsystemDescriptor(std::string id) : m_Id(std::move(id)) {}
 
   std::string id() const override { return m_Id; }
@@ -28,12 +29,16 @@ class IntegratedSubsystemDescriptor<void> : public ISubsystemDescriptor {
   ISubsystem* subsystem = nullptr;
 
  protected:
+  // The descriptor's id.
   std::string m_Id;
 };
 
+// A descriptor that creates its subsystem of type TSubsystem, once per id. (The base is named from
+// the global scope so that the reference does not take it for this template itself.)
 template <typename TSubsystem>
-class IntegratedSubsystemDescriptor : public IntegratedSubsystemDescriptor<void> {
+class IntegratedSubsystemDescriptor : public ::LMKernal::IntegratedSubsystemDescriptor<void> {
  public:
+  // The process-wide subsystem of this descriptor's id, made on first use.
   TSubsystem* Create() override {
     const std::string key = id();
     // Creation is rare (once per id); the lock makes a first use from the worker and the main

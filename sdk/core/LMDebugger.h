@@ -33,17 +33,35 @@ namespace LMKernal {
 
 class LMDebugger {
  public:
+  // The threshold: lines below it are not written.
   static LogLevel logLevel();
+  // Sets the threshold.
   static void SetLogLevel(LogLevel level);
   // A null helper silences all output.
   static void SetLogHelper(std::shared_ptr<ILogHelper> helper);
+  // The output, or null when silenced.
   static std::shared_ptr<ILogHelper> GetLogHelper();
 
+  // Writes a Debug line: a message, a value, or a format ("{0}") and its arguments.
+  //@{
   LMDEBUGGER_LEVEL_FORMS(Debug)
+  //@}
+  // Writes an Info line, as Debug.
+  //@{
   LMDEBUGGER_LEVEL_FORMS(Info)
+  //@}
+  // Writes a Warning line, as Debug.
+  //@{
   LMDEBUGGER_LEVEL_FORMS(Warning)
+  //@}
+  // Writes an Error line, as Debug.
+  //@{
   LMDEBUGGER_LEVEL_FORMS(Error)
+  //@}
+  // Writes a Fatal line, as Debug (the default helper throws it).
+  //@{
   LMDEBUGGER_LEVEL_FORMS(Fatal)
+  //@}
 
  private:
   // The helper when a line of this level is to be written, else null.

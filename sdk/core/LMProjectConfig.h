@@ -9,8 +9,10 @@ namespace LMKernal {
 
 class LMProjectConfig {
  public:
+  // The glasses models the application runs on; a session on any other model refuses to start.
   std::vector<LMDeviceType> targetDeviceTypes;
 
+  // Whether `device` is among the target models.
   bool Contains(LMDeviceType device) const;
   // Names of the target models joined with "|" ("KelvraOne|KelvraTwo"); empty for none.
   std::string GetTargetDeviceTypesDesc() const;

@@ -6,6 +6,7 @@ namespace LMKernal {
 
 class LMSdcardPermissionDenyError : public LMNativeError {
  public:
+  // The error of a library result code, with its message and the exception it wraps (if any).
   LMSdcardPermissionDenyError(NativeResult result, std::string msg, std::exception_ptr innerException = nullptr)
       : LMNativeError(result, std::move(msg), Level::High, std::move(innerException)) {}
   [[noreturn]] void Throw() const override { throw *this; }

@@ -15,12 +15,16 @@ class LMSubsystemManager {
  public:
   LMSubsystemManager() = delete;
 
+  // The descriptors, made by the source on first use, in their order.
   static const std::vector<ISubsystemDescriptor*>& supportedDescriptors();
   // Makes the descriptors, in their order; set once before the first lookup.
   using DescriptorSource = std::vector<ISubsystemDescriptor*> (*)();
+  // Sets the function that makes the descriptors (the session does, as the program loads).
   static void SetDescriptorSource(DescriptorSource source);
 
+  // Fills `descriptors` with every descriptor, in order.
   static void GetAllSubsystemDescriptors(std::vector<ISubsystemDescriptor*>& descriptors);
+  // Every descriptor, in order.
   static std::vector<ISubsystemDescriptor*> GetAllSubsystemDescriptors();
 
   // Descriptors whose run-time type is exactly T (a type derived from T is not taken).
@@ -31,6 +35,7 @@ class LMSubsystemManager {
       if (typeid(*d) == typeid(T)) descriptors.push_back(static_cast<T*>(d));
     }
   }
+  // The descriptors whose run-time type is exactly T.
   template <typename T>
   static std::vector<T*> GetSubsystemDescriptors() {
     std::vector<T*> out;
@@ -49,6 +54,7 @@ class LMSubsystemManager {
       if (typeid(*s) == typeid(T)) subsystems.push_back(static_cast<T*>(s));
     }
   }
+  // The subsystems recorded on the descriptors whose run-time type is exactly T.
   template <typename T>
   static std::vector<T*> GetSubsystems() {
     std::vector<T*> out;

@@ -17,29 +17,39 @@ namespace LMKernal {
 
 class MainThreadDispather : public Vexo::Behaviour {
  public:
+  // An action to run on the main thread.
   using Action = std::function<void()>;
   // Before the kernel updater, so actions queued for this frame run before its phases.
   static constexpr int kExecutionOrder = -1100;
 
+  // An action waiting for its time.
   struct DelayedQueueItem {
     float time = 0.0f;   // engine time at which to run
     float delay = 0.0f;  // used to fill `time` when the item was queued off the main thread
+    // Whether `time` is set (only the main thread reads the engine clock).
     bool timeKnown = false;
+    // The action.
     Action action;
   };
 
   // Creates the dispatcher object on the calling thread, which becomes the main thread.
   // Does nothing when already initialised, or when another thread was recorded before.
   static void Initialize();
+  // The dispatcher component, made when there is none.
   static MainThreadDispather* Current();
+  // Whether Initialize ran.
   static bool IsInitialized() { return m_Initialized.load(); }
 
+  // Queues `action` for the next drain.
   static void QueueOnMainThread(Action action) { QueueOnMainThread(std::move(action), 0.0f); }
+  // Queues `action` to run once `delay` seconds of engine time have passed.
   static void QueueOnMainThread(Action action, float delay);
   // Runs the action on a new thread; its exceptions are logged there.
   static void RunAsync(Action action);
 
+  // Whether a main thread has been recorded.
   static bool HasMainThread();
+  // Whether the caller runs on the recorded main thread.
   static bool IsMainThread();
 
   // Runs what is due now; the component calls it every frame.

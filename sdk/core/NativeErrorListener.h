@@ -29,8 +29,10 @@ namespace LMKernal {
 
 class NativeErrorListener {
  public:
+  // Looks on at each error Check makes (see SetErrorHandler).
   using ErrorHandler = std::function<void(const std::shared_ptr<LMKernalError>& error)>;
 
+  // Checks a result of the native function `funcName` of `moduleName` (see above).
   static void Check(NativeResult result, std::string_view moduleName, std::string_view funcName, bool needthrowerror);
   // The module's name is the short name of its dynamic type ("NativeController").
   template <class T>

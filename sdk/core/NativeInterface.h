@@ -28,17 +28,28 @@ class NativeInterface {
   NativeInterface(const NativeInterface&) = delete;
   NativeInterface& operator=(const NativeInterface&) = delete;
 
+  // The native tracking handle, 0 without one.
   uint64_t TrackingHandle() const { return m_TrackingHandle.load(std::memory_order_acquire); }
+  // Sets the tracking handle (the tracking wrapper does, on the worker).
   void SetTrackingHandle(uint64_t handle) { m_TrackingHandle.store(handle, std::memory_order_release); }
+  // The native rendering handle, 0 without one.
   uint64_t RenderingHandle() const { return m_RenderingHandle.load(std::memory_order_acquire); }
+  // Sets the rendering handle (the rendering wrapper does).
   void SetRenderingHandle(uint64_t handle) { m_RenderingHandle.store(handle, std::memory_order_release); }
 
+  // The head-tracking wrapper.
   LMKernal::NativeHeadTracking& HeadTracking() const { return *m_HeadTracking; }
+  // The tracking wrapper.
   LMKernal::NativeTracking& Tracking() const { return *m_Tracking; }
+  // The image-tracking wrapper.
   LMKernal::NativeTrackableImage& TrackableImage() const { return *m_TrackableImage; }
+  // The plane wrapper.
   LMKernal::NativePlane& Plane() const { return *m_Plane; }
+  // The trackable wrapper.
   LMKernal::NativeTrackable& Trackable() const { return *m_Trackable; }
+  // The tracking features configuration wrapper.
   LMKernal::NativeConfigration& Configration() const { return *m_Configration; }
+  // The rendering wrapper.
   LMKernal::NativeRenderring& Renderring() const { return *m_Renderring; }
 
  private:

@@ -2,7 +2,7 @@
 // Scene-component singleton: the first component of type T becomes the instance and survives
 // scene loads; a later one deactivates its own scene object at once, destroys it at the end of
 // the frame and is marked dirty (on the instance's own object, only the duplicate component goes).
-// Derived types call SingletonBehaviour<T>::Awake() and ::OnDestroy() from their overrides.
+// Derived types call the base class's Awake() and OnDestroy() from their overrides.
 // Main thread only.
 #include <string>
 #include <vector>
@@ -32,12 +32,14 @@ class SingletonBehaviour : public Vexo::Behaviour {
     }
     return instance.Get();
   }
+  // Whether an instance is recorded.
   static bool IsInitialized() { return instance.Get() != nullptr; }
 
   // True for a duplicate that destroyed itself.
   bool isDirty = false;
 
  protected:
+  // Becomes the instance, or destroys itself as a duplicate.
   void Awake() override {
     T* current = instance.Get();
     if (current != nullptr && current != static_cast<T*>(this)) {
@@ -61,6 +63,7 @@ class SingletonBehaviour : public Vexo::Behaviour {
     Vexo::Object::DontDestroyOnLoad(gameObject());
   }
 
+  // Clears the instance when it is this one.
   void OnDestroy() override {
     if (instance.Get() == static_cast<T*>(this)) {
       instance = nullptr;
@@ -68,7 +71,9 @@ class SingletonBehaviour : public Vexo::Behaviour {
     }
   }
 
+  // The instance, or null.
   static inline Vexo::Ref<T> instance;
+  // Whether Instance() may look in the scene for the instance.
   static inline bool searchForInstance = true;
 };
 

@@ -60,6 +60,7 @@ class StringUtility {
   static std::string Format(std::string_view format, const Args&... args) {
     return fmt::format(fmt::runtime(format), Formattable(args)...);
   }
+  // Formats `format` with arguments gathered at run time.
   static std::string Format(std::string_view format, const FormatArgList& args);
 
   // One value as text, the same way Format prints it.
@@ -78,11 +79,13 @@ class StringUtility {
 class FormatArgList {
  public:
   FormatArgList() = default;
+  // A list of the given values.
   template <class... Args>
   explicit FormatArgList(const Args&... args) {
     (Add(args), ...);
   }
 
+  // Appends a value, as Format prints it; returns the list, so calls chain.
   template <class T>
   FormatArgList& Add(const T& value) {
     decltype(auto) v = StringUtility::Formattable(value);
@@ -94,6 +97,7 @@ class FormatArgList {
     ++m_Count;
     return *this;
   }
+  // Number of values.
   size_t size() const { return m_Count; }
 
  private:

@@ -150,7 +150,7 @@ void LMDeviceSubsystem::Stop() {
 
 LMDeviceType LMDeviceSubsystem::GetDeviceType() const {
   const uint64_t handle = m_Handle.load();
-  ::LMDeviceType type = LM_DEVICE_TYPE_INVALID;
+  LMApiDeviceType type = LM_DEVICE_TYPE_INVALID;
   if (handle == 0 || LMGlassesControlGetDeviceType(handle, &type) != LM_SUCCESS) return LMDeviceType::Invalid;
   return static_cast<LMDeviceType>(type);
 }

@@ -9,6 +9,7 @@ namespace LMKernal {
 
 class LMDeviceSubsystemDescriptor : public IntegratedSubsystemDescriptor<LMDeviceSubsystem> {
  public:
+  // The subsystem's id.
   static constexpr const char* Name = "Subsystem.HMD";
   std::string id() const override { return Name; }
 };

@@ -8,6 +8,7 @@ namespace LMKernal {
 
 class HandControllerProvider : public ControllerProviderBase {
  public:
+  // The provider, writing into the facade's records.
   explicit HandControllerProvider(ControllerStates& states);
 
   // The number of tracked hands.

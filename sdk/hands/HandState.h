@@ -5,6 +5,7 @@
 namespace LMKernal {
 
 struct HandState {
+  // The hand is tracked this frame.
   bool isTracked = false;
   // The pointer pose (the ray a hand points with) is valid this frame.
   bool pointerPoseValid = false;

@@ -13,14 +13,18 @@ class HandsManager {
  public:
   // False, with a warning, when the glasses do not track hands.
   bool StartHandTracking();
+  // Stops hand tracking and puts the factory's provider back.
   bool StopHandTracking();
+  // Whether hand tracking runs.
   bool IsHandTrackingRunning() const { return m_Running; }
 
+  // The last known state of a hand.
   const HandState& GetHandState(ControllerHandEnum hand) const;
   // Written by the hand tracking source each frame.
   void SetHandState(ControllerHandEnum hand, const HandState& state);
   // Forgets both hands (tracking stopped or paused).
   void ClearHandStates();
+  // Hands tracked now.
   int TrackedHandCount() const;
   // A tracked hand holds the system gesture. Only a hand source reports it, so on the simulated
   // glasses, which deliver no hands, it is never held unless a hand state says so.

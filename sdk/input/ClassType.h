@@ -15,23 +15,30 @@ class ClassType {
  public:
   constexpr ClassType() = default;
 
+  // The handle of class T.
   template <class T>
   static ClassType Of() {
     static const Info info{&typeid(T), &CreateImpl<T>};
     return ClassType(&info);
   }
 
+  // Whether the handle names no class.
   bool IsNone() const { return m_Info == nullptr; }
+  // Whether the handle names a class.
   explicit operator bool() const { return m_Info != nullptr; }
+  // The named class's type, or null.
   const std::type_info* TypeInfo() const { return m_Info ? m_Info->type : nullptr; }
   // True when the object's dynamic type is exactly this class.
   bool IsExactTypeOf(const Base* object) const { return m_Info && object && typeid(*object) == *m_Info->type; }
 
+  // A new object of the named class built with `args`, or null (no class, or one that is not a Base taking them).
   std::unique_ptr<Base> Create(Args... args) const {
     return m_Info ? m_Info->create(std::forward<Args>(args)...) : nullptr;
   }
 
+  // Equal when both name the same class (or none).
   friend bool operator==(ClassType a, ClassType b) { return a.m_Info == b.m_Info; }
+  // Unequal unless both name the same class (or none).
   friend bool operator!=(ClassType a, ClassType b) { return a.m_Info != b.m_Info; }
 
  private:

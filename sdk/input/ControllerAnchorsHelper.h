@@ -22,12 +22,16 @@ class ControllerAnchorsHelper : public Vexo::Behaviour {
   // The laser starts this far in front of the model's origin.
   static constexpr float kLaserForwardOffset = 0.05f;
 
+  // The anchor's transform, or null.
   Vexo::Transform* GetControllerAnchor(ControllerAnchorEnum anchor) const;
   // Lets the scene provide its own anchor object.
   void SetControllerAnchor(ControllerAnchorEnum anchor, Vexo::Transform* transform);
 
+  // The pose-tracker anchor of a hand.
   static ControllerAnchorEnum PoseTrackerAnchorOf(ControllerHandEnum hand);
+  // The model anchor of a hand.
   static ControllerAnchorEnum ModelAnchorOf(ControllerHandEnum hand);
+  // The laser anchor of a hand.
   static ControllerAnchorEnum LaserAnchorOf(ControllerHandEnum hand);
 
   // Moves the gaze anchor to the camera centre and each hand's pose-tracker anchor to its

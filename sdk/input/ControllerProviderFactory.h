@@ -14,6 +14,7 @@ class ControllerProviderFactory {
   // with `states`.
   static ControllerProviderBase* GetOrCreateControllerProvider(ControllerProviderType providerType,
                                                                ControllerStates& states);
+  // The default provider (controllerProviderType), cached or new.
   static ControllerProviderBase* CreateControllerProvider(ControllerStates& states);
   // The default provider's type: the glasses-controller provider.
   static ControllerProviderType controllerProviderType();

@@ -26,33 +26,50 @@ class ControllerState {
   ControllerState(const ControllerState&) = delete;
   ControllerState& operator=(const ControllerState&) = delete;
 
+  // The kind of controller that fills the record.
   ControllerType controllerType = ControllerType::CONTROLLER_TYPE_UNKNOWN;
+  // Whether the controller is connected.
   ControllerConnectionState connectionState = ControllerConnectionState::CONTROLLER_CONNECTION_STATE_NOT_INITIALIZED;
+  // Orientation in the tracking space.
   Vexo::Quaternion rotation = Vexo::Quaternion::identity();
+  // Position in the tracking space (0 for a controller without position).
   Vexo::Vector3 position;
+  // Angular velocity.
   Vexo::Vector3 gyro;
+  // Acceleration.
   Vexo::Vector3 accel;
+  // Magnetic field.
   Vexo::Vector3 mag;
   // Each axis in [-1, 1]; exactly (0, 0) means nothing touches the surface.
   Vexo::Vector2 touchPos;
   // Change of touchPos since the previous event check.
   Vexo::Vector2 deltaTouch;
+  // Whether a finger is on the touch surface.
   bool isTouching = false;
   // The controller was recentred during this frame's update.
   bool recentered = false;
+  // Buttons held now.
   ControllerButton buttonsState = NoButtons();
+  // Buttons pressed this frame.
   ControllerButton buttonsDown = NoButtons();
+  // Buttons released this frame.
   ControllerButton buttonsUp = NoButtons();
+  // Whether the controller is charging.
   bool isCharging = false;
+  // Battery level in percent.
   int32_t batteryLevel = 0;
+  // The features the controller reports.
   ControllerAvailableFeature availableFeature = FeaturesFromBits(0);
 
   // Position and rotation both available.
   bool Is6dof() const;
+  // Whether the controller reports `feature`.
   bool IsFeatureAvailable(ControllerAvailableFeature feature) const;
   // A mask of several buttons answers true when any of them is set.
   bool GetButton(ControllerButton button) const { return HasAny(buttonsState, button); }
+  // Whether any of the buttons was pressed this frame.
   bool GetButtonDown(ControllerButton button) const { return HasAny(buttonsDown, button); }
+  // Whether any of the buttons was released this frame.
   bool GetButtonUp(ControllerButton button) const { return HasAny(buttonsUp, button); }
 
   // Back to the construction values; listeners, last-down times, deltaTouch and the last touch
@@ -64,6 +81,7 @@ class ControllerState {
   // Removes the last occurrence of the action; an action that is not registered changes nothing.
   void RemoveButtonListener(ButtonEventType buttonEventType, ControllerButton button, const ButtonAction& action);
 
+  // Sets deltaTouch from the last touch position (zero on the first frame of a touch and on release).
   void UpdateDeltaTouch();
   // Raises Down, Pressing, Up and Click for this frame's button words, at the engine's unscaled
   // time and the facade's click interval.

@@ -15,10 +15,12 @@ class ControllerStateParseUtility {
   // The slot's parser for the type (created on first need, replaced when the slot's type changes),
   // or none when the type has no parser or the slot index is outside the two slots.
   static IControllerStateParser* GetControllerStateParser(ControllerType controllerType, int index);
+  // The parser class registered for a controller type, or none.
   static ControllerStateParserType GetDefaultControllerStateParserType(ControllerType controllerType);
   // No type with an entry present removes the entry; otherwise the entry is set (a type without
   // parser may be registered with no type, meaning "no parser").
   static void SetDefaultControllerStateParserType(ControllerType controllerType, ControllerStateParserType parserType);
+  // A new parser of the class, or null for none.
   static std::unique_ptr<IControllerStateParser> CreateControllerStateParser(ControllerStateParserType parserType);
 
  private:

@@ -7,6 +7,7 @@
 
 namespace LMKernal {
 
+// The held logical buttons as a button word (TRIGGER 1, APP 2, HOME 4).
 inline ControllerButton PackLogicalButtons(const std::array<bool, 3>& buttons) {
   int32_t bits = (buttons[0] ? 1 : 0) | (buttons[1] ? 2 : 0) | (buttons[2] ? 4 : 0);
   return static_cast<ControllerButton>(bits);

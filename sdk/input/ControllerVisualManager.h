@@ -13,6 +13,7 @@ class ControllerAnchorsHelper;
 
 class ControllerVisualManager : public Vexo::Behaviour {
  public:
+  // The records the manager follows.
   void SetStates(const ControllerStates* states) { m_States = states; }
   // The helper in use: the facade's, else one on this object (created when missing).
   ControllerAnchorsHelper* AnchorsHelper();

@@ -13,13 +13,20 @@ namespace LMKernal {
 class HandsManager;
 
 struct HandTrackingHooks {
+  // The hands layer's manager.
   std::function<HandsManager&()> Manager;
+  // Starts hand tracking; false when it could not start.
   std::function<bool()> Start;
+  // Stops hand tracking; false when it could not stop.
   std::function<bool()> Stop;
+  // Whether the hand's pointer pose is valid.
   std::function<bool(ControllerHandEnum)> PointerPoseValid;
+  // The class of the hand provider.
   std::function<ControllerProviderType()> ProviderType;
 
+  // Installs the hooks (the session does, once, as the program loads).
   static void Set(HandTrackingHooks hooks);
+  // The installed hooks.
   static const HandTrackingHooks& Get();
 };
 

@@ -10,6 +10,7 @@ class ControllerState;
 class IControllerStateParser {
  public:
   virtual ~IControllerStateParser() = default;
+  // Rewrites the record's touch and button fields from its raw data.
   virtual void ParserControllerState(ControllerState& state) = 0;
 };
 

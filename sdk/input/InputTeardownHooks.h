@@ -13,7 +13,9 @@ struct InputTeardownHooks {
   std::function<void()> Destroy;                   // the facade's class-wide teardown
   std::function<Vexo::GameObject*()> SceneObject;  // the facade component's scene object, or null
 
+  // Installs the hooks (LMInput does when it wakes).
   static void Set(InputTeardownHooks hooks);
+  // The installed hooks.
   static InputTeardownHooks Get();
 };
 

@@ -12,16 +12,23 @@ namespace LMKernal {
 
 class KelvraOneControllerStateParser : public IControllerStateParser {
  public:
+  // Touchpad area under the finger (Left and Right are never produced).
   enum class TouchAreaEnum : int32_t { None = 0, Center = 1, Up = 2, Down = 3, Left = 4, Right = 5 };
 
+  // Square root of 2, as the area sizes use it.
   static constexpr float Params_Sqrt_2 = 1.414f;
+  // Half side of the centre square of the touchpad.
   static constexpr float CenterHalfSideLength = 0.9f / Params_Sqrt_2;
+  // Half side of the inner confirm square.
   static constexpr float OKHalfSideLength = 0.45f / Params_Sqrt_2;
+  // A touch axis at most this far from 0 counts as no touch.
   static constexpr float PRECISION = 1e-6f;
 
   void ParserControllerState(ControllerState& state) override;
 
+  // The area under the finger at the last update.
   TouchAreaEnum CurrentTouchArea() const { return _currentTouchArea; }
+  // Index of the logical button held (0 TRIGGER, 1 APP, 2 HOME), -1 for none.
   int CurrentDownButton() const { return _current_down_btn; }
 
  private:

@@ -14,16 +14,22 @@ namespace LMKernal {
 
 class LMControllerProvider : public ControllerProviderBase {
  public:
+  // Seconds of HOME hold that recentre the controllers.
   static constexpr float HOME_LONG_PRESS_TIME = 1.1f;
 
+  // A provider that writes into the facade's records; the native controller is made on the first update.
   explicit LMControllerProvider(ControllerStates& states);
   ~LMControllerProvider() override;
 
   // Asks the library on every call; 0 until initialised.
   int ControllerCount() override;
+  // Pauses the native controller.
   void OnPause() override;
+  // Resumes the native controller.
   void OnResume() override;
+  // The first call initialises; later calls pass the head pose and update every slot (once per engine frame).
   void Update() override;
+  // Destroys the native controller.
   void OnDestroy() override;
   // Called directly, the defaults are those of the glasses' controller.
   void TriggerHapticVibration(int controllerIndex, float durationSeconds = 0.1f, float frequency = 1000.0f,
@@ -31,9 +37,12 @@ class LMControllerProvider : public ControllerProviderBase {
   // Takes effect in the next state update.
   void Recenter() override;
 
+  // The native controller's version text of a controller, empty without one.
   std::string GetVersion(int index);
+  // Left when the library says left-handed, else Right.
   ControllerHandEnum GetHandednessType();
 
+  // Whether the native controller exists (initialisation succeeded).
   bool HasNativeController() const { return m_NativeController != nullptr; }
 
  private:

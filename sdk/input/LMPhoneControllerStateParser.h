@@ -11,10 +11,13 @@ namespace LMKernal {
 
 class LMPhoneControllerStateParser : public IControllerStateParser {
  public:
+  // A touch axis at most this far from 0 counts as no touch.
   static constexpr float PRECISION = 1e-6f;
 
+  // Takes the logical buttons from the phone screen's state and the touch from the native record.
   void ParserControllerState(ControllerState& state) override;
 
+  // Index of the logical button held (0 TRIGGER, 1 APP, 2 HOME), -1 for none.
   int CurrentDownButton() const { return _current_down_btn; }
 
  private:

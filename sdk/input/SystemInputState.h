@@ -11,6 +11,7 @@ namespace LMKernal {
 
 class SystemInputState {
  public:
+  // Held while any field is read or written.
   std::mutex lock;
   // Logical order TRIGGER, APP, HOME.
   std::array<bool, 3> buttons{};
@@ -18,8 +19,11 @@ class SystemInputState {
   Vexo::Vector2 touch;
   // The raw touch the native library reported, published by the parser.
   Vexo::Vector2 originTouch;
+  // Whether the screen is being touched (published by the parser).
   bool pressing = false;
+  // The touch went down this update.
   bool pressDown = false;
+  // The touch went up this update.
   bool pressUp = false;
 
   // The one process-wide state of the phone screen.

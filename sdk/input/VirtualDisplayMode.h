@@ -19,9 +19,12 @@ constexpr const char* ToString(VirtualDisplayMode v) {
   return "Unknown";
 }
 
+// Who draws the phone screen now; any thread.
 class VirtualDisplayModeState {
  public:
+  // The current mode.
   static VirtualDisplayMode Current() { return Storage().load(std::memory_order_acquire); }
+  // Sets the mode.
   static void Set(VirtualDisplayMode mode) { Storage().store(mode, std::memory_order_release); }
 
  private:

@@ -21,10 +21,13 @@ class CanvasRaycastTarget : public Vexo::Behaviour, public ICanvasRaycastTarget 
 
   // Looked up once on this object, then kept.
   Vexo::Canvas* canvas() override;
+  // Whether the component is enabled.
   bool enabled() const override { return Vexo::Behaviour::enabled(); }
   bool ignoreReversedGraphics() const override { return m_IgnoreReversedGraphics; }
+  // Sets whether graphics seen from behind are skipped.
   void SetIgnoreReversedGraphics(bool value) { m_IgnoreReversedGraphics = value; }
 
+  // Graphics seen from behind are not hit while set.
   bool m_IgnoreReversedGraphics = true;
 
  protected:

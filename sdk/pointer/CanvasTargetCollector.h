@@ -13,6 +13,7 @@ class CanvasTargetCollector {
   static void AddTarget(ICanvasRaycastTarget* obj);
   // Removes the first occurrence.
   static void RemoveTarget(ICanvasRaycastTarget* obj);
+  // The registered canvases, in registration order.
   static const std::vector<ICanvasRaycastTarget*>& GetCanvases();
 
  private:

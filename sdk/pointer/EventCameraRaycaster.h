@@ -15,9 +15,11 @@ class EventCameraRaycaster : public Vexo::BaseRaycaster {
  public:
   using Vexo::BaseRaycaster::Raycast;
 
+  // The near distance of hits.
   float NearDistance() const { return nearDistance; }
   // Stores max(value, 0) and copies it to the event camera's near plane.
   void SetNearDistance(float value);
+  // The far distance of hits.
   float FarDistance() const { return farDistance; }
   // Stores the largest of 0, the near distance and the value; copies it to the far plane.
   void SetFarDistance(float value);
@@ -25,14 +27,17 @@ class EventCameraRaycaster : public Vexo::BaseRaycaster {
   // None while being destroyed; otherwise the fallback camera, created on first use.
   Vexo::Camera* eventCamera() const override;
 
+  // Set while the raycaster is being destroyed (then it has no event camera).
   bool isDestroying = false;
   // Distances along the transform's forward, in its local units.
   float nearDistance = 0.0f;
+  // The far distance of hits.
   float farDistance = 20.0f;
 
  protected:
   void OnDestroy() override;
 
+  // The event camera, made on first use.
   mutable Vexo::Ref<Vexo::Camera> defaultCam;
 };
 

@@ -9,7 +9,9 @@ namespace LMKernal {
 class ICanvasRaycastTarget {
  public:
   virtual ~ICanvasRaycastTarget() = default;
+  // The canvas, or null.
   virtual Vexo::Canvas* canvas() = 0;
+  // Whether the target takes part in casts.
   virtual bool enabled() const = 0;
   // Graphics seen from behind are not hit while set.
   virtual bool ignoreReversedGraphics() const = 0;

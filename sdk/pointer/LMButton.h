@@ -27,8 +27,11 @@ class LMButton : public Vexo::Button {
 
   // Hovered in this frame or the previous one.
   bool IsHovered() const;
+  // The last hover reported.
   const Vexo::RaycastResult& LastHover() const { return m_LastHover; }
+  // Engine frame of the last hover, -1000 before any.
   int LastHoverFrame() const { return m_LastHoverFrame; }
+  // Hovers reported so far.
   int HoverCount() const { return m_HoverCount; }
 
   // A button object named `name` under `parent` (a canvas or a graphic under one): an image of

@@ -30,14 +30,18 @@ class LMInputModule : public Vexo::BaseInputModule {
   static bool Active();
   // Initialize(), then the instance (null when none could be had).
   static LMInputModule* Instance();
+  // The centre of the screen, in pixels: the screen position every 3D pointer reports.
   static Vexo::Vector2 ScreenCenterPoint();
 
+  // Finds the scene's module, or creates one (with an event system when there is none); nothing while the application
+  // quits.
   static void Initialize();
   // Ignores null; a raycaster added twice is processed twice.
   static void AddRaycaster(LMPointerRaycaster* raycaster);
   // Processes this frame first (when not yet done), removes the first occurrence, and ends any
   // press the raycaster still holds: pointer-up, end-drag when dragging, no click, no exit.
   static void RemoveRaycaster(LMPointerRaycaster* raycaster);
+  // The registered raycasters, in order.
   static const std::vector<Vexo::Ref<LMPointerRaycaster>>& Raycasters() { return raycasters; }
   // Drops every registration (the engine world was reset).
   static void ForgetRaycasters();
@@ -51,12 +55,15 @@ class LMInputModule : public Vexo::BaseInputModule {
 
   // Order of a raycaster's hits: negative when lhs comes first, positive when rhs does.
   static int RaycastComparer(const Vexo::RaycastResult& lhs, const Vexo::RaycastResult& rhs);
+  // The comparer every raycaster sorts its hits with unless it has its own.
   static inline Comparison defaultRaycastComparer = &LMInputModule::RaycastComparer;
 
   // The drag start test and the engine-frame bookkeeping, exposed for the pointer's users.
   static bool ShouldStartDrag(const LMPointerEventData& eventData);
+  // Engine frame last processed, -1 before any.
   int processedFrame() const { return m_processedFrame; }
 
+  // Set when the application quits (no module is created then).
   static inline bool isApplicationQuitting = false;
 
  protected:

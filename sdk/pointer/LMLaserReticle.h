@@ -20,15 +20,24 @@ class LMLaserReticle : public Vexo::Behaviour {
   // What the reticle shows: nothing, its normal look, or its look over a target.
   enum class ReticleState : int { Hide = 0, Normal = 1, Hover = 2 };
 
+  // The object under the reticle, or null.
   Vexo::GameObject* HitTarget() const { return m_HitTarget.Get(); }
+  // Shows or hides the reticle (it still follows the pointer).
   void SetVisible(bool isVisible) { m_IsVisible = isVisible; }
+  // Shows the look of a state.
   void SwitchReticleState(ReticleState state);
+  // The look shown now.
   ReticleState CurrentState() const { return m_State; }
 
+  // The pointer the reticle follows.
   Vexo::Ref<LMPointerRaycaster> m_Raycaster;
+  // The normal look.
   Vexo::Ref<Vexo::GameObject> m_DefaultVisual;
+  // The look over a target.
   Vexo::Ref<Vexo::GameObject> m_HoverVisual;
+  // The object under the reticle, or null.
   Vexo::Ref<Vexo::GameObject> m_HitTarget;
+  // Whether the reticle is shown.
   bool m_IsVisible = true;
   // Along the pointer when nothing is hit; kept inside the raycaster's [near, far].
   float defaultDistance = 2.5f;

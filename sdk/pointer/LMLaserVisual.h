@@ -14,7 +14,9 @@ class LMPointerRaycaster;
 
 class LMLaserVisual : public Vexo::Behaviour {
  public:
+  // The pointer the beam follows.
   Vexo::Ref<LMPointerRaycaster> m_Raycaster;
+  // The line that draws the beam.
   Vexo::Ref<Vexo::LineRenderer> m_LineRenderer;
   // Draw the beam only while something is hit.
   bool showOnHitOnly = false;

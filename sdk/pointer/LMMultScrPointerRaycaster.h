@@ -16,10 +16,12 @@ namespace LMKernal {
 
 class LMMultScrPointerRaycaster : public LMPointerRaycaster {
  public:
+  // Where the ray starts when the screen is not touched: far outside every UI.
   static constexpr Vexo::Vector3 m_FarAwayPos{10000.0f, 10000.0f, 10000.0f};
 
   using LMPointerRaycaster::Raycast;
   void Raycast() override;
+  // The canvas's graphics under the touch point of the event camera that the ray meets within `distance`.
   void GraphicRaycast(Vexo::Canvas* canvas, bool ignoreReversedGraphics, const Vexo::Ray& ray, float distance,
                       LMPointerRaycaster* raycaster, std::vector<Vexo::RaycastResult>& results) override;
 
@@ -30,8 +32,11 @@ class LMMultScrPointerRaycaster : public LMPointerRaycaster {
   Vexo::Ref<Vexo::GameObject> Mouse;
   // The camera that draws the phone's UI; the camera on this object unless set.
   Vexo::Ref<Vexo::Camera> m_UICamera;
+  // Width of the touch area in pixels.
   float m_ScreenWidth = 0.0f;
+  // Height of the touch area in pixels.
   float m_ScreenHeight = 0.0f;
+  // The last touch point on the screen, or m_FarAwayPos.
   Vexo::Vector3 m_LastTouch = m_FarAwayPos;
 
  protected:

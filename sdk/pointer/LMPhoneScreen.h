@@ -7,6 +7,7 @@ namespace LMKernal {
 
 class LMPhoneScreen {
  public:
+  // The touch area's size in pixels: the size set, else the phone's screen.
   static Vexo::Vector2 Resolution();
   // A non-positive size goes back to the phone's own screen.
   static void SetResolution(Vexo::Vector2 size);

@@ -14,12 +14,17 @@ class LMPointerRaycaster;
 
 class LMPointerEventData : public Vexo::PointerEventData {
  public:
+  // The record of a pointer in an event system.
   LMPointerEventData(LMPointerRaycaster* raycaster, Vexo::EventSystem* eventSystem);
 
+  // The pointer the record belongs to, or null.
   LMPointerRaycaster* raycaster() const;
 
+  // Whether the pointer's press is held.
   bool GetPress() const;
+  // Whether the press went down this frame.
   bool GetPressDown() const;
+  // Whether the press went up this frame.
   bool GetPressUp() const;
 
   Vexo::Vector3 position3D;        // ray start this frame
@@ -31,7 +36,9 @@ class LMPointerEventData : public Vexo::PointerEventData {
   float pressDistance = 0.0f;      // hit distance along the ray at press
   bool pressPrecessed = false;     // a press is in progress
 
+  // The object the press counts as entered, or null.
   Vexo::GameObject* pressEnter() const;
+  // Sets the object the press counts as entered.
   void SetPressEnter(Vexo::GameObject* go);
 
  private:

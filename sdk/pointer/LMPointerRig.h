@@ -33,7 +33,9 @@ class LMPointerRig : public Vexo::Behaviour {
  public:
   // After the input facade's step, before the event system runs the input module.
   static constexpr int kExecutionOrder = NativeConstants::LMINPUT_ORDER + 10;
+  // Resource path of the laser pointer template.
   static constexpr const char* kLaserPointerPath = "Pointer/Blueprints/LMLaserPointer";
+  // Resource path of the gaze pointer template.
   static constexpr const char* kGazePointerPath = "Pointer/Blueprints/LMGazePointer";
 
   // Registers both templates (again after a Resources::Clear; otherwise a no-op).
@@ -41,7 +43,9 @@ class LMPointerRig : public Vexo::Behaviour {
   // A "LMPointerRig" object with this component, plus the event system and input module.
   static LMPointerRig* AddToScene();
 
+  // The laser pointer under a hand's laser anchor, or null.
   LMPointerRaycaster* LaserRaycaster(ControllerHandEnum hand) const;
+  // The gaze pointer, or null.
   LMPointerRaycaster* GazeRaycaster() const;
   // Whether the pointers have been placed under the anchors yet.
   bool HasPointers() const { return m_Placed; }

@@ -13,12 +13,16 @@ namespace LMKernal {
 class AudioRecordTool : public Vexo::Behaviour {
  public:
   ~AudioRecordTool() override;
+  // Starts recording the engine's mix.
   void StartRecording();
+  // Stops recording; what was recorded stays for Flush.
   void StopRecording();
+  // Whether the mix is being recorded.
   bool IsRecording() const;
   // Moves what was recorded since the last call into `block` (replacing its content); false
   // when nothing is waiting.
   bool Flush(std::vector<uint8_t>& block);
+  // Sample rate of the recorded sound, in Hz (the mix's).
   int SampleRate() const;
 
  protected:

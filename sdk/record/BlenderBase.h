@@ -16,15 +16,24 @@ namespace LMKernal {
 class BlenderBase : public IFrameConsumer {
  public:
   ~BlenderBase() override = default;
+  // The texture the blender composes each frame into, or null.
   virtual Vexo::RenderTexture* BlendTexture() const { return nullptr; }
+  // Uses `texture` as the blend texture.
   virtual void SetBlendTexture(Vexo::RenderTexture* /*texture*/) {}
+  // Prepares the blender for a session: the capture camera, the encoder it commits to and the settings.
   virtual void Init(Vexo::Camera* /*camera*/, IEncoder* /*encoder*/, const CameraParameters& /*param*/) {}
+  // Composes one frame.
   void OnFrame(const UniversalTextureFrame& /*frame*/) override {}
+  // Frees the textures and objects the blender made.
   virtual void Dispose() {}
 
+  // Width of the composed frames, in pixels.
   int Width() const { return m_Width; }
+  // Height of the composed frames, in pixels.
   int Height() const { return m_Height; }
+  // How camera image and virtual view are composed.
   LMKernal::BlendMode BlendMode() const { return m_BlendMode; }
+  // Frames composed since Init.
   int FrameCount() const { return m_FrameCount; }
 
   // A created render texture; sRGB in linear colour space; clamped; multisampled with the
@@ -35,9 +44,13 @@ class BlenderBase : public IFrameConsumer {
   static bool HasCameraTextures(const UniversalTextureFrame& frame);
 
  protected:
+  // Width of the composed frames, in pixels.
   int m_Width = 0;
+  // Height of the composed frames, in pixels.
   int m_Height = 0;
+  // How camera image and virtual view are composed.
   LMKernal::BlendMode m_BlendMode = LMKernal::BlendMode::Blend;
+  // Frames composed since Init.
   int m_FrameCount = 0;
 };
 

@@ -17,20 +17,31 @@ class FrameCaptureContext;
 
 class CaptureBehaviourBase : public Vexo::Behaviour, public IFrameConsumer {
  public:
+  // Where the rig goes in RGBOnly, far from any virtual content (each coordinate).
   static constexpr float GOD_POSITION = 9999.0f;
 
+  // The rig transform that carries the capture camera.
   Vexo::Ref<Vexo::Transform> RGBCameraRig;
+  // The camera that renders the virtual view of the capture.
   Vexo::Ref<Vexo::Camera> CaptureCamera;
 
+  // The capture context the rig belongs to.
   FrameCaptureContext* GetContext() const { return m_FrameCaptureContext; }
+  // Joins the rig to its capture context.
   virtual void Init(FrameCaptureContext* context) { m_FrameCaptureContext = context; }
+  // Poses the rig for the frame: at the head pose of the frame's time stamp, or far away in RGBOnly.
   void OnFrame(const UniversalTextureFrame& frame) override;
+  // Sets the capture camera's culling mask.
   void SetCameraMask(int mask);
+  // Sets the capture camera's background colour.
   void SetBackGroundColor(Vexo::Color color);
+  // Moves the rig to GOD_POSITION.
   void MoveToGod();
+  // Poses the rig at the head pose of the glasses time `timestamp` (nanoseconds).
   void UpdateHeadPoseByTimestamp(uint64_t timestamp);
 
  protected:
+  // The capture context the rig belongs to.
   FrameCaptureContext* m_FrameCaptureContext = nullptr;
 };
 

@@ -13,9 +13,13 @@ struct CaptureTask;
 using CaptureTaskCallback = std::function<void(const CaptureTask& task, const std::vector<uint8_t>& data)>;
 
 struct CaptureTask {
+  // Width of the photo in pixels.
   int Width = 0;
+  // Height of the photo in pixels.
   int Height = 0;
+  // File format of the encoded bytes.
   PhotoCaptureFileOutputFormat CaptureFormat = PhotoCaptureFileOutputFormat::JPG;
+  // Receives the task and the encoded bytes.
   CaptureTaskCallback OnReceive;
 };
 

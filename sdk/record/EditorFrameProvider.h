@@ -11,6 +11,7 @@ class EditorFrameProvider : public NullDataFrameProvider {
  public:
   EditorFrameProvider();
   ~EditorFrameProvider() override;
+  // Stops and frees the fixed image.
   void Release() override;
 
  private:

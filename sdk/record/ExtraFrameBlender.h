@@ -15,14 +15,21 @@ namespace LMKernal {
 class ExtraFrameBlender : public BlenderBase {
  public:
   ~ExtraFrameBlender() override;
+  // The texture the capture camera renders into each frame.
   Vexo::RenderTexture* BlendTexture() const override { return m_BlendTexture.Get(); }
+  // Uses `texture` as the blend texture.
   void SetBlendTexture(Vexo::RenderTexture* texture) override { m_BlendTexture = texture; }
+  // Sets up the capture camera's background, the blend texture at the session's size (twice the width in
+  // WidescreenBlend) and the encoder.
   void Init(Vexo::Camera* camera, IEncoder* encoder, const CameraParameters& param) override;
+  // Renders the frame into the blend texture and commits it to the encoder.
   void OnFrame(const UniversalTextureFrame& frame) override;
+  // Frees the blend texture, the background material and the components the blender added.
   void Dispose() override;
 
   // The mode this frame is composed in (the session's, or VirtualOnly without a camera texture).
   LMKernal::BlendMode ModeForFrame(const UniversalTextureFrame& frame) const;
+  // The material that draws the camera image as the capture camera's background.
   Vexo::Material* BackGroundMaterial() const { return m_BackGroundMat.Get(); }
 
  private:

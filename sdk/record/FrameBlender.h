@@ -13,15 +13,22 @@ namespace LMKernal {
 class FrameBlender : public BlenderBase {
  public:
   ~FrameBlender() override;
+  // The texture each frame is composed into.
   Vexo::RenderTexture* BlendTexture() const override { return m_BlendTexture.Get(); }
+  // Uses `texture` as the blend texture.
   void SetBlendTexture(Vexo::RenderTexture* texture) override { m_BlendTexture = texture; }
+  // Makes the blend texture at the session's size (twice the width in WidescreenBlend), the materials of the blend mode
+  // and the capture camera's target.
   void Init(Vexo::Camera* camera, IEncoder* encoder, const CameraParameters& param) override;
   // Throws std::runtime_error("Not support yuv texture for this mode...") for a YUV frame in
   // WidescreenBlend.
   void OnFrame(const UniversalTextureFrame& frame) override;
+  // Frees the textures and materials the blender made.
   void Dispose() override;
 
+  // The camera image of the last frame, as a render texture.
   Vexo::RenderTexture* RGBTexture() const { return m_RGBSource.Get(); }
+  // The capture camera's target texture (the virtual view), or null.
   Vexo::RenderTexture* VirtualTexture() const;
 
  private:

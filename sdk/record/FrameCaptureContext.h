@@ -32,26 +32,43 @@ class FrameCaptureContext {
   // Stops the encoder (which finishes its output), then the provider. False when the encoder's
   // stop failed.
   bool StopCapture();
+  // Releases the session (the same as Release).
   void StopCaptureMode() { Release(); }
   // Stops a running capture first, then releases provider, blender, encoder and behaviour.
   void Release();
 
+  // The blend mode the glasses allow: `mode` with the RGB camera feature, else VirtualOnly.
   static BlendMode AutoAdaptBlendMode(BlendMode mode);
+  // Appends a consumer to the per-frame chain; returns the context, so calls chain.
   FrameCaptureContext& Sequence(IFrameConsumer* consumer);
+  // Hands one frame to every consumer in chain order.
   void UpdateFrame(const UniversalTextureFrame& frame);
 
+  // The blender's blend texture, or null before a session.
   Vexo::RenderTexture* PreviewTexture() const { return m_Blender ? m_Blender->BlendTexture() : nullptr; }
+  // The capture rig of the session, or null.
   CaptureBehaviourBase* GetBehaviour() const { return m_CaptureBehaviour.Get(); }
+  // The session's frame provider, or null.
   AbstractFrameProvider* GetFrameProvider() const { return m_FrameProvider.get(); }
+  // The session's blender, or null.
   BlenderBase* GetBlender() const { return m_Blender.get(); }
+  // The session's encoder, or null.
   IEncoder* GetEncoder() const { return m_Encoder.get(); }
+  // The settings the session was started with.
   CameraParameters RequestCameraParam() const { return m_CameraParameters; }
+  // Whether a session is assembled.
   bool IsInitialized() const { return m_IsInitialized; }
+  // Whether StartCapture ran and StopCapture has not.
   bool IsCapturing() const { return m_IsCapturing; }
+  // The per-frame chain, in order.
   const std::vector<IFrameConsumer*>& Consumers() const { return m_FrameConsumerList; }
 
+  // The scene's rig for the mode (photo or video), or one instantiated from its blueprint; null for another mode.
   CaptureBehaviourBase* GetCaptureBehaviourByMode(CamMode mode);
+  // A new image encoder (photo) or video encoder (video); throws std::runtime_error for another mode.
   static std::unique_ptr<IEncoder> GetEncoderByMode(CamMode mode);
+  // A camera provider for the modes that show the camera image (Blend, RGBOnly, WidescreenBlend), else a null-data
+  // provider at `fps`.
   static std::unique_ptr<AbstractFrameProvider> CreateFrameProviderByMode(BlendMode mode, int fps);
 
  private:
@@ -68,9 +85,11 @@ class FrameCaptureContext {
 // Makes contexts and keeps every one it made.
 class FrameCaptureContextFactory {
  public:
+  // A new context, kept by the factory until the process ends.
   static FrameCaptureContext* Create();
   // StopCapture then Release of every context.
   static void DisposeAllContext();
+  // Every context made so far.
   static const std::vector<std::unique_ptr<FrameCaptureContext>>& Contexts() { return m_ContextList; }
 
  private:

@@ -7,6 +7,7 @@ namespace LMKernal {
 class IFrameConsumer {
  public:
   virtual ~IFrameConsumer() = default;
+  // Called with each frame of the session, on the main thread.
   virtual void OnFrame(const UniversalTextureFrame& frame) = 0;
 };
 

@@ -12,10 +12,14 @@ namespace LMKernal {
 
 class LMCameraInitializer : public Vexo::Behaviour {
  public:
+  // The device whose projection and pose the camera takes.
   NativeDevice m_DeviceType = NativeDevice::RGB_CAMERA;
+  // The camera that is set up.
   Vexo::Ref<Vexo::Camera> m_TargetCamera;
+  // Set once the camera has its projection and pose.
   bool IsInitialized = false;
 
+  // Takes the parameters of `eye` instead, and sets the camera up again (nothing when it is already that device).
   void SwitchToEyeParam(NativeDevice eye);
   // The device whose parameters the camera took (after the adaptation without an RGB camera).
   NativeDevice DeviceType() const { return m_DeviceType; }

@@ -32,29 +32,51 @@ class LMVideoCapture : public std::enable_shared_from_this<LMVideoCapture> {
   // Called when video mode has stopped.
   using OnVideoModeStoppedCallback = std::function<void(VideoCaptureResult)>;
 
+  // Microphone volume factor of recordings on KelvraOne glasses.
   static constexpr float KELVRAONE_MIC_VOLUME = 5.0f;
 
+  // A capture object over its capture context (CreateAsync makes one).
   explicit LMVideoCapture(FrameCaptureContext* context) : m_CaptureContext(context) {}
 
+  // Makes a capture object with a new capture context and hands it to `onCreatedCallback` at once; `showHolograms` has
+  // no effect.
   static void CreateAsync(bool showHolograms, OnVideoCaptureResourceCreatedCallback onCreatedCallback);
+  // The base resolution (the RGB camera's, else 1280 x 720), half of it and one and a half times it, each at 30 frames
+  // per second.
   static std::vector<CaptureResolution> SupportedResolutions();
+  // The frame rates of a resolution: 30 for any.
   static std::vector<float> GetSupportedFrameRatesForResolution(CaptureResolution resolution);
 
+  // Starts video mode after the permissions the session's sound needs (microphone, then screen capture for the
+  // application's sound); the answer may come in a later frame. A refused permission answers UnknownError and shows its
+  // tip.
   void StartVideoModeAsync(CameraParameters setupParams, OnVideoModeStartedCallback callback, bool autoAdaptBlendMode);
+  // Sets the session's sound to `audioState`, then starts video mode as above.
   void StartVideoModeAsync(CameraParameters setupParams, AudioState audioState, OnVideoModeStartedCallback callback,
                            bool autoAdaptBlendMode);
+  // Assembles the capture session at once, without asking for permissions, and answers Success (UnknownError for a
+  // frame rate of 0 or less).
   void StartVideoMode(CameraParameters setupParams, OnVideoModeStartedCallback callback, bool autoAdaptBlendMode);
+  // Starts recording into `filename`: a file path, or a stream address beginning "rtmp://" or "rtp://" (the microphone
+  // at 5x on KelvraOne glasses); UnknownError while already recording.
   void StartRecordingAsync(const std::string& filename, OnStartedRecordingVideoCallback callback);
+  // Starts recording with the given volume factors of microphone and application sound.
   void StartRecordingAsync(const std::string& filename, OnStartedRecordingVideoCallback callback, float volumeFactorMic,
                            float volumeFactorApp);
+  // Stops recording; answered once the output is finished (UnknownError while not recording).
   void StopRecordingAsync(OnStoppedRecordingVideoCallback callback);
+  // Stops video mode: releases the capture session (stopping a recording first) and answers Success.
   void StopVideoModeAsync(OnVideoModeStoppedCallback callback);
+  // Releases the capture session; the object cannot be used afterwards.
   void Dispose();
 
+  // Whether a recording is running.
   bool IsRecording() const { return m_IsRecording; }
+  // The blend texture (what the recording shows), or null outside video mode.
   Vexo::RenderTexture* PreviewTexture() const {
     return m_CaptureContext ? m_CaptureContext->PreviewTexture() : nullptr;
   }
+  // The capture context.
   FrameCaptureContext* GetContext() const { return m_CaptureContext; }
 
  private:

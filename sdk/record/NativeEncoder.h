@@ -20,6 +20,7 @@ namespace LMKernal {
 
 class NativeEncoder {
  public:
+  // The encoder library's name.
   static constexpr const char* LMNativeEncodeLibrary = "libmedia_codec";
 
   // Receives each block of microphone samples (bytes and their size).
@@ -29,20 +30,32 @@ class NativeEncoder {
 
   // The libmedia_codec functions, as the library exports them.
   struct Api {
+    // HWEncoderCreate.
     int32_t (*Create)(uint64_t* handle);
+    // HWEncoderSetConfigration.
     int32_t (*SetConfigration)(uint64_t handle, const char* json);
+    // HWEncoderSetMediaProjection.
     int32_t (*SetMediaProjection)(uint64_t handle, void* projection);
+    // HWEncoderStart.
     int32_t (*Start)(uint64_t handle);
+    // HWEncoderUpdateSurface.
     int32_t (*UpdateSurface)(uint64_t handle, uint64_t texture, uint64_t timestamp_ns);
+    // HWEncoderNotifyAudioData.
     int32_t (*NotifyAudioData)(uint64_t handle, const void* data, int32_t sample_count, int32_t bytes_per_sample,
                                int32_t channels, int32_t sample_rate, int32_t sample_format);
+    // HWEncoderAdjustVolume.
     int32_t (*AdjustVolume)(uint64_t handle, int32_t recorder_index, float factor);
+    // HWEncoderStartOnlyAudioRecorder.
     int32_t (*StartOnlyAudioRecorder)(uint64_t handle, NativeAudioCallback callback);
+    // HWEncoderStopOnlyAudioRecorder.
     int32_t (*StopOnlyAudioRecorder)(uint64_t handle);
+    // HWEncoderStop.
     int32_t (*Stop)(uint64_t handle);
+    // HWEncoderDestroy.
     int32_t (*Destroy)(uint64_t handle);
     int32_t (*SetClock)(uint64_t handle, int32_t clock, uint32_t max_wait_ms);
   };
+  // The library's own functions.
   static const Api& DefaultApi();
   // Replaces the native functions (tests); null restores the library's. Not while an instance exists.
   static void SetApi(const Api* api);
@@ -53,23 +66,39 @@ class NativeEncoder {
   static std::shared_ptr<NativeEncoder> Current();
 
   ~NativeEncoder();
+  // Starts the native encoder (meant for the render thread); false on failure or while already working.
   bool Start();
+  // Stops the native encoder, which finishes its output; true when it was not working.
   bool Stop();
+  // Adds `callback` to the microphone listeners and starts the audio-only recorder if it is not running; false when it
+  // could not start.
   bool StartAudioRecorder(AudioDataCallBack callback);
+  // Removes `callback`; the recorder stops with the last listener. False when the stop failed.
   bool StopAudioRecorder(AudioDataCallBack callback);
+  // Sends the configuration JSON and the screen-capture grant (may be null).
   void SetConfigration(const NativeEncodeConfig& config, void* androidMediaProjection);
+  // Scales the gain of the microphone or of the application sound.
   void AdjustVolume(RecorderIndex index, float factor);
+  // Hands the encoder a rendered texture (its native handle) with its glasses time, in nanoseconds.
   void UpdateSurface(void* texture_id, uint64_t time_stamp);
+  // Hands the encoder a block of application sound: `length` bytes of samples at `samplerate` Hz.
   void UpdateAudioData(const uint8_t* audioData, size_t length, int samplerate, int bytePerSample, int channel);
+  // Records an encoder as using the instance (once).
   void Register(IEncoderBase* encoder);
+  // Takes the encoder off the instance.
   void UnRegister(IEncoderBase* encoder);
   // Frees the native handle and drops the instance, only when no encoder is registered.
   void Destroy();
 
+  // The native encoder handle.
   uint64_t EncodeHandle() const { return m_EncodeHandle; }
+  // Whether the native encoder is recording.
   bool VideoEncoderWorking() const { return mVideoEncoderWorking.load(); }
+  // Whether the audio-only recorder is running.
   bool AudioEncoderWorking() const { return mAudioEncoderWorking.load(); }
+  // Encoders registered with the instance.
   size_t ActiveEncoderCount() const;
+  // Microphone listeners.
   size_t AudioListenerCount() const { return m_OnAudioDataCallback.Count(); }
 
  private:

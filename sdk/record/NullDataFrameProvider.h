@@ -16,12 +16,16 @@ class NullDataFrameProvider : public AbstractFrameProvider {
   void Stop() override { m_IsPlay = false; }
   void Release() override;
 
+  // Whether frames are being delivered.
   bool IsPlaying() const { return m_IsPlay; }
 
+  // Frames per second.
   int FPS = 30;
 
  protected:
+  // The frame handed out each time (no camera texture), stamped anew.
   UniversalTextureFrame m_DefaultFrame;
+  // Whether Play ran and Stop has not.
   bool m_IsPlay = false;
 
  private:

@@ -19,8 +19,11 @@ inline const char* ToString(PhotoCaptureResultType type) {
 }
 
 struct PhotoCaptureResult {
+  // What happened.
   PhotoCaptureResultType resultType = PhotoCaptureResultType::Success;
+  // Always 0.
   int64_t hResult = 0;
+  // True when resultType is Success.
   bool success() const { return resultType == PhotoCaptureResultType::Success; }
 };
 

@@ -22,8 +22,11 @@ class RGBCameraFrameProvider : public AbstractFrameProvider {
   void Stop() override;
   void Release() override;
 
+  // The format of the camera view the frames come from.
   CameraImageFormat Format() const { return m_Format; }
+  // The camera view the frames come from.
   CameraModelView* CameraTexture() const { return m_CameraTexture.get(); }
+  // The last frame delivered.
   const UniversalTextureFrame& FrameInfo() const { return frameInfo; }
 
  private:

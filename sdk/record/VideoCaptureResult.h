@@ -11,8 +11,11 @@ inline const char* ToString(VideoCaptureResultType type) {
 }
 
 struct VideoCaptureResult {
+  // What happened.
   VideoCaptureResultType resultType = VideoCaptureResultType::Success;
+  // Always 0.
   int64_t hResult = 0;
+  // True when resultType is Success.
   bool success() const { return resultType == VideoCaptureResultType::Success; }
 };
 

@@ -9,6 +9,7 @@ class LMDisplaySubsystemDescriptor;
 
 class LMDisplaySubsystem : public IntegratedSubsystem<LMDisplaySubsystemDescriptor> {
  public:
+  // The subsystem of its descriptor (made once, by the descriptor).
   explicit LMDisplaySubsystem(LMDisplaySubsystemDescriptor* descriptor);
 
   void Start() override;

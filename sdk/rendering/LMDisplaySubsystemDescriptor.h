@@ -9,6 +9,7 @@ namespace LMKernal {
 
 class LMDisplaySubsystemDescriptor : public IntegratedSubsystemDescriptor<LMDisplaySubsystem> {
  public:
+  // The subsystem's id.
   static constexpr const char* Name = "Subsystem.Display";
   std::string id() const override { return Name; }
 };

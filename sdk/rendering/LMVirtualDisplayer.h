@@ -12,6 +12,7 @@ class LMDisplaySubsystem;
 
 class LMVirtualDisplayer : public Vexo::Behaviour {
  public:
+  // Runs after the renderer, before the session component.
   static constexpr int kExecutionOrder = NativeConstants::LMVIRTUALDISPLAY_ORDER;
 
   LMVirtualDisplayer();
@@ -19,9 +20,11 @@ class LMVirtualDisplayer : public Vexo::Behaviour {
   // The phone screen's input while the phone acts as the controller (class-wide).
   static SystemInputState& SystemButtonState() { return SystemInputState::Shared(); }
 
+  // The display subsystem ("Subsystem.Display"), found when the component is made; null when none.
   LMDisplaySubsystem* DisplaySubsystem() const { return m_DisplaySubsystem; }
   // Found and running: what the renderer waits for.
   bool IsDisplayReady() const;
+  // Stops the display subsystem.
   void Stop();
   // Runs the display again after Stop(), for a session created anew; before the component's
   // first frame it does nothing (its Start starts the display then).

@@ -94,8 +94,8 @@ void NativeRenderring::DoExtendedRenderring(int index) {
   LMFrameSetFocusPlanePoint(info.frameHandle, &focus);
   LMFrameSetFocusPlaneNormal(info.frameHandle, &normal);
   LMFrameSetPresentTime(info.frameHandle, info.presentTime);
-  LMFrameSetFlag(info.frameHandle, static_cast<::LMFrameFlags>(info.changeFlag));
-  LMFrameSetColorTextureType(info.frameHandle, static_cast<::LMTextureType>(info.textureType));
+  LMFrameSetFlag(info.frameHandle, static_cast<LMApiFrameFlags>(info.changeFlag));
+  LMFrameSetColorTextureType(info.frameHandle, static_cast<LMApiTextureType>(info.textureType));
   const LMApiResult result = LMRenderingDoRenderEx(RenderingHandle(), info.frameHandle);
   LMFrameDestroy(info.frameHandle);
   Checked(result, this, "DoRenderEXP");
@@ -114,7 +114,7 @@ void NativeRenderring::PrepareForFrame(int index) {
   LMFrameSetFocusPlanePoint(info.frameHandle, &focus);
   LMFrameSetFocusPlaneNormal(info.frameHandle, &normal);
   LMFrameSetPresentTime(info.frameHandle, info.presentTime);
-  LMFrameSetFlag(info.frameHandle, static_cast<::LMFrameFlags>(info.changeFlag));
+  LMFrameSetFlag(info.frameHandle, static_cast<LMApiFrameFlags>(info.changeFlag));
 }
 
 bool NativeRenderring::GetFramePresentTime(uint64_t& timestamp) const {

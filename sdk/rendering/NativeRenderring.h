@@ -44,12 +44,18 @@ class NativeRenderring {
 
   // linearColorSpace picks the texture colour space handed to the library.
   bool Create(bool linearColorSpace = false);
+  // Starts the compositor side.
   bool Start();
+  // Pauses it.
   bool Pause();
+  // Resumes it.
   bool Resume();
+  // Destroys the rendering object.
   bool Destroy();
 
+  // The rendering handle, 0 without one.
   uint64_t RenderingHandle() const { return m_RenderingHandle.load(std::memory_order_acquire); }
+  // A new native frame handle, 0 on failure.
   uint64_t CreateFrameHandle();
 
   // Whether WriteFrameData would find a slot now (main thread).
@@ -66,9 +72,12 @@ class NativeRenderring {
   // Frees a slot whose event could not be issued.
   void ReleaseFrameSlot(int slot);
 
+  // Glasses time of the next display refresh, in nanoseconds; false without a rendering object.
   bool GetFramePresentTime(uint64_t& timestamp) const;
+  // Glasses time `count` display refreshes ahead.
   bool GetFramePresentTimeByCount(int count, uint64_t& timestamp) const;
 
+  // Frames dropped because no slot was free.
   uint64_t DroppedFrameCount() const { return m_DroppedFrames.load(std::memory_order_relaxed); }
 
  private:

@@ -17,14 +17,18 @@ namespace LMKernal {
 
 class LMGlassesInitErrorTip : public Vexo::Behaviour {
  public:
+  // Resource path of the built-in error window template.
   static constexpr const char* ResourcePath = "LMErrorTips";
 
+  // Shows `msg` and keeps `confirm` for the confirmation.
   void Init(const std::string& msg, std::function<void()> confirm);
   // Runs the confirm action; later calls do nothing. False when it had already run or no
   // window was initialised.
   bool Confirm();
 
+  // The tip text shown.
   const std::string& Message() const { return m_Message; }
+  // Whether the window has been confirmed.
   bool IsConfirmed() const { return m_Confirmed; }
   // The error window of the live scene, if one was shown.
   static LMGlassesInitErrorTip* Current();

@@ -12,10 +12,12 @@ namespace LMKernal {
 
 class LMNotificationListener : public Vexo::Behaviour {
  public:
+  // Resource path of the listener template the session loads.
   static constexpr const char* ResourcePath = "LMNotificationListener";
 
   // Last notification shown ("" when none).
   const std::string& LastNotification() const { return m_LastNotification; }
+  // Shows a notification (a warning line with its level text).
   void Notify(const std::string& text);
 
  protected:

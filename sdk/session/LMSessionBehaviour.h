@@ -20,15 +20,19 @@ class LMSessionConfig;
 
 class LMSessionBehaviour : public SingletonBehaviour<LMSessionBehaviour> {
  public:
+  // Runs before the input facade and after the renderer.
   static constexpr int kExecutionOrder = NativeConstants::LMSESSIONBEHAVIOUR_ORDER;
 
   // Set before the component is added (AddComponent<LMSessionBehaviour>(level, config)), since
   // the session is created while the component is created.
   LMSessionBehaviour() = default;
+  // A component that creates the session with `config`, logging at `level`.
   LMSessionBehaviour(LMKernal::LogLevel level, std::shared_ptr<LMSessionConfig> config)
       : LogLevel(level), SessionConfig(std::move(config)) {}
 
+  // Log level of the SDK (Debug in a debug build).
   LMKernal::LogLevel LogLevel = LMKernal::LogLevel::Info;
+  // The session's configuration.
   std::shared_ptr<LMSessionConfig> SessionConfig;
 
  protected:

@@ -55,52 +55,92 @@ class LMSessionManager : public SingleTon<LMSessionManager> {
   using SessionError = Event<const LMKernalError&>;
 
   // Raised by the subsystems below the session: the events of core/SessionEvents.h.
+
+  // Raised when the head pose becomes ready (the lost-tracking reason turns NONE).
   static HMDPoseTrackerEvent& OnHMDPoseReady;
+  // Raised when tracking is lost (the lost-tracking reason leaves NONE).
   static HMDPoseTrackerEvent& OnHMDLostTracking;
+  // Raised with the previous and the new tracking type when the mode changes.
   static HMDPoseTrackerModeChangeEvent& OnChangeTrackingMode;
+  // Raised with each glasses event (put on, taken off, ...).
   static Event<GlassesEventType>& OnGlassesStateChanged;
+  // Raised with the reason when the glasses disconnect or ask the app to quit.
   static Event<GlassesDisconnectReason>& OnGlassesDisconnect;
+  // Raised with each error of level Normal; add and remove are lock-free.
   static SessionError OnKernalError;
 
   // Session lifecycle (main thread).
+
+  // Creates the session for the component (in state UnInitialized or Destroyed): settings, device,
+  // target-device check, native wrappers, tracking creation on the worker; state Initialized.
   void CreateSession(LMKernal::LMSessionBehaviour* session);
+  // Starts the session once creation has finished: the renderer with the eye cameras, the trackables, then tracking on
+  // the worker, which sets the state to Running. Nothing when Running, Destroyed or after a session error.
   void StartSession();
   // Runs `callback` once on the main thread when creation has finished; never after a session
   // error. Waits on the kernel updater, frame by frame.
   void AfterInitialized(std::function<void()> callback);
+  // Applies a configuration on the worker; refused (logged) while UnInitialized, Paused or Destroyed, or after a
+  // session error.
   void SetConfiguration(const std::shared_ptr<LMSessionConfig>& config);
+  // Recentres tracking on the worker; only while Running without a session error.
   void Recenter();
+  // Pauses the session (trackables, renderer, tracking, device); only while Running. State Paused.
   void DisableSession();
+  // Resumes a paused session (trackables, tracking, renderer, device). State Running.
   void ResumeSession();
+  // Tears the session down (state Destroyed first); also after a session error. A second call does nothing.
   void DestroySession();
+  // Does nothing.
   void SetFPSMode(int /*frameRateMode*/) {}
 
   // The one funnel for kernel errors.
   void OprateInitException(const std::exception& e);
+  // The same for an error held by pointer.
   void OprateInitException(const std::shared_ptr<LMKernalError>& e);
+  // The same for a captured exception.
   void OprateInitException(std::exception_ptr e);
 
+  // The user text of an error (the tips of NativeConstants).
   static std::string GetErrorTipDesc(const std::exception* e);
+  // The tip shown for an error: "Error Code-{0}, {1}" for a native error, else its user text.
   static std::string GetErrorTip(const std::exception* e);
 
   // Properties.
+
+  // Why tracking is lost this frame, or NONE.
   LMKernal::LostTrackingReason LostTrackingReason() const { return m_LostTrackingReason.load(); }
+  // UnInitialized, Initialized, Running, Paused or Destroyed.
   LMKernal::SessionState SessionState() const { return m_SessionState.load(); }
+  // The session component, or null.
   LMKernal::LMSessionBehaviour* LMSessionBehaviour() const;
+  // The session's pose tracker, or null.
   LMKernal::LMHMDPoseTracker* LMHMDPoseTracker() const;
   // Replaced by each CreateSession on the main thread, read by the worker too.
   std::shared_ptr<NativeInterface> NativeAPI() const { return m_NativeAPI.load(std::memory_order_acquire); }
+  // The renderer on the session component's object, or null.
   LMKernal::LMRenderer* LMRenderer() const;
+  // The virtual displayer recorded by the session, or null.
   LMVirtualDisplayer* VirtualDisplayer() const;
+  // Records the virtual displayer (it registers itself).
   void SetVirtualDisplayer(LMVirtualDisplayer* displayer);
+  // The tracking-mode change listener of the session, or null.
   LMTrackingModeChangedListener* TrackingLostListener() const { return m_TrackingLostListener.get(); }
+  // The trackable manager of the session, or null.
   LMTrackableManager* TrackableFactory() const { return m_TrackableFactory.get(); }
+  // The tracking subsystem ("Subsystem.Tracking"), found on first use.
   LMTrackingSubsystem* TrackingSubSystem();
+  // The notification listener in the scene, or null.
   LMNotificationListener* NotificationListener() const;
+  // Whether a High error was handled (the session then only tears down).
   bool IsSessionError() const { return m_IsSessionError.load(); }
+  // Whether the session is created and not destroyed.
   bool IsInitialized() const;
+  // The pose tracker's centre anchor, else the main camera's transform.
   Vexo::Transform* CenterCameraAnchor() const;
+  // The left eye camera's transform, or null without a pose tracker.
   Vexo::Transform* LeftCameraAnchor() const;
+  // The right eye camera's transform, or null without a pose tracker.
   Vexo::Transform* RightCameraAnchor() const;
   // The error window shown for the handled High error, if any (main thread).
   Vexo::GameObject* ErrorTipWindow() const;
@@ -112,6 +152,7 @@ class LMSessionManager : public SingleTon<LMSessionManager> {
   // Parts of the input facade the session tears down with it; the input facade registers them
   // when it wakes.
   using InputHooks = InputTeardownHooks;
+  // Records the parts of the input facade the session tears down.
   static void SetInputHooks(InputHooks hooks);
 
  private:

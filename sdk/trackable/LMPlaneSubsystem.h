@@ -9,6 +9,7 @@ class LMPlaneSubsystemDescriptor;
 
 class LMPlaneSubsystem : public IntegratedSubsystem<LMPlaneSubsystemDescriptor> {
  public:
+  // The subsystem of its descriptor (made once, by the descriptor).
   explicit LMPlaneSubsystem(LMPlaneSubsystemDescriptor* descriptor);
 };
 

@@ -9,6 +9,7 @@ namespace LMKernal {
 
 class LMPlaneSubsystemDescriptor : public IntegratedSubsystemDescriptor<LMPlaneSubsystem> {
  public:
+  // The subsystem's id.
   static constexpr const char* Name = "Subsystem.Trackable.Plane";
   std::string id() const override { return Name; }
 };

@@ -9,6 +9,7 @@ class LMTrackableImageSubsystemDescriptor;
 
 class LMTrackableImageSubsystem : public IntegratedSubsystem<LMTrackableImageSubsystemDescriptor> {
  public:
+  // The subsystem of its descriptor (made once, by the descriptor).
   explicit LMTrackableImageSubsystem(LMTrackableImageSubsystemDescriptor* descriptor);
 };
 

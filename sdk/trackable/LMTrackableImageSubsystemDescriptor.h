@@ -9,6 +9,7 @@ namespace LMKernal {
 
 class LMTrackableImageSubsystemDescriptor : public IntegratedSubsystemDescriptor<LMTrackableImageSubsystem> {
  public:
+  // The subsystem's id.
   static constexpr const char* Name = "Subsystem.Trackable.Image";
   std::string id() const override { return Name; }
 };

@@ -15,9 +15,13 @@ class LMTrackableManager {
  public:
   LMTrackableManager();
 
+  // Starts the trackable subsystems.
   void Start();
+  // Pauses them.
   void Pause();
+  // Resumes them.
   void Resume();
+  // Stops them.
   void Stop();
 
   // Fills `trackables` with the trackables of type T (all, or new since the last query).
@@ -28,8 +32,11 @@ class LMTrackableManager {
     trackables.clear();
   }
 
+  // The trackable subsystem, or null.
   LMTrackableSubsystem* TrackableSubsystem() const { return m_Trackable; }
+  // The image-tracking subsystem, or null.
   LMTrackableImageSubsystem* TrackableImageSubsystem() const { return m_Image; }
+  // The plane subsystem, or null.
   LMPlaneSubsystem* PlaneSubsystem() const { return m_Plane; }
 
  private:

@@ -9,6 +9,7 @@ class LMTrackableSubsystemDescriptor;
 
 class LMTrackableSubsystem : public IntegratedSubsystem<LMTrackableSubsystemDescriptor> {
  public:
+  // The subsystem of its descriptor (made once, by the descriptor).
   explicit LMTrackableSubsystem(LMTrackableSubsystemDescriptor* descriptor);
 };
 

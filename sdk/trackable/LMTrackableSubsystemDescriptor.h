@@ -9,6 +9,7 @@ namespace LMKernal {
 
 class LMTrackableSubsystemDescriptor : public IntegratedSubsystemDescriptor<LMTrackableSubsystem> {
  public:
+  // The subsystem's id.
   static constexpr const char* Name = "Subsystem.Trackable";
   std::string id() const override { return Name; }
 };

@@ -13,13 +13,17 @@ class LMSessionConfig;
 
 class NativeConfigration {
  public:
+  // The wrapper of a session's native interface (not owned).
   explicit NativeConfigration(NativeInterface* nativeInterface) : m_NativeInterface(nativeInterface) {}
 
   // Applies the session configuration's trackable settings; true when they were taken.
   bool UpdateConfig(const LMSessionConfig& config);
 
+  // The plane finding mode last applied.
   TrackablePlaneFindingMode AppliedPlaneFindingMode() const;
+  // The image tracking mode last applied.
   TrackableImageFindingMode AppliedImageTrackingMode() const;
+  // How many configurations were applied.
   int UpdateCount() const;
 
  private:

@@ -9,6 +9,7 @@ class NativeInterface;
 
 class NativePlane {
  public:
+  // The wrapper of a session's native interface (not owned).
   explicit NativePlane(NativeInterface* nativeInterface) : m_NativeInterface(nativeInterface) {}
 
   // Count of planes known to the glasses.

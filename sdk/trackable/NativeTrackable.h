@@ -9,6 +9,7 @@ class NativeInterface;
 
 class NativeTrackable {
  public:
+  // The wrapper of a session's native interface (not owned).
   explicit NativeTrackable(NativeInterface* nativeInterface) : m_NativeInterface(nativeInterface) {}
 
   // Count of trackables known to the glasses.

@@ -9,6 +9,7 @@ class NativeInterface;
 
 class NativeTrackableImage {
  public:
+  // The wrapper of a session's native interface (not owned).
   explicit NativeTrackableImage(NativeInterface* nativeInterface) : m_NativeInterface(nativeInterface) {}
 
   // Count of tracked images known to the glasses.

@@ -5,8 +5,11 @@
 namespace LMKernal {
 
 struct EyePoseData {
+  // The left display's pose relative to the head.
   Vexo::Pose LEyePose;
+  // The right display's pose relative to the head.
   Vexo::Pose REyePose;
+  // The RGB camera's pose relative to the head.
   Vexo::Pose RGBEyePose;
 };
 

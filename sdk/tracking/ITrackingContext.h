@@ -19,14 +19,20 @@ class ITrackingContext {
  public:
   virtual ~ITrackingContext() = default;
 
+  // The session's pose tracker, or null.
   virtual LMKernal::LMHMDPoseTracker* LMHMDPoseTracker() const = 0;
+  // The tracking subsystem, found on first use.
   virtual LMTrackingSubsystem* TrackingSubSystem() = 0;
+  // The trackable manager of the session, or null.
   virtual LMTrackableManager* TrackableFactory() const = 0;
+  // The tracking-mode change listener of the session, or null.
   virtual LMTrackingModeChangedListener* TrackingLostListener() const = 0;
+  // The session's renderer, or null.
   virtual LMKernal::LMRenderer* LMRenderer() const = 0;
   // False while the session has a renderer that is not running (its frame's pose must wait).
   virtual bool IsRendererRunningOrAbsent() const = 0;
 
+  // The registered session, or one that holds no tracking objects.
   static ITrackingContext& Current();
   // Set once by the session as it loads; the context lives for the whole process.
   static void Register(ITrackingContext* context);

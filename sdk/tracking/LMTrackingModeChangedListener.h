@@ -15,6 +15,7 @@ namespace LMKernal {
 
 class LMTrackingModeChangedListener {
  public:
+  // Raised with (changing, texture, texture): the textures to show while tracking is re-established, none here.
   using TrackStateChanged = Event<bool, Vexo::RenderTexture*, Vexo::RenderTexture*>;
 
   LMTrackingModeChangedListener();
@@ -22,9 +23,12 @@ class LMTrackingModeChangedListener {
   LMTrackingModeChangedListener(const LMTrackingModeChangedListener&) = delete;
   LMTrackingModeChangedListener& operator=(const LMTrackingModeChangedListener&) = delete;
 
+  // Raised when a mode change begins and when it has finished.
   TrackStateChanged OnTrackStateChanged;
+  // Whether a mode change is under way.
   bool IsTrackChanging() const { return m_IsChanging; }
 
+  // A mode change begins (subscribed to the mode-change event).
   void OnChangeTrackingMode(TrackingType origin, TrackingType target);
   // Per frame: ends the change once the tracker is idle again.
   void OnUpdate();

@@ -13,6 +13,7 @@ class LMTrackingSubsystemDescriptor;
 
 class LMTrackingSubsystem : public IntegratedSubsystem<LMTrackingSubsystemDescriptor> {
  public:
+  // The subsystem of its descriptor, with a data provider that creates the native tracking object.
   explicit LMTrackingSubsystem(LMTrackingSubsystemDescriptor* descriptor);
   ~LMTrackingSubsystem() override;
 
@@ -25,12 +26,19 @@ class LMTrackingSubsystem : public IntegratedSubsystem<LMTrackingSubsystemDescri
   // (also those of a tracking created but never started, or paused).
   void Destroy();
 
+  // The provider's pose for the frame about to be presented.
   bool GetFramePresentHeadPose(Vexo::Pose& pose, LostTrackingReason& lostReason, uint64_t& timestamp);
+  // The provider's present time `count` refreshes ahead.
   bool GetFramePresentTimeByCount(int count, uint64_t& timestamp);
+  // The provider's head pose for a glasses time.
   bool GetHeadPose(Vexo::Pose& pose, uint64_t timestamp);
+  // The glasses clock, in nanoseconds.
   uint64_t GetHMDTimeNanos();
+  // Creates native tracking in a mode.
   bool InitTrackingMode(TrackingMode mode);
+  // Switches the native tracking mode.
   bool SwitchTrackingMode(TrackingMode mode);
+  // Recentres native tracking.
   void Recenter();
 
  private:

@@ -9,7 +9,9 @@ namespace LMKernal {
 
 class LMTrackingSubsystemDescriptor : public IntegratedSubsystemDescriptor<LMTrackingSubsystem> {
  public:
+  // The subsystem's id.
   static constexpr const char* Name = "Subsystem.Tracking";
+  // Name.
   std::string id() const override { return Name; }
 };
 

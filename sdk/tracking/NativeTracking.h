@@ -13,19 +13,29 @@ class NativeInterface;
 
 class NativeTracking {
  public:
+  // The wrapper of a session's native interface (not owned).
   explicit NativeTracking(NativeInterface* nativeInterface);
   NativeTracking(const NativeTracking&) = delete;
   NativeTracking& operator=(const NativeTracking&) = delete;
 
+  // Creates the tracking object (its handle goes to the native interface).
   bool Create();
+  // Initialises tracking in a mode.
   bool InitTrackingMode(TrackingMode mode);
+  // Starts tracking.
   bool Start();
+  // Switches the tracking mode.
   bool SwitchTrackingMode(TrackingMode mode);
+  // Pauses tracking.
   bool Pause();
+  // Resumes tracking.
   bool Resume();
+  // Recentres tracking.
   void Recenter();
+  // Destroys the tracking object.
   bool Destroy();
 
+  // The tracking handle, 0 without one.
   uint64_t TrackingHandle() const { return m_TrackingHandle.load(std::memory_order_acquire); }
 
  private:

@@ -31,7 +31,8 @@ run("package version" ${CMAKE_COMMAND} -S ${WORK_DIR}/version-check -B ${WORK_DI
 
 # The app, as its developer would build it.
 run("configure external app" ${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples/external -B ${WORK_DIR}/app
-    -G ${GENERATOR} -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DCMAKE_PREFIX_PATH=${prefix})
+    -G ${GENERATOR} -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DCMAKE_PREFIX_PATH=${prefix}
+    -DLMSDK_GUIDE_PROGRAMS=${SOURCE_DIR}/docs/guides/examples)
 run("build external app" ${CMAKE_COMMAND} --build ${WORK_DIR}/app)
 run("run external app" ${WORK_DIR}/app/external_app)
 message(STATUS "${last_output}")
@@ -39,6 +40,8 @@ if(NOT last_output MATCHES "button clicked")
   file(REMOVE_RECURSE ${WORK_DIR})
   message(FATAL_ERROR "external app: no click reported:\n${last_output}")
 endif()
+
+run("guide programs" ${CMAKE_COMMAND} --build ${WORK_DIR}/app --target run_guide_programs)
 
 # The installed player runs from its prefix (it finds lm_api beside it).
 run("installed player" ${prefix}/bin/lmsdk-player --list-scenes)

@@ -136,7 +136,7 @@ LM_EXPORT_C LMApiResult LMGlassesControlDestroy(uint64_t h) {
     LM_END;
 }
 
-LM_EXPORT_C LMApiResult LMGlassesControlGetDeviceType(uint64_t h, LMDeviceType* out) {
+LM_EXPORT_C LMApiResult LMGlassesControlGetDeviceType(uint64_t h, LMApiDeviceType* out) {
     LM_BODY(LMGlassesControlGetDeviceType) {
         LM_REQUIRE(out);
         return WithGlasses(s, h, [&](GlassesControlObj&) -> LMApiResult {

@@ -152,7 +152,7 @@ LM_EXPORT_C LMApiResult LMFrameSetColorTextures(uint64_t h, const uint64_t* text
     LM_END;
 }
 
-LM_EXPORT_C LMApiResult LMFrameSetColorTextureType(uint64_t h, LMTextureType type) {
+LM_EXPORT_C LMApiResult LMFrameSetColorTextureType(uint64_t h, LMApiTextureType type) {
     LM_BODY(LMFrameSetColorTextureType) {
         LM_REQUIRE(type == LM_TEXTURE_2D || type == LM_TEXTURE_2D_ARRAY);
         return WithFrame(s, h, [&](FrameObj& f) -> LMApiResult {
@@ -206,7 +206,7 @@ LM_EXPORT_C LMApiResult LMFrameSetPresentTime(uint64_t h, uint64_t t) {
     LM_END;
 }
 
-LM_EXPORT_C LMApiResult LMFrameSetFlag(uint64_t h, LMFrameFlags flags) {
+LM_EXPORT_C LMApiResult LMFrameSetFlag(uint64_t h, LMApiFrameFlags flags) {
     LM_BODY(LMFrameSetFlag) {
         LM_REQUIRE(flags == LM_FRAME_CHANGED_NONE || flags == LM_FRAME_CHANGED_FOCUS_PLANE);
         return WithFrame(s, h, [&](FrameObj& f) -> LMApiResult {

@@ -27,6 +27,14 @@ bool ReadPose(const LMApiVector3f& p, const LMApiVector4f& r, Pose& out) {
     return true;
 }
 
+// After the events already due at the same time. Needs s.mu.
+void AddToScript(Sim& s, const ControllerScriptEvent& e) {
+    auto& script = s.config.controller.script;
+    auto at = std::upper_bound(script.begin(), script.end(), e.at_ns,
+                               [](uint64_t t, const ControllerScriptEvent& x) { return t < x.at_ns; });
+    script.insert(at, e);
+}
+
 }  // namespace
 
 LM_EXPORT_C LMApiResult LMSimSetLiveHeadPose(int32_t enabled, const LMApiVector3f* position,
@@ -70,10 +78,44 @@ LM_EXPORT_C LMApiResult LMSimPushControllerInput(int32_t index, const LMSimContr
         // Just after now: a state update at this very time has already taken its edges.
         e.at_ns = s.clock.Now() + 1;
         std::lock_guard<std::mutex> lock(s.mu);
-        auto& script = s.config.controller.script;
-        auto at = std::upper_bound(script.begin(), script.end(), e.at_ns,
-                                   [](uint64_t t, const ControllerScriptEvent& x) { return t < x.at_ns; });
-        script.insert(at, e);
+        AddToScript(s, e);
+        return LM_SUCCESS;
+    });
+}
+
+LM_EXPORT_C LMApiResult LMSimClickControllerButton(int32_t index, LMControllerButton button, uint64_t at_nanos,
+                                                   uint64_t step_nanos) {
+    return Live([&](Sim& s) -> LMApiResult {
+        // Where the finger clicks the touchpad for each logical button (the parser's areas).
+        float y = 0;
+        switch (button) {
+            case LM_CONTROLLER_BUTTON_TRIGGER:
+                y = 0.1f;
+                break;
+            case LM_CONTROLLER_BUTTON_APP:
+                y = 0.7f;
+                break;
+            case LM_CONTROLLER_BUTTON_HOME:
+                y = -0.8f;
+                break;
+            default:
+                return LM_INVALID_ARGUMENT;
+        }
+        if (index < 0 || index > 2 || step_nanos == 0) return LM_INVALID_ARGUMENT;
+        const uint64_t start = std::max(at_nanos, s.clock.Now() + 1);
+        ControllerScriptEvent step[4];
+        for (int i = 0; i < 4; ++i) {
+            step[i].index = index;
+            step[i].at_ns = start + uint64_t(i) * step_nanos;
+        }
+        step[0].has_touch = step[0].touching = true;
+        step[0].touch_y = y;
+        step[1].has_buttons = true;
+        step[1].buttons = LM_CONTROLLER_BUTTON_TRIGGER;  // the touchpad's click
+        step[2].has_buttons = true;
+        step[3].has_touch = true;
+        std::lock_guard<std::mutex> lock(s.mu);
+        for (const ControllerScriptEvent& e : step) AddToScript(s, e);
         return LM_SUCCESS;
     });
 }

@@ -121,7 +121,7 @@ struct FaultConfig {
 
 struct SimConfig {
     // device
-    LMDeviceType device_type = LM_DEVICE_TYPE_KELVRA_ONE;
+    LMApiDeviceType device_type = LM_DEVICE_TYPE_KELVRA_ONE;
     uint32_t features = 0;  // bit (1 << LMFeature)
     double refresh_hz = 60;
     int32_t eye_width = 1920, eye_height = 1080;

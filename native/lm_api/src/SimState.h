@@ -73,12 +73,12 @@ struct FrameObj {
     uint64_t rendering = 0;
     uint64_t textures[2] = {0, 0};
     int32_t texture_count = 0;
-    LMTextureType texture_type = LM_TEXTURE_2D;
+    LMApiTextureType texture_type = LM_TEXTURE_2D;
     LMApiMat4f pose{};
     LMApiVector3f focus_point{0, 0, 0};
     LMApiVector3f focus_normal{0, 0, 1};
     uint64_t present_ns = 0;
-    LMFrameFlags flags = LM_FRAME_CHANGED_NONE;
+    LMApiFrameFlags flags = LM_FRAME_CHANGED_NONE;
 };
 
 struct ControllerObj {

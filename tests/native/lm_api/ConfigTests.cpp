@@ -180,7 +180,7 @@ TEST_F(LmApiConfig, StartupConfigurationComesFromTheEnvironment) {
     unsetenv("LM_SIM_CONFIG");
     EXPECT_EQ(LMSimGetClockMode(), LM_SIM_CLOCK_MANUAL);
     uint64_t glasses = 0;
-    LMDeviceType type = 0;
+    LMApiDeviceType type = 0;
     ASSERT_EQ(LMGlassesControlCreate(&glasses), LM_SUCCESS);
     ASSERT_EQ(LMGlassesControlGetDeviceType(glasses, &type), LM_SUCCESS);
     EXPECT_EQ(type, LM_DEVICE_TYPE_KELVRA_TWO);

@@ -96,6 +96,43 @@ TEST_F(LmApiLiveInput, PushedInputIsSeenByTheNextUpdateWithItsEdges) {
     ExpectPosition(pose, 0.1, -0.2, -0.3);
 }
 
+TEST_F(LmApiLiveInput, AClickTouchesTheButtonsAreaPressesReleasesAndLiftsOneStepApart) {
+    Configure(R"({"clock": "manual", "controller": {"count": 1}})");
+    StartController();
+    const struct {
+        LMControllerButton button;
+        float y;
+    } cases[] = {
+        {LM_CONTROLLER_BUTTON_TRIGGER, 0.1f}, {LM_CONTROLLER_BUTTON_APP, 0.7f}, {LM_CONTROLLER_BUTTON_HOME, -0.8f}};
+    double at = 1.0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        ASSERT_EQ(LMSimClickControllerButton(0, c.button, Ms(at * 1000), Ms(50)), LM_SUCCESS);
+        // Mid-step updates: finger only, pressed (the touchpad's click), released, lifted.
+        const struct {
+            double t;
+            int32_t touching;
+            uint32_t held, down;
+        } steps[] = {{at - 0.01, 0, 0, 0},
+                     {at + 0.025, 1, 0, 0},
+                     {at + 0.075, 1, LM_CONTROLLER_BUTTON_TRIGGER, LM_CONTROLLER_BUTTON_TRIGGER},
+                     {at + 0.125, 1, 0, 0},
+                     {at + 0.175, 0, 0, 0}};
+        for (const auto& step : steps) {
+            uint32_t down = 0;
+            EXPECT_EQ(HeldAfterUpdateAt(step.t, &down), step.held) << step.t;
+            EXPECT_EQ(down, step.down) << step.t;
+            int32_t touching = -1;
+            LMApiVector2f touch{};
+            ASSERT_EQ(LMControllerStateTouchState(state, &touching), LM_SUCCESS);
+            ASSERT_EQ(LMControllerStateGetTouchPose(state, &touch), LM_SUCCESS);
+            EXPECT_EQ(touching, step.touching) << step.t;
+            EXPECT_FLOAT_EQ(touch.Y, step.touching ? c.y : 0.f) << step.t;
+        }
+        at += 1.0;
+    }
+}
+
 TEST_F(LmApiLiveInput, BadInputIsRefused) {
     LMSimControllerInput in{};
     EXPECT_EQ(LMSimPushControllerInput(0, nullptr), LM_INVALID_ARGUMENT);
@@ -111,6 +148,9 @@ TEST_F(LmApiLiveInput, BadInputIsRefused) {
     EXPECT_EQ(LMSimPushControllerInput(-1, &in), LM_INVALID_ARGUMENT);
     in.fields = LM_SIM_INPUT_POSE;
     EXPECT_EQ(LMSimPushControllerInput(0, &in), LM_INVALID_ARGUMENT);  // zero rotation
+    EXPECT_EQ(LMSimClickControllerButton(0, LM_CONTROLLER_BUTTON_GRIP, 0, Ms(50)), LM_INVALID_ARGUMENT);
+    EXPECT_EQ(LMSimClickControllerButton(3, LM_CONTROLLER_BUTTON_APP, 0, Ms(50)), LM_INVALID_ARGUMENT);
+    EXPECT_EQ(LMSimClickControllerButton(0, LM_CONTROLLER_BUTTON_APP, 0, 0), LM_INVALID_ARGUMENT);
 }
 
 }  // namespace

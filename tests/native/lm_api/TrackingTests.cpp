@@ -198,7 +198,7 @@ TEST_F(LmApiTracking, ThreeDofModelRefusesSixDof) {
     ASSERT_EQ(LMGlassesControlIsFeatureSupported(glasses, LM_FEATURE_TRACKING_3DOF, &three), LM_SUCCESS);
     EXPECT_EQ(six, 0);
     EXPECT_EQ(three, 1);
-    LMDeviceType type = 0;
+    LMApiDeviceType type = 0;
     ASSERT_EQ(LMGlassesControlGetDeviceType(glasses, &type), LM_SUCCESS);
     EXPECT_EQ(type, LM_DEVICE_TYPE_KELVRA_TWO);
     LMGlassesControlDestroy(glasses);

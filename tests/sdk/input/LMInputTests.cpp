@@ -2,6 +2,7 @@
 // recentre and connection events, input source choice, haptics and a failing provider.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -66,8 +67,7 @@ class InputFacade : public testing::Test {
     return input;
   }
   void TearDown() override {
-    for (auto& r : listeners)
-      LMInput::States()[static_cast<size_t>(r.slot)].RemoveButtonListener(r.event, r.button, r.action);
+    Unlisten();
     Vexo::Player::Reset();
     LMSimClearFaults();
   }
@@ -81,6 +81,12 @@ class InputFacade : public testing::Test {
         listeners.push_back({slot, e, b, a});
       }
     }
+  }
+
+  void Unlisten() {
+    for (auto& r : listeners)
+      LMInput::States()[static_cast<size_t>(r.slot)].RemoveButtonListener(r.event, r.button, r.action);
+    listeners.clear();
   }
 
   struct Registration {
@@ -156,6 +162,24 @@ TEST_F(InputFacade, ScriptedClickGivesDownUpClickInOrderInTheLog) {
   EXPECT_EQ(lines, (std::vector<std::string>{"[Info][ControllerButtonEventLogger] Down TRIGGER Right",
                                              "[Info][ControllerButtonEventLogger] Up TRIGGER Right",
                                              "[Info][ControllerButtonEventLogger] Click TRIGGER Right"}));
+}
+
+TEST_F(InputFacade, TheSimulatorsClickOfAButtonIsThatButtonsDownUpAndClick) {
+  for (B button : {B::TRIGGER, B::APP, B::HOME}) {
+    SCOPED_TRACE(ToString(button));
+    Start(R"({"controller": {"count": 1, "type": "KELVRAONE", "handedness": "RIGHT"}})");
+    std::vector<std::string> events;
+    Frames(2);
+    Listen(H::Right, events);
+    const auto step = uint64_t(std::llround(kFrameSeconds * 1e9));
+    ASSERT_EQ(LMSimClickControllerButton(0, static_cast<LMControllerButton>(button), LMSimGetTimeNanos(), step),
+              LM_SUCCESS);
+    Frames(6);
+    const std::string name = ToString(button);
+    EXPECT_EQ(events, (std::vector<std::string>{"Down:" + name, "Up:" + name, "Click:" + name}));
+    Unlisten();
+    Vexo::Player::Reset();
+  }
 }
 
 TEST_F(InputFacade, SecondFacadeInTheSceneIsDroppedAndEventsStaySingle) {
