@@ -30,14 +30,6 @@ void OriginAtHeadNow(Sim& s, TrackingObj& t) {
     t.origin.q = YawQuat(YawOf(head.q));
 }
 
-template <typename F>
-LMApiResult WithTracking(Sim& s, uint64_t h, F&& f) {
-    std::lock_guard<std::mutex> lock(s.mu);
-    TrackingObj* t = s.tracking.Get(h);
-    if (!t) return LM_INVALID_ARGUMENT;
-    return f(*t);
-}
-
 }  // namespace
 
 LM_EXPORT_C LMApiResult LMTrackingCreate(uint64_t* out) {
@@ -58,7 +50,7 @@ LM_EXPORT_C LMApiResult LMTrackingCreate(uint64_t* out) {
 
 LM_EXPORT_C LMApiResult LMTrackingInitSetTrackingMode(uint64_t h, LMTrackingMode mode) {
     LM_BODY(LMTrackingInitSetTrackingMode) {
-        return WithTracking(s, h, [&](TrackingObj& t) -> LMApiResult {
+        return WithHandle(s, s.tracking, h, [&](TrackingObj& t) -> LMApiResult {
             if (LMApiResult r = CheckMode(s, mode)) return r;
             if (t.state != TrackingObj::State::Created) return LM_FAILURE;  // only before the first start
             t.mode = mode;
@@ -70,7 +62,7 @@ LM_EXPORT_C LMApiResult LMTrackingInitSetTrackingMode(uint64_t h, LMTrackingMode
 
 LM_EXPORT_C LMApiResult LMTrackingSetTrackingMode(uint64_t h, LMTrackingMode mode) {
     LM_BODY(LMTrackingSetTrackingMode) {
-        return WithTracking(s, h, [&](TrackingObj& t) -> LMApiResult {
+        return WithHandle(s, s.tracking, h, [&](TrackingObj& t) -> LMApiResult {
             if (LMApiResult r = CheckMode(s, mode)) return r;
             if (mode == t.mode) return LM_SUCCESS;
             t.mode = mode;
@@ -85,7 +77,7 @@ LM_EXPORT_C LMApiResult LMTrackingSetTrackingMode(uint64_t h, LMTrackingMode mod
 
 LM_EXPORT_C LMApiResult LMTrackingStart(uint64_t h) {
     LM_BODY(LMTrackingStart) {
-        return WithTracking(s, h, [&](TrackingObj& t) -> LMApiResult {
+        return WithHandle(s, s.tracking, h, [&](TrackingObj& t) -> LMApiResult {
             if (!s.connected.load()) return LM_GLASSES_DISCONNECT;
             if (t.state == TrackingObj::State::Running || t.state == TrackingObj::State::Paused) return LM_SUCCESS;
             t.state = TrackingObj::State::Running;
@@ -98,7 +90,7 @@ LM_EXPORT_C LMApiResult LMTrackingStart(uint64_t h) {
 
 LM_EXPORT_C LMApiResult LMTrackingPause(uint64_t h) {
     LM_BODY(LMTrackingPause) {
-        return WithTracking(s, h, [&](TrackingObj& t) -> LMApiResult {
+        return WithHandle(s, s.tracking, h, [&](TrackingObj& t) -> LMApiResult {
             if (t.state == TrackingObj::State::Created) return LM_TRACKING_NOT_RUNNING;
             if (t.state == TrackingObj::State::Running) t.state = TrackingObj::State::Paused;
             return LM_SUCCESS;
@@ -109,7 +101,7 @@ LM_EXPORT_C LMApiResult LMTrackingPause(uint64_t h) {
 
 LM_EXPORT_C LMApiResult LMTrackingResume(uint64_t h) {
     LM_BODY(LMTrackingResume) {
-        return WithTracking(s, h, [&](TrackingObj& t) -> LMApiResult {
+        return WithHandle(s, s.tracking, h, [&](TrackingObj& t) -> LMApiResult {
             if (t.state == TrackingObj::State::Created) return LM_TRACKING_NOT_RUNNING;
             if (!s.connected.load()) return LM_GLASSES_DISCONNECT;
             if (t.state == TrackingObj::State::Paused) {
@@ -124,7 +116,7 @@ LM_EXPORT_C LMApiResult LMTrackingResume(uint64_t h) {
 
 LM_EXPORT_C LMApiResult LMTrackingRecenter(uint64_t h) {
     LM_BODY(LMTrackingRecenter) {
-        return WithTracking(s, h, [&](TrackingObj& t) -> LMApiResult {
+        return WithHandle(s, s.tracking, h, [&](TrackingObj& t) -> LMApiResult {
             if (t.state != TrackingObj::State::Running) return LM_TRACKING_NOT_RUNNING;
             OriginAtHeadNow(s, t);
             ++s.recenter_count;
@@ -147,7 +139,7 @@ LM_EXPORT_C LMApiResult LMTrackingDestroy(uint64_t h) {
 LM_EXPORT_C LMApiResult LMTrackingGetHMDTimeNanos(uint64_t h, uint64_t* out) {
     LM_BODY(LMTrackingGetHMDTimeNanos) {
         LM_REQUIRE(out);
-        return WithTracking(s, h, [&](TrackingObj&) -> LMApiResult {
+        return WithHandle(s, s.tracking, h, [&](TrackingObj&) -> LMApiResult {
             *out = s.clock.Now();
             return LM_SUCCESS;
         });
@@ -158,7 +150,7 @@ LM_EXPORT_C LMApiResult LMTrackingGetHMDTimeNanos(uint64_t h, uint64_t* out) {
 LM_EXPORT_C LMApiResult LMHeadTrackingCreate(uint64_t tracking, uint64_t* out) {
     LM_BODY(LMHeadTrackingCreate) {
         LM_REQUIRE(out);
-        return WithTracking(s, tracking, [&](TrackingObj&) -> LMApiResult {
+        return WithHandle(s, s.tracking, tracking, [&](TrackingObj&) -> LMApiResult {
             *out = s.head_tracking.Add(HeadTrackingObj{tracking});
             return LM_SUCCESS;
         });
@@ -167,6 +159,11 @@ LM_EXPORT_C LMApiResult LMHeadTrackingCreate(uint64_t tracking, uint64_t* out) {
 }
 
 namespace {
+// Poses are reached through the tracking that made them, while it lives.
+OwnedBy<TrackingPoseObj, TrackingObj> OfTracking(Sim& s, uint64_t tracking) {
+    return Owner(&TrackingPoseObj::tracking, s.tracking, tracking);
+}
+
 // Both handles live and belonging together.
 bool HeadTrackingOf(Sim& s, uint64_t tracking, uint64_t head) {
     HeadTrackingObj* h = s.head_tracking.Get(head);
@@ -177,7 +174,7 @@ bool HeadTrackingOf(Sim& s, uint64_t tracking, uint64_t head) {
 LM_EXPORT_C LMApiResult LMHeadTrackingGetRecommendPredictTime(uint64_t tracking, uint64_t head, uint64_t* out) {
     LM_BODY(LMHeadTrackingGetRecommendPredictTime) {
         LM_REQUIRE(out);
-        return WithTracking(s, tracking, [&](TrackingObj&) -> LMApiResult {
+        return WithHandle(s, s.tracking, tracking, [&](TrackingObj&) -> LMApiResult {
             if (!HeadTrackingOf(s, tracking, head)) return LM_INVALID_ARGUMENT;
             *out = uint64_t(s.config.prediction_ms * 1e6);
             return LM_SUCCESS;
@@ -190,7 +187,7 @@ LM_EXPORT_C LMApiResult LMHeadTrackingAcquireTrackingPose(uint64_t tracking, uin
                                                           uint64_t* out) {
     LM_BODY(LMHeadTrackingAcquireTrackingPose) {
         LM_REQUIRE(out);
-        return WithTracking(s, tracking, [&](TrackingObj& t) -> LMApiResult {
+        return WithHandle(s, s.tracking, tracking, [&](TrackingObj& t) -> LMApiResult {
             if (!HeadTrackingOf(s, tracking, head)) return LM_INVALID_ARGUMENT;
             if (t.state != TrackingObj::State::Running) return LM_TRACKING_NOT_RUNNING;
             if (!s.connected.load()) return LM_GLASSES_DISCONNECT;
@@ -217,20 +214,10 @@ LM_EXPORT_C LMApiResult LMHeadTrackingDestroy(uint64_t tracking, uint64_t head) 
     LM_END;
 }
 
-namespace {
-template <typename F>
-LMApiResult WithPose(Sim& s, uint64_t tracking, uint64_t pose, F&& f) {
-    std::lock_guard<std::mutex> lock(s.mu);
-    TrackingPoseObj* p = s.poses.Get(pose);
-    if (!p || p->tracking != tracking || !s.tracking.Get(tracking)) return LM_INVALID_ARGUMENT;
-    return f(*p);
-}
-}  // namespace
-
 LM_EXPORT_C LMApiResult LMTrackingPoseGetPose(uint64_t tracking, uint64_t pose, LMApiMat4f* inout) {
     LM_BODY(LMTrackingPoseGetPose) {
         LM_REQUIRE(inout);
-        return WithPose(s, tracking, pose, [&](TrackingPoseObj& p) -> LMApiResult {
+        return WithHandle(s, s.poses, pose, OfTracking(s, tracking), [&](TrackingPoseObj& p) -> LMApiResult {
             *inout = p.pose;
             return LM_SUCCESS;
         });
@@ -241,7 +228,7 @@ LM_EXPORT_C LMApiResult LMTrackingPoseGetPose(uint64_t tracking, uint64_t pose, 
 LM_EXPORT_C LMApiResult LMTrackingPoseGetTrackingReason(uint64_t tracking, uint64_t pose, LMLostTrackingReason* out) {
     LM_BODY(LMTrackingPoseGetTrackingReason) {
         LM_REQUIRE(out);
-        return WithPose(s, tracking, pose, [&](TrackingPoseObj& p) -> LMApiResult {
+        return WithHandle(s, s.poses, pose, OfTracking(s, tracking), [&](TrackingPoseObj& p) -> LMApiResult {
             *out = p.reason;
             return LM_SUCCESS;
         });
