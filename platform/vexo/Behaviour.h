@@ -80,5 +80,3 @@ class Behaviour : public Component {
 };
 
 }  // namespace Vexo
-
-#include "vexo/GameObject.h"
