@@ -19,11 +19,9 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include "android/Log.h"
 #include "android/MediaProjection.h"
 #include "android/PermissionManager.h"
-#include "vexo/Debug.h"
-#include "vexo/NativeInterfaces.h"
-#include "vexo/audio/AudioMixer.h"
 
 namespace Android {
 namespace {
@@ -33,6 +31,7 @@ using Clock = std::chrono::steady_clock;
 std::mutex g_PolicyMutex;
 MicrophoneSignal g_Policy;
 std::atomic<int> g_OpenCount{0};
+std::atomic<AppSoundSource*> g_AppSound{nullptr};
 
 // The whole file as mono 16-bit samples at `rate`, or empty (logged) when it cannot be decoded.
 std::vector<int16_t> DecodeWav(const std::string& path, int rate) {
@@ -42,7 +41,7 @@ std::vector<int16_t> DecodeWav(const std::string& path, int rate) {
   av_dict_set(&options, "protocol_whitelist", "file", 0);
   if (avformat_open_input(&format, ("file:" + path).c_str(), nullptr, &options) < 0) {
     av_dict_free(&options);
-    Vexo::Debug::LogError(fmt::format("[AudioRecord] cannot open the microphone's WAV file '{}'", path));
+    Log::Error(fmt::format("[AudioRecord] cannot open the microphone's WAV file '{}'", path));
     return out;
   }
   av_dict_free(&options);
@@ -90,7 +89,7 @@ std::vector<int16_t> DecodeWav(const std::string& path, int rate) {
   avcodec_free_context(&codec);
   avformat_close_input(&format);
   if (!ok || out.empty()) {
-    Vexo::Debug::LogError(fmt::format("[AudioRecord] the microphone's WAV file '{}' holds no sound", path));
+    Log::Error(fmt::format("[AudioRecord] the microphone's WAV file '{}' holds no sound", path));
     out.clear();
   }
   return out;
@@ -144,20 +143,21 @@ class MicrophoneRecord final : public AudioRecord {
   bool m_Stopped = false;
 };
 
-// The application's sound: the engine mixer's output, as the engine renders it.
+// The application's sound: the registered source's blocks, as it renders them.
 class PlaybackCaptureRecord final : public AudioRecord {
  public:
-  static constexpr size_t kCapacityFrames = size_t(Vexo::AudioMixer::kSampleRate) * 2;
-
-  explicit PlaybackCaptureRecord(std::shared_ptr<MediaProjection> projection)
-      : AudioRecord(Vexo::AudioMixer::kSampleRate, Vexo::AudioMixer::kChannels), m_Projection(std::move(projection)) {
-    m_Tap = Vexo::AudioMixer::AddTap([this](const float* s, int frames) { OnMix(s, frames); });
+  PlaybackCaptureRecord(std::shared_ptr<MediaProjection> projection, AppSoundSource& source)
+      : AudioRecord(source.SampleRate(), source.Channels()),
+        m_Projection(std::move(projection)),
+        m_Source(source),
+        m_Capacity(size_t(source.SampleRate()) * 2 * size_t(source.Channels())) {
+    m_Tap = m_Source.AddTap([this](const float* s, int frames) { OnMix(s, frames); });
   }
   ~PlaybackCaptureRecord() override { RemoveTap(); }
 
   int32_t Read(int16_t* samples, int32_t frames) override {
     if (!samples || frames <= 0) return ANDROID_AUDIO_ERROR_ARGUMENT;
-    const size_t want = size_t(frames) * Vexo::AudioMixer::kChannels;
+    const size_t want = size_t(frames) * size_t(channelCount());
     std::unique_lock lock(m_Mutex);
     for (;;) {
       // The grant ending ends the capture, as it does on the phone.
@@ -181,20 +181,21 @@ class PlaybackCaptureRecord final : public AudioRecord {
  private:
   void RemoveTap() {
     int tap = m_Tap.exchange(0);
-    if (tap) Vexo::AudioMixer::RemoveTap(tap);
+    if (tap) m_Source.RemoveTap(tap);
   }
-  // Main thread.
+  // The source's thread.
   void OnMix(const float* s, int frames) {
     std::lock_guard lock(m_Mutex);
-    size_t n = size_t(frames) * Vexo::AudioMixer::kChannels;
+    size_t n = size_t(frames) * size_t(channelCount());
     for (size_t i = 0; i < n; ++i) m_Ring.push_back(int16_t(std::lrint(std::clamp(s[i], -1.0f, 1.0f) * 32767.0f)));
-    // A reader that falls behind loses the oldest sound, never the newest.
-    size_t limit = kCapacityFrames * Vexo::AudioMixer::kChannels;
-    if (m_Ring.size() > limit) m_Ring.erase(m_Ring.begin(), m_Ring.begin() + long(m_Ring.size() - limit));
+    // A reader that falls behind loses the oldest sound (beyond two seconds), never the newest.
+    if (m_Ring.size() > m_Capacity) m_Ring.erase(m_Ring.begin(), m_Ring.begin() + long(m_Ring.size() - m_Capacity));
     m_Cv.notify_all();
   }
 
   std::shared_ptr<MediaProjection> m_Projection;
+  AppSoundSource& m_Source;
+  const size_t m_Capacity;  // samples
   std::atomic<int> m_Tap{0};
   std::mutex m_Mutex;
   std::condition_variable m_Cv;
@@ -260,7 +261,7 @@ MicrophoneSignal AudioRecord::MicrophoneSignalPolicy() {
 
 int32_t AudioRecord::OpenMicrophone(std::unique_ptr<AudioRecord>& out) {
   if (!PermissionManager::CheckSelfPermission(PermissionManager::RECORD_AUDIO)) {
-    Vexo::Debug::LogError("[AudioRecord] the microphone needs the permission 'android.permission.RECORD_AUDIO'");
+    Log::Error("[AudioRecord] the microphone needs the permission 'android.permission.RECORD_AUDIO'");
     return ANDROID_AUDIO_ERROR_PERMISSION;
   }
   MicrophoneSignal signal = MicrophoneSignalPolicy();
@@ -275,20 +276,27 @@ int32_t AudioRecord::OpenMicrophone(std::unique_ptr<AudioRecord>& out) {
 
 int32_t AudioRecord::OpenPlaybackCapture(void* projectionRawObject, std::unique_ptr<AudioRecord>& out) {
   if (!PermissionManager::CheckSelfPermission(PermissionManager::RECORD_AUDIO)) {
-    Vexo::Debug::LogError("[AudioRecord] capturing the application's sound needs 'android.permission.RECORD_AUDIO'");
+    Log::Error("[AudioRecord] capturing the application's sound needs 'android.permission.RECORD_AUDIO'");
     return ANDROID_AUDIO_ERROR_PERMISSION;
   }
   std::shared_ptr<MediaProjection> projection = MediaProjection::FromRawObject(projectionRawObject);
   if (!projection || projection->IsStopped()) {
-    Vexo::Debug::LogError("[AudioRecord] capturing the application's sound needs a granted MediaProjection");
+    Log::Error("[AudioRecord] capturing the application's sound needs a granted MediaProjection");
     return ANDROID_AUDIO_ERROR_PROJECTION;
   }
-  out = std::make_unique<PlaybackCaptureRecord>(std::move(projection));
+  AppSoundSource* source = g_AppSound.load();
+  if (!source) {
+    Log::Error("[AudioRecord] capturing the application's sound needs a source of it, and none is registered");
+    return ANDROID_AUDIO_ERROR_DEVICE;
+  }
+  out = std::make_unique<PlaybackCaptureRecord>(std::move(projection), *source);
   return ANDROID_AUDIO_OK;
 }
 
 int AudioRecord::OpenCount() { return g_OpenCount.load(); }
 
 const AndroidAudioInterface* AudioRecord::Interface() { return &kInterface; }
+
+AppSoundSource* AudioRecord::SetAppSoundSource(AppSoundSource* source) { return g_AppSound.exchange(source); }
 
 }  // namespace Android

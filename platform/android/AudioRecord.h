@@ -1,19 +1,20 @@
 #pragma once
 // The phone's audio recorder ("android.media.AudioRecord"): the microphone, or the application's
 // own sound captured through a granted MediaProjection. Native code reaches it through the C
-// table of android/android_audio.h, registered with the engine as "android.audio".
+// table of android/android_audio.h, which the host offers as ANDROID_AUDIO_INTERFACE_NAME.
 //
 // The microphone opens only when "android.permission.RECORD_AUDIO" was granted and delivers the
 // signal its policy sets (SetMicrophoneSignal), mono at kMicrophoneRate, paced by the real
-// clock. The application-sound capture needs the permission and a projection that is not
-// stopped; it delivers the engine mixer's output tap (stereo at the mixer's rate) as the engine
-// renders it, and ends when the projection is stopped.
+// clock. The application-sound capture needs the permission, a projection that is not stopped
+// and a registered AppSoundSource; it delivers the source's blocks in the source's format as
+// they are rendered, and ends when the projection is stopped.
 //
 // Threads: open from any thread; one thread reads a record, any thread may Stop it.
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "android/AppSoundSource.h"
 #include "android/android_audio.h"
 
 namespace Android {
@@ -44,8 +45,11 @@ class AudioRecord {
   static int32_t OpenPlaybackCapture(void* projectionRawObject, std::unique_ptr<AudioRecord>& out);
   // Number of records open now (for tests that check nothing is left running).
   static int OpenCount();
-  // The C table (also registered with the engine under ANDROID_AUDIO_INTERFACE_NAME).
+  // The C table native code uses.
   static const AndroidAudioInterface* Interface();
+  // The application's sound for captures opened from now on (not owned; it must outlive them).
+  // Returns the source it replaces; null leaves none, and a capture is then refused.
+  static AppSoundSource* SetAppSoundSource(AppSoundSource* source);
 
   virtual ~AudioRecord();
   int sampleRate() const { return m_SampleRate; }

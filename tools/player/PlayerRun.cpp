@@ -31,6 +31,7 @@
 #include "vexo/PlayerLoop.h"
 #include "vexo/SceneManager.h"
 #include "vexo/Time.h"
+#include "vexo/android/AndroidPort.h"
 #include "vexo/graphics/GL.h"
 #include "vexo/graphics/GraphicsDevice.h"
 
@@ -170,8 +171,9 @@ bool PlayerRun::SetUp(std::string& error) {
     m_SetUpStatus = kExitOutputs;
     return false;
   }
-  // The log goes to the file; the terminal shows progress and the outcome.
+  // The log goes to the file; the terminal shows progress and the outcome. The phone's lines join it.
   Vexo::Debug::SetStderrEnabled(false);
+  Vexo::AndroidPort::RouteLog();
   Vexo::Application::SetPlatform(Vexo::RuntimePlatform::Android);
   // The phone's policy: the microphone hears a 1 kHz tone; --param deny=PERMISSION refuses one.
   Android::AudioRecord::SetMicrophoneSignal(Android::MicrophoneSignal::Tone(1000.0f, 0.25f));
