@@ -103,7 +103,7 @@ class MicrophoneRecord final : public AudioRecord {
 
   int32_t Read(int16_t* samples, int32_t frames) override {
     if (!samples || frames <= 0) return ANDROID_AUDIO_ERROR_ARGUMENT;
-    auto ready = m_Start + std::chrono::nanoseconds(int64_t((m_Position + frames) * 1e9 / kMicrophoneRate));
+    auto ready = m_Start + std::chrono::nanoseconds(int64_t(double(m_Position + frames) * 1e9 / kMicrophoneRate));
     {
       std::unique_lock lock(m_Mutex);
       m_Cv.wait_until(lock, ready, [this] { return m_Stopped; });

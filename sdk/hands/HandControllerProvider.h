@@ -8,7 +8,7 @@ namespace LMKernal {
 
 class HandControllerProvider : public ControllerProviderBase {
  public:
-  explicit HandControllerProvider(ControllerStates& states);
+  explicit HandControllerProvider(ControllerStates& facadeStates);
 
   // The number of tracked hands.
   int ControllerCount() override;

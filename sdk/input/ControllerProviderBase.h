@@ -8,7 +8,7 @@ namespace LMKernal {
 
 class ControllerProviderBase {
  public:
-  explicit ControllerProviderBase(ControllerStates& states) : states(states) {}
+  explicit ControllerProviderBase(ControllerStates& facadeStates) : states(facadeStates) {}
   virtual ~ControllerProviderBase() = default;
   ControllerProviderBase(const ControllerProviderBase&) = delete;
   ControllerProviderBase& operator=(const ControllerProviderBase&) = delete;

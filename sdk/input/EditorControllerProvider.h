@@ -15,7 +15,7 @@ class EditorControllerProvider : public ControllerProviderBase {
   // Seconds of HOME hold that recentre the emulated controller.
   static constexpr float HOME_LONG_PRESS_TIME = 2.0f;
 
-  explicit EditorControllerProvider(ControllerStates& states);
+  explicit EditorControllerProvider(ControllerStates& facadeStates);
 
   int ControllerCount() override { return 1; }
   void OnPause() override {}

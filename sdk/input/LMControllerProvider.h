@@ -16,7 +16,7 @@ class LMControllerProvider : public ControllerProviderBase {
  public:
   static constexpr float HOME_LONG_PRESS_TIME = 1.1f;
 
-  explicit LMControllerProvider(ControllerStates& states);
+  explicit LMControllerProvider(ControllerStates& facadeStates);
   ~LMControllerProvider() override;
 
   // Asks the library on every call; 0 until initialised.
