@@ -263,6 +263,8 @@ LM_EXPORT_C LMApiResult LMControllerStateDestroy(uint64_t h) {
     LM_END;
 }
 
+// Type names a type, which parentheses would break.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define LM_STATE_GETTER(Name, Type, expr)                                                             \
     LM_EXPORT_C LMApiResult Name(uint64_t h, Type* out) {                                             \
         LM_BODY(Name) {                                                                               \
@@ -274,6 +276,7 @@ LM_EXPORT_C LMApiResult LMControllerStateDestroy(uint64_t h) {
         }                                                                                             \
         LM_END;                                                                                       \
     }
+// NOLINTEND(bugprone-macro-parentheses)
 
 namespace {
 LMApiVector3f V3(const Vec3& v) { return {float(v.x), float(v.y), float(v.z)}; }
