@@ -7,7 +7,6 @@
 #include <sstream>
 #include <string>
 
-#include "android/AndroidJavaClass.h"
 #include "android/AudioRecord.h"
 #include "android/Log.h"
 #include "android/Process.h"
@@ -59,7 +58,7 @@ TEST(AndroidPortDeathTest, AKilledProcessLeavesThePhonesLastLineInTheEngineLogFi
         Vexo::AndroidPort::RouteLog();
         Vexo::Debug::SetLogFile(path);
         Vexo::Debug::Log("last words before the kill");
-        Android::AndroidJavaClass("android.os.Process").CallStatic("killProcess", Android::Process::MyPid());
+        Android::Process::KillProcess(Android::Process::MyPid());
         std::fprintf(stderr, "still alive\n");
         std::exit(0);
       },
