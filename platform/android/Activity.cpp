@@ -1,7 +1,7 @@
 #include "android/Activity.h"
 
 #include "android/JavaRuntime.h"
-#include "vexo/Debug.h"
+#include "android/Log.h"
 
 namespace Android {
 namespace {
@@ -36,7 +36,7 @@ void Activity::Finish() {
     std::lock_guard lock(m_Mutex);
     ++m_FinishCount;
   }
-  Vexo::Debug::Log("[Activity] finish");
+  Log::Info("[Activity] finish");
 }
 
 bool Activity::IsFinishing() const {
@@ -53,13 +53,13 @@ void Activity::StartActivity(const Intent& intent) {
   {
     std::lock_guard lock(m_Mutex);
     if (m_Unavailable.count(intent.ClassName())) {
-      Vexo::Debug::LogWarning("[Activity] startActivity: no activity found for " + intent.ToString());
+      Log::Warning("[Activity] startActivity: no activity found for " + intent.ToString());
       throw AndroidJavaException("android.content.ActivityNotFoundException",
                                  "Unable to find explicit activity class " + intent.ClassName());
     }
     m_Started.push_back(intent);
   }
-  Vexo::Debug::Log("[Activity] startActivity: " + intent.ToString());
+  Log::Info("[Activity] startActivity: " + intent.ToString());
 }
 
 std::vector<Intent> Activity::StartedActivities() const {

@@ -86,6 +86,7 @@ class JavaValue {
 
   JavaValue() = default;
   template <class T>
+  // NOLINTNEXTLINE(bugprone-forwarding-reference-overload): the constraint leaves copies and moves alone
   requires(!std::is_same_v<std::remove_cvref_t<T>, JavaValue>) JavaValue(T&& value)
       : m_Value(Make(std::forward<T>(value))) {}  // NOLINT: implicit by design
 
@@ -102,14 +103,12 @@ class JavaValue {
   template <class T>
   static Storage Make(T&& value) {
     using D = std::remove_cvref_t<T>;
-    if constexpr (std::is_same_v<D, bool>) {
+    if constexpr (std::is_same_v<D, bool> || std::is_same_v<D, float> || std::is_same_v<D, double>) {
       return value;
     } else if constexpr (std::is_integral_v<D> && sizeof(D) <= 4) {
       return static_cast<int32_t>(value);
     } else if constexpr (std::is_integral_v<D>) {
       return static_cast<int64_t>(value);
-    } else if constexpr (std::is_same_v<D, float> || std::is_same_v<D, double>) {
-      return value;
     } else if constexpr (std::is_convertible_v<T, std::string_view>) {
       return std::string(std::string_view(value));
     } else if constexpr (std::is_base_of_v<AndroidJavaObject, D>) {

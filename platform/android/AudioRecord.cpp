@@ -19,12 +19,9 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include "android/Log.h"
 #include "android/MediaProjection.h"
 #include "android/PermissionManager.h"
-#include "vexo/Debug.h"
-#include "vexo/NativeInterfaces.h"
-#include "vexo/Time.h"
-#include "vexo/audio/AudioMixer.h"
 
 namespace Android {
 namespace {
@@ -34,6 +31,7 @@ using Clock = std::chrono::steady_clock;
 std::mutex g_PolicyMutex;
 MicrophoneSignal g_Policy;
 std::atomic<int> g_OpenCount{0};
+std::atomic<AppSoundSource*> g_AppSound{nullptr};
 
 // The whole file as mono 16-bit samples at `rate`, or empty (logged) when it cannot be decoded.
 std::vector<int16_t> DecodeWav(const std::string& path, int rate) {
@@ -43,7 +41,7 @@ std::vector<int16_t> DecodeWav(const std::string& path, int rate) {
   av_dict_set(&options, "protocol_whitelist", "file", 0);
   if (avformat_open_input(&format, ("file:" + path).c_str(), nullptr, &options) < 0) {
     av_dict_free(&options);
-    Vexo::Debug::LogError(fmt::format("[AudioRecord] cannot open the microphone's WAV file '{}'", path));
+    Log::Error(fmt::format("[AudioRecord] cannot open the microphone's WAV file '{}'", path));
     return out;
   }
   av_dict_free(&options);
@@ -91,24 +89,26 @@ std::vector<int16_t> DecodeWav(const std::string& path, int rate) {
   avcodec_free_context(&codec);
   avformat_close_input(&format);
   if (!ok || out.empty()) {
-    Vexo::Debug::LogError(fmt::format("[AudioRecord] the microphone's WAV file '{}' holds no sound", path));
+    Log::Error(fmt::format("[AudioRecord] the microphone's WAV file '{}' holds no sound", path));
     out.clear();
   }
   return out;
 }
 
 // The simulated microphone: the policy's signal, mono, from its start on, paced by the real
-// clock or (engine clock) by the frames the engine's mixer renders, at the same rate.
+// clock or (the host's clock) by the blocks the application's sound source renders.
 class MicrophoneRecord final : public AudioRecord {
  public:
-  MicrophoneRecord(MicrophoneSignal signal, std::vector<int16_t> wav, bool engineClock)
+  MicrophoneRecord(MicrophoneSignal signal, std::vector<int16_t> wav, AppSoundSource* hostClock)
       : AudioRecord(kMicrophoneRate, 1),
         m_Signal(std::move(signal)),
         m_Wav(std::move(wav)),
-        m_EngineClock(engineClock),
+        m_HostClock(hostClock),
         m_Start(Clock::now()) {
-    static_assert(Vexo::AudioMixer::kSampleRate == kMicrophoneRate, "one engine frame of sound, one of the microphone");
-    if (m_EngineClock) m_Tap = Vexo::AudioMixer::AddTap([this](const float*, int frames) { OnMix(frames); });
+    if (m_HostClock) {
+      const int rate = m_HostClock->SampleRate();
+      m_Tap = m_HostClock->AddTap([this, rate](const float*, int frames) { OnBlock(frames, rate); });
+    }
   }
   ~MicrophoneRecord() override { RemoveTap(); }
 
@@ -117,14 +117,14 @@ class MicrophoneRecord final : public AudioRecord {
     int64_t ready = 0;
     {
       std::unique_lock lock(m_Mutex);
-      if (m_EngineClock) {
+      if (m_HostClock) {
         m_Cv.wait(lock, [&] { return m_Stopped || m_Made >= m_Position + frames; });
       } else {
         auto due = m_Start + std::chrono::nanoseconds(int64_t(double(m_Position + frames) * 1e9 / kMicrophoneRate));
         m_Cv.wait_until(lock, due, [this] { return m_Stopped; });
       }
       if (m_Stopped) return 0;
-      ready = m_EngineClock ? std::clamp<int64_t>(m_Made - m_Position, 0, frames) : frames;
+      ready = m_HostClock ? std::clamp<int64_t>(m_Made - m_Position, 0, frames) : frames;
     }
     for (int64_t i = 0; i < ready; ++i) samples[i] = Next();
     return int32_t(ready);
@@ -142,7 +142,7 @@ class MicrophoneRecord final : public AudioRecord {
   void Stop() override {
     {
       std::lock_guard lock(m_Mutex);
-      if (!m_Stopped && !m_EngineClock) m_Made = ElapsedFrames();  // the real clock stops here
+      if (!m_Stopped && !m_HostClock) m_Made = ElapsedFrames();  // the real clock stops here
       m_Stopped = true;
       m_Cv.notify_all();
     }
@@ -155,17 +155,18 @@ class MicrophoneRecord final : public AudioRecord {
            1000000000;
   }
   // The frames that exist now (m_Mutex held).
-  int64_t ExistingLocked() const { return m_EngineClock || m_Stopped ? m_Made : ElapsedFrames(); }
-  // Main thread, as the engine mixes a frame: that frame's time of sound exists now.
-  void OnMix(int frames) {
+  int64_t ExistingLocked() const { return m_HostClock || m_Stopped ? m_Made : ElapsedFrames(); }
+  // The source's thread, as it renders a block: that block's time of sound exists now.
+  void OnBlock(int frames, int rate) {
     std::lock_guard lock(m_Mutex);
-    if (m_Stopped) return;
-    m_Made += frames;
+    if (m_Stopped || rate <= 0) return;
+    m_SourceFrames += frames;
+    m_Made = m_SourceFrames * kMicrophoneRate / rate;
     m_Cv.notify_all();
   }
   void RemoveTap() {
     int tap = m_Tap.exchange(0);
-    if (tap) Vexo::AudioMixer::RemoveTap(tap);
+    if (tap) m_HostClock->RemoveTap(tap);
   }
   int16_t Next() {
     int64_t n = m_Position++;
@@ -184,30 +185,32 @@ class MicrophoneRecord final : public AudioRecord {
 
   MicrophoneSignal m_Signal;
   std::vector<int16_t> m_Wav;
-  const bool m_EngineClock;
+  AppSoundSource* const m_HostClock;  // null: the real clock
   Clock::time_point m_Start;
   std::atomic<int> m_Tap{0};
   int64_t m_Position = 0;  // the reader's
   std::mutex m_Mutex;
   std::condition_variable m_Cv;
-  int64_t m_Made = 0;  // engine clock: frames the mixer has rendered since the open; real clock: at Stop
+  int64_t m_SourceFrames = 0;  // host clock: frames the source has rendered since the open
+  int64_t m_Made = 0;          // host clock: microphone frames that exist; real clock: at Stop
   bool m_Stopped = false;
 };
 
-// The application's sound: the engine mixer's output, as the engine renders it.
+// The application's sound: the registered source's blocks, as it renders them.
 class PlaybackCaptureRecord final : public AudioRecord {
  public:
-  static constexpr size_t kCapacityFrames = size_t(Vexo::AudioMixer::kSampleRate) * 2;
-
-  explicit PlaybackCaptureRecord(std::shared_ptr<MediaProjection> projection)
-      : AudioRecord(Vexo::AudioMixer::kSampleRate, Vexo::AudioMixer::kChannels), m_Projection(std::move(projection)) {
-    m_Tap = Vexo::AudioMixer::AddTap([this](const float* s, int frames) { OnMix(s, frames); });
+  PlaybackCaptureRecord(std::shared_ptr<MediaProjection> projection, AppSoundSource& source)
+      : AudioRecord(source.SampleRate(), source.Channels()),
+        m_Projection(std::move(projection)),
+        m_Source(source),
+        m_Capacity(size_t(source.SampleRate()) * 2 * size_t(source.Channels())) {
+    m_Tap = m_Source.AddTap([this](const float* s, int frames) { OnMix(s, frames); });
   }
   ~PlaybackCaptureRecord() override { RemoveTap(); }
 
   int32_t Read(int16_t* samples, int32_t frames) override {
     if (!samples || frames <= 0) return ANDROID_AUDIO_ERROR_ARGUMENT;
-    const size_t want = size_t(frames) * Vexo::AudioMixer::kChannels;
+    const size_t want = size_t(frames) * size_t(channelCount());
     std::unique_lock lock(m_Mutex);
     for (;;) {
       // The grant ending ends the capture, as it does on the phone.
@@ -223,8 +226,9 @@ class PlaybackCaptureRecord final : public AudioRecord {
     if (!samples || frames < 0) return ANDROID_AUDIO_ERROR_ARGUMENT;
     std::lock_guard lock(m_Mutex);
     if (m_Stopped || m_Projection->IsStopped()) return 0;
-    const size_t n = std::min(size_t(frames), m_Ring.size() / Vexo::AudioMixer::kChannels);
-    const size_t want = n * Vexo::AudioMixer::kChannels;
+    const size_t channels = size_t(channelCount());
+    const size_t n = std::min(size_t(frames), m_Ring.size() / channels);
+    const size_t want = n * channels;
     std::copy(m_Ring.begin(), m_Ring.begin() + long(want), samples);
     m_Ring.erase(m_Ring.begin(), m_Ring.begin() + long(want));
     return int32_t(n);
@@ -241,20 +245,21 @@ class PlaybackCaptureRecord final : public AudioRecord {
  private:
   void RemoveTap() {
     int tap = m_Tap.exchange(0);
-    if (tap) Vexo::AudioMixer::RemoveTap(tap);
+    if (tap) m_Source.RemoveTap(tap);
   }
-  // Main thread.
+  // The source's thread.
   void OnMix(const float* s, int frames) {
     std::lock_guard lock(m_Mutex);
-    size_t n = size_t(frames) * Vexo::AudioMixer::kChannels;
+    size_t n = size_t(frames) * size_t(channelCount());
     for (size_t i = 0; i < n; ++i) m_Ring.push_back(int16_t(std::lrint(std::clamp(s[i], -1.0f, 1.0f) * 32767.0f)));
-    // A reader that falls behind loses the oldest sound, never the newest.
-    size_t limit = kCapacityFrames * Vexo::AudioMixer::kChannels;
-    if (m_Ring.size() > limit) m_Ring.erase(m_Ring.begin(), m_Ring.begin() + long(m_Ring.size() - limit));
+    // A reader that falls behind loses the oldest sound (beyond two seconds), never the newest.
+    if (m_Ring.size() > m_Capacity) m_Ring.erase(m_Ring.begin(), m_Ring.begin() + long(m_Ring.size() - m_Capacity));
     m_Cv.notify_all();
   }
 
   std::shared_ptr<MediaProjection> m_Projection;
+  AppSoundSource& m_Source;
+  const size_t m_Capacity;  // samples
   std::atomic<int> m_Tap{0};
   std::mutex m_Mutex;
   std::condition_variable m_Cv;
@@ -293,6 +298,10 @@ int32_t CRead(AndroidAudioRecord* record, int16_t* samples, int32_t frames) {
     return ANDROID_AUDIO_ERROR_DEVICE;
   }
 }
+void CStop(AndroidAudioRecord* record) {
+  if (record) Of(record)->Stop();
+}
+void CRelease(AndroidAudioRecord* record) { delete Of(record); }
 int32_t CReadAvailable(AndroidAudioRecord* record, int16_t* samples, int32_t frames) {
   if (!record) return ANDROID_AUDIO_ERROR_ARGUMENT;
   try {
@@ -301,10 +310,6 @@ int32_t CReadAvailable(AndroidAudioRecord* record, int16_t* samples, int32_t fra
     return ANDROID_AUDIO_ERROR_DEVICE;
   }
 }
-void CStop(AndroidAudioRecord* record) {
-  if (record) Of(record)->Stop();
-}
-void CRelease(AndroidAudioRecord* record) { delete Of(record); }
 
 const AndroidAudioInterface kInterface = {ANDROID_AUDIO_INTERFACE_VERSION,
                                           COpenMicrophone,
@@ -334,7 +339,7 @@ MicrophoneSignal AudioRecord::MicrophoneSignalPolicy() {
 
 int32_t AudioRecord::OpenMicrophone(std::unique_ptr<AudioRecord>& out) {
   if (!PermissionManager::CheckSelfPermission(PermissionManager::RECORD_AUDIO)) {
-    Vexo::Debug::LogError("[AudioRecord] the microphone needs the permission 'android.permission.RECORD_AUDIO'");
+    Log::Error("[AudioRecord] the microphone needs the permission 'android.permission.RECORD_AUDIO'");
     return ANDROID_AUDIO_ERROR_PERMISSION;
   }
   MicrophoneSignal signal = MicrophoneSignalPolicy();
@@ -343,27 +348,36 @@ int32_t AudioRecord::OpenMicrophone(std::unique_ptr<AudioRecord>& out) {
     wav = DecodeWav(signal.path, kMicrophoneRate);
     if (wav.empty()) return ANDROID_AUDIO_ERROR_DEVICE;
   }
-  // The engine's clock mode is set before anything records, so reading it here is safe.
-  out = std::make_unique<MicrophoneRecord>(std::move(signal), std::move(wav), Vexo::Time::inFixedStepMode());
+  // The host's clock mode is set before anything records, so reading it here is safe.
+  AppSoundSource* source = g_AppSound.load();
+  AppSoundSource* hostClock = source && source->PacesFixedStep() ? source : nullptr;
+  out = std::make_unique<MicrophoneRecord>(std::move(signal), std::move(wav), hostClock);
   return ANDROID_AUDIO_OK;
 }
 
 int32_t AudioRecord::OpenPlaybackCapture(void* projectionRawObject, std::unique_ptr<AudioRecord>& out) {
   if (!PermissionManager::CheckSelfPermission(PermissionManager::RECORD_AUDIO)) {
-    Vexo::Debug::LogError("[AudioRecord] capturing the application's sound needs 'android.permission.RECORD_AUDIO'");
+    Log::Error("[AudioRecord] capturing the application's sound needs 'android.permission.RECORD_AUDIO'");
     return ANDROID_AUDIO_ERROR_PERMISSION;
   }
   std::shared_ptr<MediaProjection> projection = MediaProjection::FromRawObject(projectionRawObject);
   if (!projection || projection->IsStopped()) {
-    Vexo::Debug::LogError("[AudioRecord] capturing the application's sound needs a granted MediaProjection");
+    Log::Error("[AudioRecord] capturing the application's sound needs a granted MediaProjection");
     return ANDROID_AUDIO_ERROR_PROJECTION;
   }
-  out = std::make_unique<PlaybackCaptureRecord>(std::move(projection));
+  AppSoundSource* source = g_AppSound.load();
+  if (!source) {
+    Log::Error("[AudioRecord] capturing the application's sound needs a source of it, and none is registered");
+    return ANDROID_AUDIO_ERROR_DEVICE;
+  }
+  out = std::make_unique<PlaybackCaptureRecord>(std::move(projection), *source);
   return ANDROID_AUDIO_OK;
 }
 
 int AudioRecord::OpenCount() { return g_OpenCount.load(); }
 
 const AndroidAudioInterface* AudioRecord::Interface() { return &kInterface; }
+
+AppSoundSource* AudioRecord::SetAppSoundSource(AppSoundSource* source) { return g_AppSound.exchange(source); }
 
 }  // namespace Android

@@ -1,22 +1,22 @@
 #pragma once
 // The phone's audio recorder ("android.media.AudioRecord"): the microphone, or the application's
 // own sound captured through a granted MediaProjection. Native code reaches it through the C
-// table of android/android_audio.h, registered with the engine as "android.audio".
+// table of android/android_audio.h, which the host offers as ANDROID_AUDIO_INTERFACE_NAME.
 //
 // The microphone opens only when "android.permission.RECORD_AUDIO" was granted and delivers the
-// signal its policy sets (SetMicrophoneSignal), mono at kMicrophoneRate, paced by the engine's
-// clock: the real clock, or, when the engine runs in fixed-step time as the record opens, the
-// samples of each frame's time as the engine's mixer renders that frame (so a run faster than
-// real time records its sound whole, and two runs alike record the same samples). The
-// application-sound capture needs the permission and a projection that is not stopped; it
-// delivers the engine mixer's output tap (stereo at the mixer's rate) as the engine renders it,
-// and ends when the projection is stopped.
+// signal its policy sets (SetMicrophoneSignal), mono at kMicrophoneRate, paced by the real clock,
+// or, when the registered AppSoundSource renders in fixed-step time as the record opens, by the
+// blocks it renders (so a run faster than real time records its sound whole, and two runs alike
+// record the same samples). The application-sound capture needs the permission, a projection that
+// is not stopped and a registered AppSoundSource; it delivers the source's blocks in the source's
+// format as they are rendered, and ends when the projection is stopped.
 //
 // Threads: open from any thread; one thread reads a record, any thread may Stop it.
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "android/AppSoundSource.h"
 #include "android/android_audio.h"
 
 namespace Android {
@@ -31,10 +31,10 @@ struct MicrophoneSignal {
 
   static MicrophoneSignal Silence() { return {}; }
   static MicrophoneSignal Tone(float frequency, float level) { return {Kind::Tone, frequency, level, {}}; }
+  static MicrophoneSignal Wav(std::string path) { return {Kind::WavFile, 0.0f, 0.0f, std::move(path)}; }
   // What a glasses microphone picks up of someone speaking: quiet (about -24 dBFS), so that the
   // recording's microphone factor (5 on some glasses) brings it to a normal level.
   static constexpr float kGlassesMicrophoneLevel = 0.06f;
-  static MicrophoneSignal Wav(std::string path) { return {Kind::WavFile, 0.0f, 0.0f, std::move(path)}; }
 };
 
 class AudioRecord {
@@ -50,8 +50,11 @@ class AudioRecord {
   static int32_t OpenPlaybackCapture(void* projectionRawObject, std::unique_ptr<AudioRecord>& out);
   // Number of records open now (for tests that check nothing is left running).
   static int OpenCount();
-  // The C table (also registered with the engine under ANDROID_AUDIO_INTERFACE_NAME).
+  // The C table native code uses.
   static const AndroidAudioInterface* Interface();
+  // The application's sound for captures opened from now on (not owned; it must outlive them).
+  // Returns the source it replaces; null leaves none, and a capture is then refused.
+  static AppSoundSource* SetAppSoundSource(AppSoundSource* source);
 
   virtual ~AudioRecord();
   int sampleRate() const { return m_SampleRate; }

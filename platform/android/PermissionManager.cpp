@@ -5,18 +5,11 @@
 #include <mutex>
 #include <set>
 
-#include "android/AudioRecord.h"
+#include "android/Log.h"
 #include "android/MediaProjection.h"
-#include "vexo/Debug.h"
-#include "vexo/NativeInterfaces.h"
 
 namespace Android {
 namespace {
-
-// Native libraries find the phone's audio capture through the engine; whoever can grant
-// RECORD_AUDIO links this file, so the table is there whenever a recorder could open.
-const bool g_AudioInterfaceRegistered =
-    (Vexo::NativeInterfaces::Register(ANDROID_AUDIO_INTERFACE_NAME, AudioRecord::Interface()), true);
 
 struct State {
   std::mutex mutex;
@@ -80,7 +73,7 @@ void PermissionManager::RequestPermission(const std::string& permission, Permiss
     auto it = s.policy.find(permission);
     grant = it != s.policy.end() ? it->second : s.defaultGrant;
   }
-  Vexo::Debug::Log("[PermissionManager] requestPermission: " + permission);
+  Log::Info("[PermissionManager] requestPermission: " + permission);
   Post([permission, grant, callback = std::move(callback)] {
     if (grant) {
       std::lock_guard lock(S().mutex);
@@ -98,7 +91,7 @@ void PermissionManager::RequestScreenCapture(ProjectionCallback callback) {
     s.requests.push_back(SCREEN_CAPTURE);
     approve = s.screenCapture;
   }
-  Vexo::Debug::Log("[PermissionManager] requestScreenCapture");
+  Log::Info("[PermissionManager] requestScreenCapture");
   Post([approve, callback = std::move(callback)] {
     AndroidJavaObject projection = approve ? MediaProjection::Create() : AndroidJavaObject();
     if (callback) callback(projection);
@@ -115,9 +108,9 @@ size_t PermissionManager::Pump() {
     try {
       answer();
     } catch (const std::exception& e) {
-      Vexo::Debug::LogError(std::string("[PermissionManager] permission callback failed: ") + e.what());
+      Log::Error(std::string("[PermissionManager] permission callback failed: ") + e.what());
     } catch (...) {
-      Vexo::Debug::LogError("[PermissionManager] permission callback failed");
+      Log::Error("[PermissionManager] permission callback failed");
     }
   }
   return batch.size();

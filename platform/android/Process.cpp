@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "vexo/Debug.h"
+#include "android/Log.h"
 
 namespace Android {
 namespace {
@@ -21,10 +21,10 @@ int Process::MyPid() { return static_cast<int>(::getpid()); }
 
 void Process::KillProcess(int pid) {
   if (pid != MyPid()) {
-    Vexo::Debug::LogWarning(fmt::format("[Process] killProcess({}) ignored: not this process ({})", pid, MyPid()));
+    Log::Warning(fmt::format("[Process] killProcess({}) ignored: not this process ({})", pid, MyPid()));
     return;
   }
-  Vexo::Debug::Log(fmt::format("[Process] killProcess({})", pid));
+  Log::Info(fmt::format("[Process] killProcess({})", pid));
   Terminator t;
   {
     std::lock_guard lock(g_Mutex);
@@ -45,7 +45,7 @@ Process::Terminator Process::SetTerminator(Terminator terminator) {
 }
 
 void Process::DefaultTerminate(int) {
-  Vexo::Debug::Flush();
+  Log::Flush();
   std::fflush(nullptr);
   std::_Exit(KILLED_EXIT_CODE);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Process control ("android.os.Process"). Killing goes through a replaceable terminator: by
-// default the engine log is flushed and the process ends at once with KILLED_EXIT_CODE, without
+// default the phone's log is flushed and the process ends at once with KILLED_EXIT_CODE, without
 // running exit handlers, as a killed process would. Tests install their own terminator
 // (ScopedTerminator); when it returns, KillProcess returns to its caller.
 #include <functional>

@@ -1,8 +1,8 @@
 /* The phone's audio capture as native code reaches it (C99): the microphone and the capture of
  * the application's own sound through a granted media projection.
  *
- * A native library obtains the table through the engine's plug-in interface:
- *     const AndroidAudioInterface* a = vexo->GetInterface(ANDROID_AUDIO_INTERFACE_NAME);
+ * A native library obtains the table from its host, which offers it under
+ * ANDROID_AUDIO_INTERFACE_NAME (the engine's plug-in interface does, through GetInterface).
  * Records deliver interleaved signed 16-bit samples at the record's own rate and channel count
  * (GetFormat); the caller converts. Read blocks, as the platform's recorder does, until the
  * samples exist or until Stop is called from another thread; ReadAvailable (version 2) takes

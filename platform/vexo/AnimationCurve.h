@@ -18,7 +18,7 @@ struct Keyframe {
 class AnimationCurve {
  public:
   AnimationCurve() = default;
-  explicit AnimationCurve(std::vector<Keyframe> keys);
+  explicit AnimationCurve(const std::vector<Keyframe>& keys);
 
   // A straight line from (timeStart, valueStart) to (timeEnd, valueEnd).
   static AnimationCurve Linear(float timeStart, float valueStart, float timeEnd, float valueEnd);

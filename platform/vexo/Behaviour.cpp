@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "vexo/Debug.h"
+#include "vexo/GameObject.h"
 #include "vexo/PlayerLoop.h"
 #include "vexo/ScriptExecutionOrder.h"
 #include "vexo/Time.h"

@@ -89,5 +89,3 @@ class Behaviour : public Component {
 };
 
 }  // namespace Vexo
-
-#include "vexo/GameObject.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Something attached to a GameObject. Made only through GameObject::AddComponent<T>(args...);
 // gameObject() and transform() are already set inside the component's constructor.
-// Include "vexo/GameObject.h" (or Behaviour.h / Transform.h) to use the GetComponent templates.
+// Include "vexo/GameObject.h" to use the GetComponent templates.
 #include <string>
 #include <vector>
 
@@ -43,4 +43,4 @@ class Component : public Object {
 };
 
 }  // namespace Vexo
-// The member templates above are defined in GameObject.h (Behaviour.h and Transform.h bring it in).
+// The member templates above are defined in GameObject.h.

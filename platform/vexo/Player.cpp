@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "vexo/Application.h"
+#include "vexo/GameObject.h"
 #include "vexo/Input.h"
 #include "vexo/PlayerLoop.h"
 #include "vexo/QualitySettings.h"

@@ -17,7 +17,8 @@ class Resources {
  public:
   template <class T>
   static void Register(std::string path, std::shared_ptr<T> asset) {
-    RegisterRaw(std::move(path), typeid(T), std::static_pointer_cast<void>(std::move(asset)));
+    std::shared_ptr<void> raw = std::static_pointer_cast<void>(std::move(asset));
+    RegisterRaw(std::move(path), typeid(T), std::move(raw));
   }
   // A GameObject template named after the last part of the path.
   static void RegisterPrefab(std::string path, Prefab::Builder builder);

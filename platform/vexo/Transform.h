@@ -116,5 +116,3 @@ class Transform final : public Component {
 };
 
 }  // namespace Vexo
-
-#include "vexo/GameObject.h"

@@ -11,6 +11,7 @@
 #include "core/StringUtility.h"
 #include "vexo/Behaviour.h"
 #include "vexo/Debug.h"
+#include "vexo/GameObject.h"
 #include "vexo/Ref.h"
 
 namespace LMKernal {

@@ -6,7 +6,7 @@
 
 namespace LMKernal {
 
-HandControllerProvider::HandControllerProvider(ControllerStates& states) : ControllerProviderBase(states) {
+HandControllerProvider::HandControllerProvider(ControllerStates& facadeStates) : ControllerProviderBase(facadeStates) {
   SetInited(true);
 }
 

@@ -9,7 +9,7 @@ namespace LMKernal {
 class HandControllerProvider : public ControllerProviderBase {
  public:
   // The provider, writing into the facade's records.
-  explicit HandControllerProvider(ControllerStates& states);
+  explicit HandControllerProvider(ControllerStates& facadeStates);
 
   // The number of tracked hands.
   int ControllerCount() override;

@@ -9,7 +9,7 @@ namespace LMKernal {
 class ControllerProviderBase {
  public:
   // A provider that writes into the facade's records.
-  explicit ControllerProviderBase(ControllerStates& states) : states(states) {}
+  explicit ControllerProviderBase(ControllerStates& facadeStates) : states(facadeStates) {}
   virtual ~ControllerProviderBase() = default;
   ControllerProviderBase(const ControllerProviderBase&) = delete;
   ControllerProviderBase& operator=(const ControllerProviderBase&) = delete;

@@ -6,7 +6,8 @@
 
 namespace LMKernal {
 
-EditorControllerProvider::EditorControllerProvider(ControllerStates& states) : ControllerProviderBase(states) {
+EditorControllerProvider::EditorControllerProvider(ControllerStates& facadeStates)
+    : ControllerProviderBase(facadeStates) {
   SetInited(true);
 }
 

@@ -16,7 +16,7 @@ class EditorControllerProvider : public ControllerProviderBase {
   static constexpr float HOME_LONG_PRESS_TIME = 2.0f;
 
   // The emulated controller, writing into the facade's records.
-  explicit EditorControllerProvider(ControllerStates& states);
+  explicit EditorControllerProvider(ControllerStates& facadeStates);
 
   // Always 1.
   int ControllerCount() override { return 1; }

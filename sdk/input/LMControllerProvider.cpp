@@ -12,7 +12,7 @@
 
 namespace LMKernal {
 
-LMControllerProvider::LMControllerProvider(ControllerStates& states) : ControllerProviderBase(states) {}
+LMControllerProvider::LMControllerProvider(ControllerStates& facadeStates) : ControllerProviderBase(facadeStates) {}
 
 LMControllerProvider::~LMControllerProvider() { OnDestroy(); }
 

@@ -18,7 +18,7 @@ class LMControllerProvider : public ControllerProviderBase {
   static constexpr float HOME_LONG_PRESS_TIME = 1.1f;
 
   // A provider that writes into the facade's records; the native controller is made on the first update.
-  explicit LMControllerProvider(ControllerStates& states);
+  explicit LMControllerProvider(ControllerStates& facadeStates);
   ~LMControllerProvider() override;
 
   // Asks the library on every call; 0 until initialised.

@@ -54,7 +54,7 @@ LMInputModule* LMInputModule::Instance() {
 }
 
 Vexo::Vector2 LMInputModule::ScreenCenterPoint() {
-  return Vexo::Vector2(Vexo::Screen::width() * 0.5f, Vexo::Screen::height() * 0.5f);
+  return Vexo::Vector2(float(Vexo::Screen::width()) * 0.5f, float(Vexo::Screen::height()) * 0.5f);
 }
 
 void LMInputModule::ForgetRaycasters() { raycasters.clear(); }

@@ -124,7 +124,7 @@ void LMPointerRaycaster::SortResults(std::vector<Vexo::RaycastResult>& results, 
 void LMPointerRaycaster::PhysicsRaycast(const Vexo::Ray& ray, float distance,
                                         std::vector<Vexo::RaycastResult>& results) {
   const int count = Vexo::Physics::RaycastNonAlloc(ray, std::span<Vexo::RaycastHit>(hits), distance, raycastMask());
-  const Vexo::Vector2 screenCentre(Vexo::Screen::width() * 0.5f, Vexo::Screen::height() * 0.5f);
+  const Vexo::Vector2 screenCentre(float(Vexo::Screen::width()) * 0.5f, float(Vexo::Screen::height()) * 0.5f);
   for (int i = 0; i < count; ++i) {
     const Vexo::RaycastHit& hit = hits[static_cast<size_t>(i)];
     Vexo::RaycastResult r;
@@ -147,7 +147,7 @@ void LMPointerRaycaster::GraphicRaycast(Vexo::Canvas* canvas, bool ignoreReverse
   if (!canvas) return;
   Vexo::Camera* cam = eventCamera();
   if (!cam) return;
-  GraphicRaycastAt(cam, Vexo::Vector2(cam->pixelWidth() * 0.5f, cam->pixelHeight() * 0.5f), canvas,
+  GraphicRaycastAt(cam, Vexo::Vector2(float(cam->pixelWidth()) * 0.5f, float(cam->pixelHeight()) * 0.5f), canvas,
                    ignoreReversedGraphics, ray, distance, raycaster, results);
 }
 

@@ -455,7 +455,7 @@ std::string LMSessionManager::GetErrorTipDesc(const std::exception* e) {
 }
 
 std::string LMSessionManager::GetErrorTip(const std::exception* e) {
-  const std::string desc = GetErrorTipDesc(e);
+  std::string desc = GetErrorTipDesc(e);
   if (const auto* native = dynamic_cast<const LMNativeError*>(e)) {
     return StringUtility::Format("Error Code-{0}, {1}", static_cast<int32_t>(native->result()), desc);
   }

@@ -16,6 +16,7 @@
 #include "vexo/Debug.h"
 #include "vexo/SceneManager.h"
 #include "vexo/Time.h"
+#include "vexo/android/AndroidPort.h"
 
 namespace fs = std::filesystem;
 
@@ -68,8 +69,9 @@ int SetUpRun(const PlayerOptions& options, LogFile& log, std::string& error) {
     if (!parent.empty()) fs::create_directories(parent, ec);
   }
   if (!log.Open(options.outDir + "/player.log", error)) return ExitStatus::kOutputs;
-  // The log goes to the file; the terminal shows progress and the outcome.
+  // The log goes to the file; the terminal shows progress and the outcome. The phone's lines join it.
   Vexo::Debug::SetStderrEnabled(false);
+  Vexo::AndroidPort::RouteLog();
   Vexo::Application::SetPlatform(Vexo::RuntimePlatform::Android);
   // The phone's policy: the microphone hears a 1 kHz tone as quietly as a glasses microphone
   // hears speech; --param deny=PERMISSION refuses one.

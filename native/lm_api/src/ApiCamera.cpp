@@ -11,12 +11,9 @@ std::shared_ptr<CameraDevice> Device(Sim& s, uint64_t h) {
     return d ? *d : nullptr;
 }
 
-template <typename F>
-LMApiResult WithImage(Sim& s, uint64_t camera, uint64_t image, F&& f) {
-    std::lock_guard<std::mutex> lock(s.mu);
-    CameraImageObj* img = s.images.Get(image);
-    if (!img || img->camera != camera || !s.cameras.Get(camera)) return LM_INVALID_ARGUMENT;
-    return f(*img);
+// Images are reached through the camera that took them, while it lives.
+OwnedBy<CameraImageObj, std::shared_ptr<CameraDevice>> OfCamera(Sim& s, uint64_t camera) {
+    return Owner(&CameraImageObj::camera, s.cameras, camera);
 }
 
 }  // namespace
@@ -113,7 +110,7 @@ LM_EXPORT_C LMApiResult LMRGBCameraStopCapture(uint64_t h) {
 LM_EXPORT_C LMApiResult LMRGBCameraImageGetRawData(uint64_t camera, uint64_t image, const void** data, uint32_t* size) {
     LM_BODY(LMRGBCameraImageGetRawData) {
         LM_REQUIRE(data && size);
-        return WithImage(s, camera, image, [&](CameraImageObj& i) -> LMApiResult {
+        return WithHandle(s, s.images, image, OfCamera(s, camera), [&](CameraImageObj& i) -> LMApiResult {
             *data = i.buffer->bytes.data();
             *size = i.size;
             return LM_SUCCESS;
@@ -125,7 +122,7 @@ LM_EXPORT_C LMApiResult LMRGBCameraImageGetRawData(uint64_t camera, uint64_t ima
 LM_EXPORT_C LMApiResult LMRGBCameraImageGetResolution(uint64_t camera, uint64_t image, LMApiResolution* out) {
     LM_BODY(LMRGBCameraImageGetResolution) {
         LM_REQUIRE(out);
-        return WithImage(s, camera, image, [&](CameraImageObj& i) -> LMApiResult {
+        return WithHandle(s, s.images, image, OfCamera(s, camera), [&](CameraImageObj& i) -> LMApiResult {
             *out = {i.width, i.height};
             return LM_SUCCESS;
         });
@@ -136,7 +133,7 @@ LM_EXPORT_C LMApiResult LMRGBCameraImageGetResolution(uint64_t camera, uint64_t 
 LM_EXPORT_C LMApiResult LMRGBCameraImageGetHMDTimeNanos(uint64_t camera, uint64_t image, uint64_t* out) {
     LM_BODY(LMRGBCameraImageGetHMDTimeNanos) {
         LM_REQUIRE(out);
-        return WithImage(s, camera, image, [&](CameraImageObj& i) -> LMApiResult {
+        return WithHandle(s, s.images, image, OfCamera(s, camera), [&](CameraImageObj& i) -> LMApiResult {
             *out = i.time_ns;
             return LM_SUCCESS;
         });
@@ -147,7 +144,7 @@ LM_EXPORT_C LMApiResult LMRGBCameraImageGetHMDTimeNanos(uint64_t camera, uint64_
 LM_EXPORT_C LMApiResult LMRGBCameraImageGetFormat(uint64_t camera, uint64_t image, LMCameraImageFormat* out) {
     LM_BODY(LMRGBCameraImageGetFormat) {
         LM_REQUIRE(out);
-        return WithImage(s, camera, image, [&](CameraImageObj& i) -> LMApiResult {
+        return WithHandle(s, s.images, image, OfCamera(s, camera), [&](CameraImageObj& i) -> LMApiResult {
             *out = i.format;
             return LM_SUCCESS;
         });
@@ -157,7 +154,7 @@ LM_EXPORT_C LMApiResult LMRGBCameraImageGetFormat(uint64_t camera, uint64_t imag
 
 LM_EXPORT_C LMApiResult LMRGBCameraImageDestroy(uint64_t camera, uint64_t image) {
     LM_BODY(LMRGBCameraImageDestroy) {
-        return WithImage(s, camera, image, [&](CameraImageObj& i) -> LMApiResult {
+        return WithHandle(s, s.images, image, OfCamera(s, camera), [&](CameraImageObj& i) -> LMApiResult {
             i.device->ReleaseBuffer(i.buffer);
             s.images.Remove(image);
             return LM_SUCCESS;

@@ -10,22 +10,6 @@ namespace {
 
 int32_t Count(const Sim& s) { return s.config.HasFeature(LM_FEATURE_CONTROLLER) ? s.config.controller.count : 0; }
 
-template <typename F>
-LMApiResult WithController(Sim& s, uint64_t h, F&& f) {
-    std::lock_guard<std::mutex> lock(s.mu);
-    ControllerObj* c = s.controllers.Get(h);
-    if (!c) return LM_INVALID_ARGUMENT;
-    return f(*c);
-}
-
-template <typename F>
-LMApiResult WithState(Sim& s, uint64_t h, F&& f) {
-    std::lock_guard<std::mutex> lock(s.mu);
-    ControllerStateObj* st = s.controller_states.Get(h);
-    if (!st) return LM_INVALID_ARGUMENT;
-    return f(*st);
-}
-
 void Apply(ControllerRaw& r, const ControllerScriptEvent& e) {
     if (e.has_touch) {
         r.touching = e.touching;
@@ -90,7 +74,7 @@ LM_EXPORT_C LMApiResult LMControllerCreate(uint64_t* out) {
 
 LM_EXPORT_C LMApiResult LMControllerStart(uint64_t h) {
     LM_BODY(LMControllerStart) {
-        return WithController(s, h, [&](ControllerObj& c) -> LMApiResult {
+        return WithHandle(s, s.controllers, h, [&](ControllerObj& c) -> LMApiResult {
             if (!s.connected.load()) return LM_GLASSES_DISCONNECT;
             c.started = true;
             c.paused = false;
@@ -102,7 +86,7 @@ LM_EXPORT_C LMApiResult LMControllerStart(uint64_t h) {
 
 LM_EXPORT_C LMApiResult LMControllerPause(uint64_t h) {
     LM_BODY(LMControllerPause) {
-        return WithController(s, h, [&](ControllerObj& c) -> LMApiResult {
+        return WithHandle(s, s.controllers, h, [&](ControllerObj& c) -> LMApiResult {
             if (!c.started) return LM_FAILURE;
             c.paused = true;
             return LM_SUCCESS;
@@ -113,7 +97,7 @@ LM_EXPORT_C LMApiResult LMControllerPause(uint64_t h) {
 
 LM_EXPORT_C LMApiResult LMControllerResume(uint64_t h) {
     LM_BODY(LMControllerResume) {
-        return WithController(s, h, [&](ControllerObj& c) -> LMApiResult {
+        return WithHandle(s, s.controllers, h, [&](ControllerObj& c) -> LMApiResult {
             if (!c.started) return LM_FAILURE;
             c.paused = false;
             return LM_SUCCESS;
@@ -124,7 +108,7 @@ LM_EXPORT_C LMApiResult LMControllerResume(uint64_t h) {
 
 LM_EXPORT_C LMApiResult LMControllerStop(uint64_t h) {
     LM_BODY(LMControllerStop) {
-        return WithController(s, h, [&](ControllerObj& c) -> LMApiResult {
+        return WithHandle(s, s.controllers, h, [&](ControllerObj& c) -> LMApiResult {
             c.started = false;
             c.paused = false;
             return LM_SUCCESS;
@@ -144,7 +128,7 @@ LM_EXPORT_C LMApiResult LMControllerDestroy(uint64_t h) {
 LM_EXPORT_C LMApiResult LMControllerGetCount(uint64_t h, int32_t* out) {
     LM_BODY(LMControllerGetCount) {
         LM_REQUIRE(out);
-        return WithController(s, h, [&](ControllerObj&) -> LMApiResult {
+        return WithHandle(s, s.controllers, h, [&](ControllerObj&) -> LMApiResult {
             *out = Count(s);
             return LM_SUCCESS;
         });
@@ -155,7 +139,7 @@ LM_EXPORT_C LMApiResult LMControllerGetCount(uint64_t h, int32_t* out) {
 LM_EXPORT_C LMApiResult LMControllerGetAvailableFeatures(uint64_t h, int32_t index, uint32_t* out) {
     LM_BODY(LMControllerGetAvailableFeatures) {
         LM_REQUIRE(out);
-        return WithController(s, h, [&](ControllerObj&) -> LMApiResult {
+        return WithHandle(s, s.controllers, h, [&](ControllerObj&) -> LMApiResult {
             if (index < 0 || index >= Count(s)) return LM_INVALID_ARGUMENT;
             *out = s.config.controller.features;
             return LM_SUCCESS;
@@ -167,7 +151,7 @@ LM_EXPORT_C LMApiResult LMControllerGetAvailableFeatures(uint64_t h, int32_t ind
 LM_EXPORT_C LMApiResult LMControllerGetType(uint64_t h, int32_t index, LMControllerType* out) {
     LM_BODY(LMControllerGetType) {
         LM_REQUIRE(out);
-        return WithController(s, h, [&](ControllerObj&) -> LMApiResult {
+        return WithHandle(s, s.controllers, h, [&](ControllerObj&) -> LMApiResult {
             if (index < 0 || index >= Count(s)) return LM_INVALID_ARGUMENT;
             *out = s.config.controller.type;
             return LM_SUCCESS;
@@ -178,7 +162,7 @@ LM_EXPORT_C LMApiResult LMControllerGetType(uint64_t h, int32_t index, LMControl
 
 LM_EXPORT_C LMApiResult LMControllerRecenter(uint64_t h, int32_t index) {
     LM_BODY(LMControllerRecenter) {
-        return WithController(s, h, [&](ControllerObj&) -> LMApiResult {
+        return WithHandle(s, s.controllers, h, [&](ControllerObj&) -> LMApiResult {
             if (index < 0 || index >= Count(s)) return LM_INVALID_ARGUMENT;
             if (!(s.config.controller.features & LM_CONTROLLER_AVAILABLE_FEATURE_RECENTER)) return LM_UNSUPPORTED;
             ++s.controller_recenters[index];
@@ -191,7 +175,7 @@ LM_EXPORT_C LMApiResult LMControllerRecenter(uint64_t h, int32_t index) {
 LM_EXPORT_C LMApiResult LMControllerHapticVibrate(uint64_t h, int32_t index, int64_t duration, float frequency,
                                                   float amplitude) {
     LM_BODY(LMControllerHapticVibrate) {
-        return WithController(s, h, [&](ControllerObj&) -> LMApiResult {
+        return WithHandle(s, s.controllers, h, [&](ControllerObj&) -> LMApiResult {
             if (index < 0 || index >= Count(s) || duration < 0 || !(frequency >= 0) || !(amplitude >= 0))
                 return LM_INVALID_ARGUMENT;
             if (!(s.config.controller.features & LM_CONTROLLER_AVAILABLE_FEATURE_HAPTIC_VIBRATE)) return LM_UNSUPPORTED;
@@ -205,7 +189,7 @@ LM_EXPORT_C LMApiResult LMControllerHapticVibrate(uint64_t h, int32_t index, int
 LM_EXPORT_C LMApiResult LMControllerGetVersion(uint64_t h, int32_t index, char* buffer, int32_t length) {
     LM_BODY(LMControllerGetVersion) {
         LM_REQUIRE(buffer && length > 0);
-        return WithController(s, h, [&](ControllerObj&) -> LMApiResult {
+        return WithHandle(s, s.controllers, h, [&](ControllerObj&) -> LMApiResult {
             if (index < 0 || index >= Count(s)) return LM_INVALID_ARGUMENT;
             const std::string& v = s.config.controller.version;
             const size_t n = std::min(v.size(), size_t(length - 1));
@@ -220,7 +204,7 @@ LM_EXPORT_C LMApiResult LMControllerGetVersion(uint64_t h, int32_t index, char* 
 LM_EXPORT_C LMApiResult LMControllerGetHandednessType(uint64_t h, LMHandednessType* out) {
     LM_BODY(LMControllerGetHandednessType) {
         LM_REQUIRE(out);
-        return WithController(s, h, [&](ControllerObj&) -> LMApiResult {
+        return WithHandle(s, s.controllers, h, [&](ControllerObj&) -> LMApiResult {
             *out = s.config.controller.handedness;
             return LM_SUCCESS;
         });
@@ -231,7 +215,7 @@ LM_EXPORT_C LMApiResult LMControllerGetHandednessType(uint64_t h, LMHandednessTy
 LM_EXPORT_C LMApiResult LMControllerSetHeadPose(uint64_t h, const LMApiMat4f* pose) {
     LM_BODY(LMControllerSetHeadPose) {
         LM_REQUIRE(pose);
-        return WithController(s, h, [&](ControllerObj&) -> LMApiResult {
+        return WithHandle(s, s.controllers, h, [&](ControllerObj&) -> LMApiResult {
             s.controller_head_pose = *pose;
             s.has_controller_head_pose = true;
             return LM_SUCCESS;
@@ -243,7 +227,7 @@ LM_EXPORT_C LMApiResult LMControllerSetHeadPose(uint64_t h, const LMApiMat4f* po
 LM_EXPORT_C LMApiResult LMControllerStateCreate(uint64_t h, int32_t index, uint64_t* out) {
     LM_BODY(LMControllerStateCreate) {
         LM_REQUIRE(out);
-        return WithController(s, h, [&](ControllerObj&) -> LMApiResult {
+        return WithHandle(s, s.controllers, h, [&](ControllerObj&) -> LMApiResult {
             if (index < 0 || index >= Count(s)) return LM_INVALID_ARGUMENT;
             ControllerStateObj st;
             st.controller = h;
@@ -259,7 +243,7 @@ LM_EXPORT_C LMApiResult LMControllerStateCreate(uint64_t h, int32_t index, uint6
 
 LM_EXPORT_C LMApiResult LMControllerStateUpdate(uint64_t h) {
     LM_BODY(LMControllerStateUpdate) {
-        return WithState(s, h, [&](ControllerStateObj& st) -> LMApiResult {
+        return WithHandle(s, s.controller_states, h, [&](ControllerStateObj& st) -> LMApiResult {
             ControllerObj* c = s.controllers.Get(st.controller);
             if (!c) return LM_INVALID_ARGUMENT;
             if (!c->started || c->paused) return LM_FAILURE;
@@ -279,17 +263,20 @@ LM_EXPORT_C LMApiResult LMControllerStateDestroy(uint64_t h) {
     LM_END;
 }
 
-#define LM_STATE_GETTER(Name, Type, expr)                                       \
-    LM_EXPORT_C LMApiResult Name(uint64_t h, Type* out) {                       \
-        LM_BODY(Name) {                                                         \
-            LM_REQUIRE(out);                                                    \
-            return WithState(s, h, [&](ControllerStateObj& st) -> LMApiResult { \
-                *out = (expr);                                                  \
-                return LM_SUCCESS;                                              \
-            });                                                                 \
-        }                                                                       \
-        LM_END;                                                                 \
+// Type names a type, which parentheses would break.
+// NOLINTBEGIN(bugprone-macro-parentheses)
+#define LM_STATE_GETTER(Name, Type, expr)                                                             \
+    LM_EXPORT_C LMApiResult Name(uint64_t h, Type* out) {                                             \
+        LM_BODY(Name) {                                                                               \
+            LM_REQUIRE(out);                                                                          \
+            return WithHandle(s, s.controller_states, h, [&](ControllerStateObj& st) -> LMApiResult { \
+                *out = (expr);                                                                        \
+                return LM_SUCCESS;                                                                    \
+            });                                                                                       \
+        }                                                                                             \
+        LM_END;                                                                                       \
     }
+// NOLINTEND(bugprone-macro-parentheses)
 
 namespace {
 LMApiVector3f V3(const Vec3& v) { return {float(v.x), float(v.y), float(v.z)}; }

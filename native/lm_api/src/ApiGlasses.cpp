@@ -10,8 +10,6 @@ using namespace lmsim;
 
 namespace {
 
-GlassesControlObj* Glasses(Sim& s, uint64_t h) { return s.glasses.Get(h); }
-
 struct Intrinsics {
     double fx, fy, cx, cy;
 };
@@ -66,19 +64,9 @@ LM_EXPORT_C LMApiResult LMGlassesControlCreate(uint64_t* out) {
     LM_END;
 }
 
-namespace {
-template <typename F>
-LMApiResult WithGlasses(Sim& s, uint64_t h, F&& f) {
-    std::lock_guard<std::mutex> lock(s.mu);
-    GlassesControlObj* g = Glasses(s, h);
-    if (!g) return LM_INVALID_ARGUMENT;
-    return f(*g);
-}
-}  // namespace
-
 LM_EXPORT_C LMApiResult LMGlassesControlStart(uint64_t h) {
     LM_BODY(LMGlassesControlStart) {
-        const LMApiResult r = WithGlasses(s, h, [&](GlassesControlObj& g) -> LMApiResult {
+        const LMApiResult r = WithHandle(s, s.glasses, h, [&](GlassesControlObj& g) -> LMApiResult {
             if (!s.connected.load()) return LM_GLASSES_DISCONNECT;
             g.started = true;
             g.paused = false;
@@ -96,7 +84,7 @@ LM_EXPORT_C LMApiResult LMGlassesControlStart(uint64_t h) {
 
 LM_EXPORT_C LMApiResult LMGlassesControlPause(uint64_t h) {
     LM_BODY(LMGlassesControlPause) {
-        return WithGlasses(s, h, [&](GlassesControlObj& g) -> LMApiResult {
+        return WithHandle(s, s.glasses, h, [&](GlassesControlObj& g) -> LMApiResult {
             if (!g.started) return LM_FAILURE;
             g.paused = true;
             return LM_SUCCESS;
@@ -107,7 +95,7 @@ LM_EXPORT_C LMApiResult LMGlassesControlPause(uint64_t h) {
 
 LM_EXPORT_C LMApiResult LMGlassesControlResume(uint64_t h) {
     LM_BODY(LMGlassesControlResume) {
-        return WithGlasses(s, h, [&](GlassesControlObj& g) -> LMApiResult {
+        return WithHandle(s, s.glasses, h, [&](GlassesControlObj& g) -> LMApiResult {
             if (!g.started) return LM_FAILURE;
             if (!s.connected.load()) return LM_GLASSES_DISCONNECT;
             g.paused = false;
@@ -119,7 +107,7 @@ LM_EXPORT_C LMApiResult LMGlassesControlResume(uint64_t h) {
 
 LM_EXPORT_C LMApiResult LMGlassesControlStop(uint64_t h) {
     LM_BODY(LMGlassesControlStop) {
-        return WithGlasses(s, h, [&](GlassesControlObj& g) -> LMApiResult {
+        return WithHandle(s, s.glasses, h, [&](GlassesControlObj& g) -> LMApiResult {
             g.started = false;
             g.paused = false;
             return LM_SUCCESS;
@@ -139,7 +127,7 @@ LM_EXPORT_C LMApiResult LMGlassesControlDestroy(uint64_t h) {
 LM_EXPORT_C LMApiResult LMGlassesControlGetDeviceType(uint64_t h, LMApiDeviceType* out) {
     LM_BODY(LMGlassesControlGetDeviceType) {
         LM_REQUIRE(out);
-        return WithGlasses(s, h, [&](GlassesControlObj&) -> LMApiResult {
+        return WithHandle(s, s.glasses, h, [&](GlassesControlObj&) -> LMApiResult {
             *out = s.config.device_type;
             return LM_SUCCESS;
         });
@@ -150,7 +138,7 @@ LM_EXPORT_C LMApiResult LMGlassesControlGetDeviceType(uint64_t h, LMApiDeviceTyp
 LM_EXPORT_C LMApiResult LMGlassesControlIsFeatureSupported(uint64_t h, LMFeature feature, int32_t* out) {
     LM_BODY(LMGlassesControlIsFeatureSupported) {
         LM_REQUIRE(out);
-        return WithGlasses(s, h, [&](GlassesControlObj&) -> LMApiResult {
+        return WithHandle(s, s.glasses, h, [&](GlassesControlObj&) -> LMApiResult {
             *out = s.config.HasFeature(feature) ? 1 : 0;
             return LM_SUCCESS;
         });
@@ -161,7 +149,7 @@ LM_EXPORT_C LMApiResult LMGlassesControlIsFeatureSupported(uint64_t h, LMFeature
 LM_EXPORT_C LMApiResult LMGlassesControlGetDevicePoseFromHead(uint64_t h, LMNativeDevice device, LMApiMat4f* out) {
     LM_BODY(LMGlassesControlGetDevicePoseFromHead) {
         LM_REQUIRE(out);
-        return WithGlasses(s, h, [&](GlassesControlObj&) -> LMApiResult {
+        return WithHandle(s, s.glasses, h, [&](GlassesControlObj&) -> LMApiResult {
             if (LMApiResult r = CheckDevice(s, device)) return r;
             *out = ToMat4(device == LM_DEVICE_RGB_CAMERA ? s.config.camera.pose : s.config.eye_pose[device]);
             return LM_SUCCESS;
@@ -173,7 +161,7 @@ LM_EXPORT_C LMApiResult LMGlassesControlGetDevicePoseFromHead(uint64_t h, LMNati
 LM_EXPORT_C LMApiResult LMGlassesControlGetEyeFov(uint64_t h, LMNativeEye eye, LMApiFov4f* out) {
     LM_BODY(LMGlassesControlGetEyeFov) {
         LM_REQUIRE(out);
-        return WithGlasses(s, h, [&](GlassesControlObj&) -> LMApiResult {
+        return WithHandle(s, s.glasses, h, [&](GlassesControlObj&) -> LMApiResult {
             if (eye == LM_EYE_LEFT || eye == LM_EYE_RIGHT) {
                 *out = s.config.fov[eye];
                 return LM_SUCCESS;
@@ -195,7 +183,7 @@ LM_EXPORT_C LMApiResult LMGlassesControlGetEyeFov(uint64_t h, LMNativeEye eye, L
 LM_EXPORT_C LMApiResult LMGlassesControlGetDeviceResolution(uint64_t h, LMNativeDevice device, LMApiResolution* out) {
     LM_BODY(LMGlassesControlGetDeviceResolution) {
         LM_REQUIRE(out);
-        return WithGlasses(s, h, [&](GlassesControlObj&) -> LMApiResult {
+        return WithHandle(s, s.glasses, h, [&](GlassesControlObj&) -> LMApiResult {
             if (LMApiResult r = CheckDevice(s, device)) return r;
             if (IsDisplay(device))
                 *out = {s.config.eye_width, s.config.eye_height};
@@ -210,7 +198,7 @@ LM_EXPORT_C LMApiResult LMGlassesControlGetDeviceResolution(uint64_t h, LMNative
 LM_EXPORT_C LMApiResult LMGlassesControlGetDeviceIntrinsicMatrix(uint64_t h, LMNativeDevice device, LMApiMat3f* out) {
     LM_BODY(LMGlassesControlGetDeviceIntrinsicMatrix) {
         LM_REQUIRE(out);
-        return WithGlasses(s, h, [&](GlassesControlObj&) -> LMApiResult {
+        return WithHandle(s, s.glasses, h, [&](GlassesControlObj&) -> LMApiResult {
             if (LMApiResult r = CheckDevice(s, device)) return r;
             const Intrinsics k =
                 IsDisplay(device) ? DisplayIntrinsics(s.config, device) : CameraIntrinsics(s.config.camera);
@@ -227,7 +215,7 @@ LM_EXPORT_C LMApiResult LMGlassesControlGetDeviceDistortion(uint64_t h, LMNative
                                                             LMApiDistortionParams* out) {
     LM_BODY(LMGlassesControlGetDeviceDistortion) {
         LM_REQUIRE(out);
-        return WithGlasses(s, h, [&](GlassesControlObj&) -> LMApiResult {
+        return WithHandle(s, s.glasses, h, [&](GlassesControlObj&) -> LMApiResult {
             if (LMApiResult r = CheckDevice(s, device)) return r;
             if (IsDisplay(device)) {
                 std::memset(out, 0, sizeof(*out));
@@ -246,7 +234,7 @@ LM_EXPORT_C LMApiResult LMGlassesControlGetDeviceDistortion(uint64_t h, LMNative
 LM_EXPORT_C LMApiResult LMGlassesControlGetDisplayRefreshRate(uint64_t h, float* out) {
     LM_BODY(LMGlassesControlGetDisplayRefreshRate) {
         LM_REQUIRE(out);
-        return WithGlasses(s, h, [&](GlassesControlObj&) -> LMApiResult {
+        return WithHandle(s, s.glasses, h, [&](GlassesControlObj&) -> LMApiResult {
             *out = float(s.config.refresh_hz);
             return LM_SUCCESS;
         });
@@ -257,7 +245,7 @@ LM_EXPORT_C LMApiResult LMGlassesControlGetDisplayRefreshRate(uint64_t h, float*
 LM_EXPORT_C LMApiResult LMGlassesControlGetWearingState(uint64_t h, LMGlassesEventType* out) {
     LM_BODY(LMGlassesControlGetWearingState) {
         LM_REQUIRE(out);
-        return WithGlasses(s, h, [&](GlassesControlObj&) -> LMApiResult {
+        return WithHandle(s, s.glasses, h, [&](GlassesControlObj&) -> LMApiResult {
             *out = s.wearing;
             return LM_SUCCESS;
         });
@@ -268,7 +256,7 @@ LM_EXPORT_C LMApiResult LMGlassesControlGetWearingState(uint64_t h, LMGlassesEve
 LM_EXPORT_C LMApiResult LMGlassesControlGetBrightness(uint64_t h, int32_t* out) {
     LM_BODY(LMGlassesControlGetBrightness) {
         LM_REQUIRE(out);
-        return WithGlasses(s, h, [&](GlassesControlObj&) -> LMApiResult {
+        return WithHandle(s, s.glasses, h, [&](GlassesControlObj&) -> LMApiResult {
             *out = s.brightness;
             return LM_SUCCESS;
         });
@@ -278,7 +266,7 @@ LM_EXPORT_C LMApiResult LMGlassesControlGetBrightness(uint64_t h, int32_t* out) 
 
 LM_EXPORT_C LMApiResult LMGlassesControlSetBrightness(uint64_t h, int32_t brightness) {
     LM_BODY(LMGlassesControlSetBrightness) {
-        return WithGlasses(s, h, [&](GlassesControlObj&) -> LMApiResult {
+        return WithHandle(s, s.glasses, h, [&](GlassesControlObj&) -> LMApiResult {
             if (brightness < 0 || brightness > 7) return LM_INVALID_ARGUMENT;
             if (!s.connected.load()) return LM_GLASSES_DISCONNECT;
             s.brightness = brightness;
@@ -288,16 +276,16 @@ LM_EXPORT_C LMApiResult LMGlassesControlSetBrightness(uint64_t h, int32_t bright
     LM_END;
 }
 
-#define LM_SET_CALLBACK(Name, Type, field)                                        \
-    LM_EXPORT_C LMApiResult Name(uint64_t h, Type callback, uint64_t user_data) { \
-        LM_BODY(Name) {                                                           \
-            return WithGlasses(s, h, [&](GlassesControlObj& g) -> LMApiResult {   \
-                g.field = callback;                                               \
-                g.field##_user = user_data;                                       \
-                return LM_SUCCESS;                                                \
-            });                                                                   \
-        }                                                                         \
-        LM_END;                                                                   \
+#define LM_SET_CALLBACK(Name, Type, field)                                                \
+    LM_EXPORT_C LMApiResult Name(uint64_t h, Type callback, uint64_t user_data) {         \
+        LM_BODY(Name) {                                                                   \
+            return WithHandle(s, s.glasses, h, [&](GlassesControlObj& g) -> LMApiResult { \
+                g.field = callback;                                                       \
+                g.field##_user = user_data;                                               \
+                return LM_SUCCESS;                                                        \
+            });                                                                           \
+        }                                                                                 \
+        LM_END;                                                                           \
     }
 
 LM_SET_CALLBACK(LMGlassesControlSetWearingStateCallback, LMGlassesWearingStateCallback, wear)

@@ -8,22 +8,6 @@ namespace {
 
 constexpr int32_t kMaxLiveFrames = 1024;
 
-template <typename F>
-LMApiResult WithRendering(Sim& s, uint64_t h, F&& f) {
-    std::lock_guard<std::mutex> lock(s.mu);
-    RenderingObj* r = s.rendering.Get(h);
-    if (!r) return LM_INVALID_ARGUMENT;
-    return f(*r);
-}
-
-template <typename F>
-LMApiResult WithFrame(Sim& s, uint64_t h, F&& f) {
-    std::lock_guard<std::mutex> lock(s.mu);
-    FrameObj* fr = s.frames.Get(h);
-    if (!fr) return LM_INVALID_ARGUMENT;
-    return f(*fr);
-}
-
 uint64_t PeriodNs(const Sim& s) { return uint64_t(1e9 / s.config.refresh_hz + 0.5); }
 
 }  // namespace
@@ -41,7 +25,7 @@ LM_EXPORT_C LMApiResult LMRenderingCreate(uint64_t* out) {
 
 LM_EXPORT_C LMApiResult LMRenderingInitSetTextureColorSpace(uint64_t h, LMColorSpace cs) {
     LM_BODY(LMRenderingInitSetTextureColorSpace) {
-        return WithRendering(s, h, [&](RenderingObj& r) -> LMApiResult {
+        return WithHandle(s, s.rendering, h, [&](RenderingObj& r) -> LMApiResult {
             if (cs != LM_COLOR_SPACE_LINEAR && cs != LM_COLOR_SPACE_GAMMA) return LM_INVALID_ARGUMENT;
             r.color_space = cs;
             return LM_SUCCESS;
@@ -52,7 +36,7 @@ LM_EXPORT_C LMApiResult LMRenderingInitSetTextureColorSpace(uint64_t h, LMColorS
 
 LM_EXPORT_C LMApiResult LMRenderingStart(uint64_t h) {
     LM_BODY(LMRenderingStart) {
-        return WithRendering(s, h, [&](RenderingObj& r) -> LMApiResult {
+        return WithHandle(s, s.rendering, h, [&](RenderingObj& r) -> LMApiResult {
             if (!s.connected.load()) return LM_GLASSES_DISCONNECT;
             r.state = RenderingObj::State::Running;
             return LM_SUCCESS;
@@ -63,7 +47,7 @@ LM_EXPORT_C LMApiResult LMRenderingStart(uint64_t h) {
 
 LM_EXPORT_C LMApiResult LMRenderingPause(uint64_t h) {
     LM_BODY(LMRenderingPause) {
-        return WithRendering(s, h, [&](RenderingObj& r) -> LMApiResult {
+        return WithHandle(s, s.rendering, h, [&](RenderingObj& r) -> LMApiResult {
             if (r.state == RenderingObj::State::Created) return LM_FAILURE;
             r.state = RenderingObj::State::Paused;
             return LM_SUCCESS;
@@ -74,7 +58,7 @@ LM_EXPORT_C LMApiResult LMRenderingPause(uint64_t h) {
 
 LM_EXPORT_C LMApiResult LMRenderingResume(uint64_t h) {
     LM_BODY(LMRenderingResume) {
-        return WithRendering(s, h, [&](RenderingObj& r) -> LMApiResult {
+        return WithHandle(s, s.rendering, h, [&](RenderingObj& r) -> LMApiResult {
             if (r.state == RenderingObj::State::Created) return LM_FAILURE;
             if (!s.connected.load()) return LM_GLASSES_DISCONNECT;
             r.state = RenderingObj::State::Running;
@@ -101,7 +85,7 @@ LM_EXPORT_C LMApiResult LMRenderingDestroy(uint64_t h) {
 LM_EXPORT_C LMApiResult LMRenderingGetFramePresentTime(uint64_t h, uint64_t* out) {
     LM_BODY(LMRenderingGetFramePresentTime) {
         LM_REQUIRE(out);
-        return WithRendering(s, h, [&](RenderingObj&) -> LMApiResult {
+        return WithHandle(s, s.rendering, h, [&](RenderingObj&) -> LMApiResult {
             const uint64_t period = PeriodNs(s);
             *out = (s.clock.Now() / period + 1) * period;
             return LM_SUCCESS;
@@ -114,7 +98,7 @@ LM_EXPORT_C LMApiResult LMRenderingGetFramePresentTimeByCount(uint64_t h, int32_
     LM_BODY(LMRenderingGetFramePresentTimeByCount) {
         LM_REQUIRE(out);
         LM_REQUIRE(count >= 0);
-        return WithRendering(s, h, [&](RenderingObj&) -> LMApiResult {
+        return WithHandle(s, s.rendering, h, [&](RenderingObj&) -> LMApiResult {
             const uint64_t period = PeriodNs(s);
             *out = (s.clock.Now() / period + 1 + uint64_t(count)) * period;
             return LM_SUCCESS;
@@ -126,7 +110,7 @@ LM_EXPORT_C LMApiResult LMRenderingGetFramePresentTimeByCount(uint64_t h, int32_
 LM_EXPORT_C LMApiResult LMFrameCreate(uint64_t rendering, uint64_t* out) {
     LM_BODY(LMFrameCreate) {
         LM_REQUIRE(out);
-        return WithRendering(s, rendering, [&](RenderingObj&) -> LMApiResult {
+        return WithHandle(s, s.rendering, rendering, [&](RenderingObj&) -> LMApiResult {
             if (s.frames.Live() >= kMaxLiveFrames) return LM_NOT_ENOUGH_MEMORY;
             FrameObj f;
             f.rendering = rendering;
@@ -142,7 +126,7 @@ LM_EXPORT_C LMApiResult LMFrameSetColorTextures(uint64_t h, const uint64_t* text
     LM_BODY(LMFrameSetColorTextures) {
         LM_REQUIRE(count >= 0 && count <= 2);
         LM_REQUIRE(count == 0 || textures);
-        return WithFrame(s, h, [&](FrameObj& f) -> LMApiResult {
+        return WithHandle(s, s.frames, h, [&](FrameObj& f) -> LMApiResult {
             f.textures[0] = count > 0 ? textures[0] : 0;
             f.textures[1] = count > 1 ? textures[1] : 0;
             f.texture_count = count;
@@ -155,7 +139,7 @@ LM_EXPORT_C LMApiResult LMFrameSetColorTextures(uint64_t h, const uint64_t* text
 LM_EXPORT_C LMApiResult LMFrameSetColorTextureType(uint64_t h, LMApiTextureType type) {
     LM_BODY(LMFrameSetColorTextureType) {
         LM_REQUIRE(type == LM_TEXTURE_2D || type == LM_TEXTURE_2D_ARRAY);
-        return WithFrame(s, h, [&](FrameObj& f) -> LMApiResult {
+        return WithHandle(s, s.frames, h, [&](FrameObj& f) -> LMApiResult {
             f.texture_type = type;
             return LM_SUCCESS;
         });
@@ -166,7 +150,7 @@ LM_EXPORT_C LMApiResult LMFrameSetColorTextureType(uint64_t h, LMApiTextureType 
 LM_EXPORT_C LMApiResult LMFrameSetRenderingPose(uint64_t h, const LMApiMat4f* pose) {
     LM_BODY(LMFrameSetRenderingPose) {
         LM_REQUIRE(pose);
-        return WithFrame(s, h, [&](FrameObj& f) -> LMApiResult {
+        return WithHandle(s, s.frames, h, [&](FrameObj& f) -> LMApiResult {
             f.pose = *pose;
             return LM_SUCCESS;
         });
@@ -177,7 +161,7 @@ LM_EXPORT_C LMApiResult LMFrameSetRenderingPose(uint64_t h, const LMApiMat4f* po
 LM_EXPORT_C LMApiResult LMFrameSetFocusPlanePoint(uint64_t h, const LMApiVector3f* point) {
     LM_BODY(LMFrameSetFocusPlanePoint) {
         LM_REQUIRE(point);
-        return WithFrame(s, h, [&](FrameObj& f) -> LMApiResult {
+        return WithHandle(s, s.frames, h, [&](FrameObj& f) -> LMApiResult {
             f.focus_point = *point;
             return LM_SUCCESS;
         });
@@ -188,7 +172,7 @@ LM_EXPORT_C LMApiResult LMFrameSetFocusPlanePoint(uint64_t h, const LMApiVector3
 LM_EXPORT_C LMApiResult LMFrameSetFocusPlaneNormal(uint64_t h, const LMApiVector3f* normal) {
     LM_BODY(LMFrameSetFocusPlaneNormal) {
         LM_REQUIRE(normal);
-        return WithFrame(s, h, [&](FrameObj& f) -> LMApiResult {
+        return WithHandle(s, s.frames, h, [&](FrameObj& f) -> LMApiResult {
             f.focus_normal = *normal;
             return LM_SUCCESS;
         });
@@ -198,7 +182,7 @@ LM_EXPORT_C LMApiResult LMFrameSetFocusPlaneNormal(uint64_t h, const LMApiVector
 
 LM_EXPORT_C LMApiResult LMFrameSetPresentTime(uint64_t h, uint64_t t) {
     LM_BODY(LMFrameSetPresentTime) {
-        return WithFrame(s, h, [&](FrameObj& f) -> LMApiResult {
+        return WithHandle(s, s.frames, h, [&](FrameObj& f) -> LMApiResult {
             f.present_ns = t;
             return LM_SUCCESS;
         });
@@ -209,7 +193,7 @@ LM_EXPORT_C LMApiResult LMFrameSetPresentTime(uint64_t h, uint64_t t) {
 LM_EXPORT_C LMApiResult LMFrameSetFlag(uint64_t h, LMApiFrameFlags flags) {
     LM_BODY(LMFrameSetFlag) {
         LM_REQUIRE(flags == LM_FRAME_CHANGED_NONE || flags == LM_FRAME_CHANGED_FOCUS_PLANE);
-        return WithFrame(s, h, [&](FrameObj& f) -> LMApiResult {
+        return WithHandle(s, s.frames, h, [&](FrameObj& f) -> LMApiResult {
             f.flags = flags;
             return LM_SUCCESS;
         });

@@ -30,14 +30,6 @@ void OriginAtHeadNow(Sim& s, TrackingObj& t) {
     t.origin.q = YawQuat(YawOf(head.q));
 }
 
-template <typename F>
-LMApiResult WithTracking(Sim& s, uint64_t h, F&& f) {
-    std::lock_guard<std::mutex> lock(s.mu);
-    TrackingObj* t = s.tracking.Get(h);
-    if (!t) return LM_INVALID_ARGUMENT;
-    return f(*t);
-}
-
 }  // namespace
 
 LM_EXPORT_C LMApiResult LMTrackingCreate(uint64_t* out) {
@@ -60,7 +52,7 @@ LM_EXPORT_C LMApiResult LMTrackingCreate(uint64_t* out) {
 
 LM_EXPORT_C LMApiResult LMTrackingInitSetTrackingMode(uint64_t h, LMTrackingMode mode) {
     LM_BODY(LMTrackingInitSetTrackingMode) {
-        return WithTracking(s, h, [&](TrackingObj& t) -> LMApiResult {
+        return WithHandle(s, s.tracking, h, [&](TrackingObj& t) -> LMApiResult {
             s.AdvanceFinderLocked(t);  // the steps so far ran in the state before this call
             if (LMApiResult r = CheckMode(s, mode)) return r;
             if (t.state != TrackingObj::State::Created) return LM_FAILURE;  // only before the first start
@@ -73,7 +65,7 @@ LM_EXPORT_C LMApiResult LMTrackingInitSetTrackingMode(uint64_t h, LMTrackingMode
 
 LM_EXPORT_C LMApiResult LMTrackingSetTrackingMode(uint64_t h, LMTrackingMode mode) {
     LM_BODY(LMTrackingSetTrackingMode) {
-        return WithTracking(s, h, [&](TrackingObj& t) -> LMApiResult {
+        return WithHandle(s, s.tracking, h, [&](TrackingObj& t) -> LMApiResult {
             s.AdvanceFinderLocked(t);  // the steps so far ran in the state before this call
             if (LMApiResult r = CheckMode(s, mode)) return r;
             if (mode == t.mode) return LM_SUCCESS;
@@ -89,7 +81,7 @@ LM_EXPORT_C LMApiResult LMTrackingSetTrackingMode(uint64_t h, LMTrackingMode mod
 
 LM_EXPORT_C LMApiResult LMTrackingStart(uint64_t h) {
     LM_BODY(LMTrackingStart) {
-        return WithTracking(s, h, [&](TrackingObj& t) -> LMApiResult {
+        return WithHandle(s, s.tracking, h, [&](TrackingObj& t) -> LMApiResult {
             s.AdvanceFinderLocked(t);  // the steps so far ran in the state before this call
             if (!s.connected.load()) return LM_GLASSES_DISCONNECT;
             if (t.state == TrackingObj::State::Running || t.state == TrackingObj::State::Paused) return LM_SUCCESS;
@@ -103,7 +95,7 @@ LM_EXPORT_C LMApiResult LMTrackingStart(uint64_t h) {
 
 LM_EXPORT_C LMApiResult LMTrackingPause(uint64_t h) {
     LM_BODY(LMTrackingPause) {
-        return WithTracking(s, h, [&](TrackingObj& t) -> LMApiResult {
+        return WithHandle(s, s.tracking, h, [&](TrackingObj& t) -> LMApiResult {
             s.AdvanceFinderLocked(t);  // the steps so far ran in the state before this call
             if (t.state == TrackingObj::State::Created) return LM_TRACKING_NOT_RUNNING;
             if (t.state == TrackingObj::State::Running) t.state = TrackingObj::State::Paused;
@@ -115,7 +107,7 @@ LM_EXPORT_C LMApiResult LMTrackingPause(uint64_t h) {
 
 LM_EXPORT_C LMApiResult LMTrackingResume(uint64_t h) {
     LM_BODY(LMTrackingResume) {
-        return WithTracking(s, h, [&](TrackingObj& t) -> LMApiResult {
+        return WithHandle(s, s.tracking, h, [&](TrackingObj& t) -> LMApiResult {
             s.AdvanceFinderLocked(t);  // the steps so far ran in the state before this call
             if (t.state == TrackingObj::State::Created) return LM_TRACKING_NOT_RUNNING;
             if (!s.connected.load()) return LM_GLASSES_DISCONNECT;
@@ -131,7 +123,7 @@ LM_EXPORT_C LMApiResult LMTrackingResume(uint64_t h) {
 
 LM_EXPORT_C LMApiResult LMTrackingRecenter(uint64_t h) {
     LM_BODY(LMTrackingRecenter) {
-        return WithTracking(s, h, [&](TrackingObj& t) -> LMApiResult {
+        return WithHandle(s, s.tracking, h, [&](TrackingObj& t) -> LMApiResult {
             if (t.state != TrackingObj::State::Running) return LM_TRACKING_NOT_RUNNING;
             OriginAtHeadNow(s, t);
             ++s.recenter_count;
@@ -156,7 +148,7 @@ LM_EXPORT_C LMApiResult LMTrackingDestroy(uint64_t h) {
 LM_EXPORT_C LMApiResult LMTrackingGetHMDTimeNanos(uint64_t h, uint64_t* out) {
     LM_BODY(LMTrackingGetHMDTimeNanos) {
         LM_REQUIRE(out);
-        return WithTracking(s, h, [&](TrackingObj&) -> LMApiResult {
+        return WithHandle(s, s.tracking, h, [&](TrackingObj&) -> LMApiResult {
             *out = s.clock.Now();
             return LM_SUCCESS;
         });
@@ -167,7 +159,7 @@ LM_EXPORT_C LMApiResult LMTrackingGetHMDTimeNanos(uint64_t h, uint64_t* out) {
 LM_EXPORT_C LMApiResult LMHeadTrackingCreate(uint64_t tracking, uint64_t* out) {
     LM_BODY(LMHeadTrackingCreate) {
         LM_REQUIRE(out);
-        return WithTracking(s, tracking, [&](TrackingObj&) -> LMApiResult {
+        return WithHandle(s, s.tracking, tracking, [&](TrackingObj&) -> LMApiResult {
             *out = s.head_tracking.Add(HeadTrackingObj{tracking});
             return LM_SUCCESS;
         });
@@ -176,6 +168,11 @@ LM_EXPORT_C LMApiResult LMHeadTrackingCreate(uint64_t tracking, uint64_t* out) {
 }
 
 namespace {
+// Poses are reached through the tracking that made them, while it lives.
+OwnedBy<TrackingPoseObj, TrackingObj> OfTracking(Sim& s, uint64_t tracking) {
+    return Owner(&TrackingPoseObj::tracking, s.tracking, tracking);
+}
+
 // Both handles live and belonging together.
 bool HeadTrackingOf(Sim& s, uint64_t tracking, uint64_t head) {
     HeadTrackingObj* h = s.head_tracking.Get(head);
@@ -186,7 +183,7 @@ bool HeadTrackingOf(Sim& s, uint64_t tracking, uint64_t head) {
 LM_EXPORT_C LMApiResult LMHeadTrackingGetRecommendPredictTime(uint64_t tracking, uint64_t head, uint64_t* out) {
     LM_BODY(LMHeadTrackingGetRecommendPredictTime) {
         LM_REQUIRE(out);
-        return WithTracking(s, tracking, [&](TrackingObj&) -> LMApiResult {
+        return WithHandle(s, s.tracking, tracking, [&](TrackingObj&) -> LMApiResult {
             if (!HeadTrackingOf(s, tracking, head)) return LM_INVALID_ARGUMENT;
             *out = uint64_t(s.config.prediction_ms * 1e6);
             return LM_SUCCESS;
@@ -199,7 +196,7 @@ LM_EXPORT_C LMApiResult LMHeadTrackingAcquireTrackingPose(uint64_t tracking, uin
                                                           uint64_t* out) {
     LM_BODY(LMHeadTrackingAcquireTrackingPose) {
         LM_REQUIRE(out);
-        return WithTracking(s, tracking, [&](TrackingObj& t) -> LMApiResult {
+        return WithHandle(s, s.tracking, tracking, [&](TrackingObj& t) -> LMApiResult {
             if (!HeadTrackingOf(s, tracking, head)) return LM_INVALID_ARGUMENT;
             if (t.state != TrackingObj::State::Running) return LM_TRACKING_NOT_RUNNING;
             if (!s.connected.load()) return LM_GLASSES_DISCONNECT;
@@ -226,20 +223,10 @@ LM_EXPORT_C LMApiResult LMHeadTrackingDestroy(uint64_t tracking, uint64_t head) 
     LM_END;
 }
 
-namespace {
-template <typename F>
-LMApiResult WithPose(Sim& s, uint64_t tracking, uint64_t pose, F&& f) {
-    std::lock_guard<std::mutex> lock(s.mu);
-    TrackingPoseObj* p = s.poses.Get(pose);
-    if (!p || p->tracking != tracking || !s.tracking.Get(tracking)) return LM_INVALID_ARGUMENT;
-    return f(*p);
-}
-}  // namespace
-
 LM_EXPORT_C LMApiResult LMTrackingPoseGetPose(uint64_t tracking, uint64_t pose, LMApiMat4f* inout) {
     LM_BODY(LMTrackingPoseGetPose) {
         LM_REQUIRE(inout);
-        return WithPose(s, tracking, pose, [&](TrackingPoseObj& p) -> LMApiResult {
+        return WithHandle(s, s.poses, pose, OfTracking(s, tracking), [&](TrackingPoseObj& p) -> LMApiResult {
             *inout = p.pose;
             return LM_SUCCESS;
         });
@@ -250,7 +237,7 @@ LM_EXPORT_C LMApiResult LMTrackingPoseGetPose(uint64_t tracking, uint64_t pose, 
 LM_EXPORT_C LMApiResult LMTrackingPoseGetTrackingReason(uint64_t tracking, uint64_t pose, LMLostTrackingReason* out) {
     LM_BODY(LMTrackingPoseGetTrackingReason) {
         LM_REQUIRE(out);
-        return WithPose(s, tracking, pose, [&](TrackingPoseObj& p) -> LMApiResult {
+        return WithHandle(s, s.poses, pose, OfTracking(s, tracking), [&](TrackingPoseObj& p) -> LMApiResult {
             *out = p.reason;
             return LM_SUCCESS;
         });

@@ -4,6 +4,7 @@
 // nothing. Not locked: the owner's mutex guards it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>

@@ -782,7 +782,8 @@ int32_t Recording::Finish() {
 }
 
 Encoder::Encoder() = default;
-Encoder::~Encoder() { Shutdown(); }
+// Stopping throws only when its threads cannot be joined, and the process ends then either way.
+Encoder::~Encoder() { Shutdown(); }  // NOLINT(bugprone-exception-escape)
 
 std::shared_ptr<Recording> Encoder::CurrentRecording() {
   std::lock_guard lock(m_RecordingMutex);

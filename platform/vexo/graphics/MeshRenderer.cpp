@@ -26,7 +26,8 @@ void MeshRenderer::Record(RenderPass& pass, const Camera&) {
 GameObject* MeshRenderer::CreatePrimitive(PrimitiveType type, Color color, std::string name) {
   static const char* kNames[] = {"Sphere", "Capsule", "Cylinder", "Cube", "Plane", "Quad"};
   int index = int(type);
-  GameObject* go = GameObject::Create(name.empty() && index >= 0 && index < 6 ? kNames[index] : name);
+  GameObject* go =
+      GameObject::Create(name.empty() && index >= 0 && index < 6 ? std::string(kNames[index]) : std::move(name));
   auto* material = new Material(Shader::Find(Shader::kSimpleLit));
   material->SetColor(color);
   go->AddComponent<MeshRenderer>(type, material);

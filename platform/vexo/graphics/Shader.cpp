@@ -169,8 +169,8 @@ Shader::~Shader() {
     delete gpu;
 }
 
-Shader* Shader::Register(std::string path, std::string source) {
-  return Register(path, Prepare(source, "VERTEX", false), Prepare(source, "FRAGMENT", true));
+Shader* Shader::Register(std::string path, const std::string& source) {
+  return Register(std::move(path), Prepare(source, "VERTEX", false), Prepare(source, "FRAGMENT", true));
 }
 
 Shader* Shader::Register(std::string path, std::string vertexSource, std::string fragmentSource) {

@@ -32,7 +32,7 @@ class Shader : public Object {
   ~Shader() override;
 
   // Registers the shader at `path` (recompiling it when the path is taken) and starts compiling.
-  static Shader* Register(std::string path, std::string source);
+  static Shader* Register(std::string path, const std::string& source);
   static Shader* Register(std::string path, std::string vertexSource, std::string fragmentSource);
   // The shader registered at the path (the built-in ones included), or null with an error logged.
   static Shader* Find(std::string_view path);

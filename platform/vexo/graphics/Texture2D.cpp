@@ -219,11 +219,11 @@ void Texture2D::SetPixel(int x, int y, Color c) {
 }
 
 Color Texture2D::GetPixelBilinear(float u, float v) const {
-  float fx = u * m_Width - 0.5f;
-  float fy = v * m_Height - 0.5f;
+  float fx = u * float(m_Width) - 0.5f;
+  float fy = v * float(m_Height) - 0.5f;
   int x0 = int(std::floor(fx));
   int y0 = int(std::floor(fy));
-  float tx = fx - x0, ty = fy - y0;
+  float tx = fx - float(x0), ty = fy - float(y0);
   Color c00 = GetPixel(x0, y0), c10 = GetPixel(x0 + 1, y0);
   Color c01 = GetPixel(x0, y0 + 1), c11 = GetPixel(x0 + 1, y0 + 1);
   auto lerp = [](Color a, Color b, float t) {

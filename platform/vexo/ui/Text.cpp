@@ -18,7 +18,7 @@ void Text::SetText(std::string text) {
 
 Vector2 Text::preferredSize() const {
   const float unit = m_FontSize / BitmapFont::kCellHeight;
-  return Vector2(BitmapFont::MeasureWidth(m_Text) * unit, BitmapFont::MeasureHeight(m_Text) * unit);
+  return Vector2(float(BitmapFont::MeasureWidth(m_Text)) * unit, float(BitmapFont::MeasureHeight(m_Text)) * unit);
 }
 
 void Text::RebuildTexture() const {

@@ -1,5 +1,3 @@
-#include <cstring>
-
 #include "LmApiTestSupport.h"
 
 namespace {
@@ -145,7 +143,11 @@ TEST_F(LmApiController, DescriptionBatteryHapticsAndRecentre) {
     ASSERT_EQ(LMControllerSetHeadPose(controller, &head), LM_SUCCESS);
     LMApiMat4f got{};
     ASSERT_EQ(LMSimGetControllerHeadPose(&got), LM_SUCCESS);
-    EXPECT_EQ(std::memcmp(&got, &head, sizeof(head)), 0);
+    auto same = [](const LMApiVector4f& a, const LMApiVector4f& b) {
+        return a.X == b.X && a.Y == b.Y && a.Z == b.Z && a.W == b.W;
+    };
+    EXPECT_TRUE(same(got.column0, head.column0) && same(got.column1, head.column1) && same(got.column2, head.column2) &&
+                same(got.column3, head.column3));
 }
 
 TEST_F(LmApiController, NoControllerModelReportsZeroAndRefusesHaptics) {

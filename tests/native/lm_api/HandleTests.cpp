@@ -55,6 +55,29 @@ TEST_F(LmApiHandles, UnknownDestroyedAndForeignHandlesAreInvalidArguments) {
     EXPECT_EQ(LMRenderingDoRenderEx(rendering, rendering), LM_INVALID_ARGUMENT);
 }
 
+TEST_F(LmApiHandles, APoseIsReachedOnlyThroughItsOwnLiveTracking) {
+    uint64_t tracking = 0, other = 0, head = 0, pose = 0;
+    ASSERT_EQ(LMTrackingCreate(&tracking), LM_SUCCESS);
+    ASSERT_EQ(LMTrackingStart(tracking), LM_SUCCESS);
+    ASSERT_EQ(LMTrackingCreate(&other), LM_SUCCESS);
+    ASSERT_EQ(LMTrackingStart(other), LM_SUCCESS);
+    ASSERT_EQ(LMHeadTrackingCreate(tracking, &head), LM_SUCCESS);
+    ASSERT_EQ(LMHeadTrackingAcquireTrackingPose(tracking, head, 0, &pose), LM_SUCCESS);
+
+    LMApiMat4f m;
+    LMLostTrackingReason reason;
+    EXPECT_EQ(LMTrackingPoseGetPose(other, pose, &m), LM_INVALID_ARGUMENT);
+    EXPECT_EQ(LMTrackingPoseGetTrackingReason(other, pose, &reason), LM_INVALID_ARGUMENT);
+    EXPECT_EQ(LMTrackingPoseGetPose(tracking, pose, &m), LM_SUCCESS);
+
+    // Its tracking gone, the pose cannot be read any more, but it can still be released.
+    ASSERT_EQ(LMHeadTrackingDestroy(tracking, head), LM_SUCCESS);
+    ASSERT_EQ(LMTrackingDestroy(tracking), LM_SUCCESS);
+    EXPECT_EQ(LMTrackingPoseGetPose(tracking, pose, &m), LM_INVALID_ARGUMENT);
+    EXPECT_EQ(LMTrackingPoseDestroy(tracking, pose), LM_SUCCESS);
+    EXPECT_EQ(LMTrackingDestroy(other), LM_SUCCESS);
+}
+
 TEST_F(LmApiHandles, NullOutPointersAreInvalidArguments) {
     uint64_t tracking = 0, head = 0, rendering = 0, controller = 0, state = 0, glasses = 0;
     ASSERT_EQ(LMTrackingCreate(&tracking), LM_SUCCESS);

@@ -13,8 +13,9 @@
 #include "android/AndroidSimulation.h"
 #include "android/JavaRuntime.h"
 #include "android/Process.h"
+#include "android/Log.h"
+#include "android/ScopedLogCapture.h"
 #include "android/ScopedTerminator.h"
-#include "vexo/Debug.h"
 
 using namespace Android;
 
@@ -72,10 +73,10 @@ TEST_F(AndroidBridge, ProcessKillGoesThroughTheTerminator) {
   int pid = process.CallStatic<int>("myPid");
   EXPECT_EQ(pid, static_cast<int>(::getpid()));
 
-  Vexo::LogCapture log;
+  ScopedLogCapture log;
   process.CallStatic("killProcess", pid + 100000);  // not ours: ignored
   EXPECT_EQ(terminator.KillCount(), 0u);
-  EXPECT_TRUE(log.Contains(Vexo::LogType::Warning, "ignored"));
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "ignored"));
 
   process.CallStatic("killProcess", pid);
   EXPECT_EQ(terminator.Kills(), std::vector<int>{pid});
@@ -101,8 +102,10 @@ TEST(AndroidBridgeDeathTest, DefaultTerminatorFlushesTheLogAndExitsWithCode3) {
   std::remove(path.c_str());
   EXPECT_EXIT(
       {
-        Vexo::Debug::SetLogFile(path);
-        Vexo::Debug::Log("last words before the kill");
+        // A sink that holds its lines until flushed (stdio's flush at exit does not reach it).
+        auto* file = new std::ofstream(path);
+        Log::SetSink({[file](LogLevel, std::string_view line) { *file << line << '\n'; }, [file] { file->flush(); }});
+        Log::Info("last words before the kill");
         AndroidJavaClass("android.os.Process").CallStatic("killProcess", Process::MyPid());
         std::fprintf(stderr, "still alive\n");
         std::exit(0);

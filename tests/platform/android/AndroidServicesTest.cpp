@@ -10,8 +10,8 @@
 #include "android/Intent.h"
 #include "android/MediaProjection.h"
 #include "android/PermissionManager.h"
+#include "android/ScopedLogCapture.h"
 #include "android/Vibrator.h"
-#include "vexo/Debug.h"
 
 using namespace Android;
 
@@ -56,7 +56,7 @@ TEST_F(AndroidServices, VibratorRejectsImpossibleVibrationsAndRecordsNothing) {
 }
 
 TEST_F(AndroidServices, StartActivityRecordsClassFlagsAndExtrasAndLogs) {
-  Vexo::LogCapture log;
+  ScopedLogCapture log;
   AndroidJavaObject activity = CurrentActivity();
   AndroidJavaObject intent("android.content.Intent");
   int newTask = AndroidJavaClass("android.content.Intent").GetStatic<int>("FLAG_ACTIVITY_NEW_TASK");
@@ -170,13 +170,13 @@ TEST_F(AndroidServices, AnswersToOtherThreadsArriveOnThePumpingThread) {
 }
 
 TEST_F(AndroidServices, AThrowingCallbackIsLoggedAndOthersStillGetAnswers) {
-  Vexo::LogCapture log;
+  ScopedLogCapture log;
   int delivered = 0;
   PermissionManager::RequestPermission("a", [](const std::string&, bool) { throw std::runtime_error("boom"); });
   PermissionManager::RequestPermission("b", [&](const std::string&, bool) { ++delivered; });
   EXPECT_EQ(PermissionManager::Pump(), 2u);
   EXPECT_EQ(delivered, 1);
-  EXPECT_TRUE(log.Contains(Vexo::LogType::Error, "boom"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "boom"));
 }
 
 TEST_F(AndroidServices, DispatcherHookTakesTheAnswersInstead) {

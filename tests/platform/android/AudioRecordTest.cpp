@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -185,6 +186,60 @@ TEST_F(AudioRecordTest, AppSoundNeedsAGrantedProjectionAndDeliversTheMix) {
   AndroidSimulation::Reset();
   AndroidJavaObject again = MediaProjection::Create();
   EXPECT_EQ(AudioRecord::OpenPlaybackCapture(again.GetRawObject(), app), ANDROID_AUDIO_ERROR_PERMISSION);
+}
+
+// A source of the application's sound that the test drives by hand.
+class FakeAppSound final : public AppSoundSource {
+ public:
+  int SampleRate() const override { return 16000; }
+  int Channels() const override { return 1; }
+  bool PacesFixedStep() const override { return false; }
+  int AddTap(Tap tap) override {
+    std::lock_guard lock(m_Mutex);
+    m_Tap = std::move(tap);
+    return 7;
+  }
+  void RemoveTap(int id) override {
+    std::lock_guard lock(m_Mutex);
+    if (id == 7) m_Tap = nullptr;
+  }
+  bool Tapped() {
+    std::lock_guard lock(m_Mutex);
+    return m_Tap != nullptr;
+  }
+  void Play(const std::vector<float>& block) {
+    std::lock_guard lock(m_Mutex);
+    if (m_Tap) m_Tap(block.data(), int(block.size()));
+  }
+
+ private:
+  std::mutex m_Mutex;
+  Tap m_Tap;
+};
+
+TEST_F(AudioRecordTest, AppSoundComesFromTheRegisteredSourceInItsFormat) {
+  Grant(true);
+  FakeAppSound fake;
+  AppSoundSource* previous = AudioRecord::SetAppSoundSource(&fake);
+  AndroidJavaObject projection = MediaProjection::Create();
+  std::unique_ptr<AudioRecord> app;
+  ASSERT_EQ(AudioRecord::OpenPlaybackCapture(projection.GetRawObject(), app), ANDROID_AUDIO_OK);
+  EXPECT_EQ(app->sampleRate(), 16000);
+  EXPECT_EQ(app->channelCount(), 1);
+  EXPECT_TRUE(fake.Tapped());
+  fake.Play({0.5f, -0.25f, 2.0f});  // clipped to full scale
+  int16_t s[3] = {};
+  ASSERT_EQ(app->Read(s, 3), 3);
+  EXPECT_EQ(s[0], 16384);
+  EXPECT_EQ(s[1], -8192);
+  EXPECT_EQ(s[2], 32767);
+  app->Stop();
+  EXPECT_FALSE(fake.Tapped());
+
+  // With no source there is nothing to capture.
+  EXPECT_EQ(AudioRecord::SetAppSoundSource(nullptr), &fake);
+  EXPECT_EQ(AudioRecord::OpenPlaybackCapture(projection.GetRawObject(), app), ANDROID_AUDIO_ERROR_DEVICE);
+  AudioRecord::SetAppSoundSource(previous);
 }
 
 TEST_F(AudioRecordTest, TheCTableIsRegisteredWithTheEngine) {

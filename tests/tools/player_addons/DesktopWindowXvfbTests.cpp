@@ -229,7 +229,10 @@ TEST_F(DesktopWindowOnXvfb, ClickHitsTheLaserButtonKeysReachTheGlassesMouseTurns
   Shell(display, "xdotool mousemove" + w + "680 200");
   Shot b;
   EXPECT_TRUE(WaitFor(
-      [&] { return Capture(x, window, b) && Find(b, RedCube).first > 100 && Find(b, RedCube).second < xA - 30; }, 10s))
+      [&, xBefore = xA] {
+        return Capture(x, window, b) && Find(b, RedCube).first > 100 && Find(b, RedCube).second < xBefore - 30;
+      },
+      10s))
       << "cube at " << xA << " before, " << Find(b, RedCube).second << " after";
 
   // Escape closes the window and ends the run with its summary.
