@@ -87,7 +87,7 @@ void AppEnding::BeginLocked(const std::string& reason) {
     m_Named = true;
     m_Reason = reason;
   }
-  m_Started = true;
+  if (!m_Started.exchange(true) && m_OnBegin) m_OnBegin();
 }
 
 }  // namespace Player
