@@ -77,6 +77,11 @@ void AppEnding::OnQuitApp() {
   BeginLocked("quit_app");
 }
 
+void AppEnding::BeginBy(const std::string& reason) {
+  std::lock_guard lock(m_Mutex);
+  BeginLocked(reason);
+}
+
 void AppEnding::OnForceKill(bool) {
   std::lock_guard lock(m_Mutex);
   BeginLocked("force_kill");

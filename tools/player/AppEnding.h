@@ -31,6 +31,8 @@ class AppEnding {
   void Attach();
   void Detach();
 
+  // The app's own quit, named `reason` (before the SDK's quit, which then names nothing).
+  void BeginBy(const std::string& reason);
   // Something began to end the app.
   bool Started() const { return m_Started.load(); }
   // A disconnect waits for the SDK's decision.

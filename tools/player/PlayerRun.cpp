@@ -15,6 +15,7 @@
 #include "android/Process.h"
 #include "core/AsyncTaskExecuter.h"
 #include "lm_sim.h"
+#include "shell/AppManager.h"
 #include "session/LMGlassesInitErrorTip.h"
 #include "session/LMSessionManager.h"
 #include "tracking/LMFrame.h"
@@ -168,11 +169,13 @@ void PlayerRun::Install() {
   // waited for it would keep it from destroying the session in time.
   m_Ending.SetOnBegin([] { RequestDisplaySnapshot(); });
   m_Ending.Attach();
+  Examples::AppManager::OnQuitApplication.Add({this, &PlayerRun::OnUserQuit});
   Android::Process::SetTerminator([this](int) { OnProcessKilled(); });
   m_Addons.Install(m_RunStart);
 }
 
 void PlayerRun::Remove() {
+  Examples::AppManager::OnQuitApplication.Remove({this, &PlayerRun::OnUserQuit});
   m_Timers.Remove();
   m_Loop.Remove();
 }
@@ -200,6 +203,8 @@ void PlayerRun::AfterFrame(double frameMs) {
   m_View.Publish(MainThreadView::Capture(m_Addons));
   m_Display.Serve();
 }
+
+void PlayerRun::OnUserQuit() { m_Ending.BeginBy("home_menu_quit"); }
 
 bool PlayerRun::WriteDisplay(std::string& error) {
   // The display as it was when the app began to end, if it did: its release takes the display down.

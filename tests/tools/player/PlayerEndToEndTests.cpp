@@ -326,6 +326,31 @@ TEST(PlayerEndToEnd, EndingEventsWinOverTheFrameCountAndTheFirstNamesTheExit) {
   }
 }
 
+// The user's own Quit from the home menu (opened with HOME: a click on the lower touchpad, then the
+// laser on the orange Quit button) is an end the user chose: every output, no problem, and the
+// exit reason names it. The app killed its process, so the status is the app's own end.
+TEST(PlayerEndToEnd, TheHomeMenusQuitWritesEveryOutputAndNamesTheExit) {
+  const char* sim = R"({"controller": {"count": 1, "script": [
+      {"at_s": 1.0, "touch": [0, -0.7]}, {"at_s": 1.05, "buttons": ["TRIGGER"]}, {"at_s": 1.15, "buttons": []},
+      {"at_s": 1.2, "touch": null},
+      {"at_s": 1.3, "pose": {"position": [0.15, -0.35, -0.3], "euler_deg": [16.4, 17.9, 0]}},
+      {"at_s": 1.6, "touch": [0, 0.1]}, {"at_s": 1.65, "buttons": ["TRIGGER"]}, {"at_s": 1.75, "buttons": []},
+      {"at_s": 1.8, "touch": null}]}})";
+  PlayerResult r = RunPlayer("home-quit", {std::string(kFixed) + "--scene HelloMR --frames 600", sim});
+  EXPECT_EQ(r.status, 3) << Terminal(r);
+  ExpectInOrder(r.log, {"[LMHomeMenu] Show", "[AppManager] QuitApplication", "[LMDevice] Start To Quit Application."});
+  EXPECT_EQ(r.summary["exit_reason"], "home_menu_quit");
+  EXPECT_EQ(r.summary["problems"], nlohmann::json::array()) << r.summary["problems"];
+  EXPECT_LT(r.summary["frames"].get<int>(), 600);
+  double left = 0, right = 0;
+  ASSERT_TRUE(LitShares(r.out / "display.png", left, right)) << Terminal(r);
+  EXPECT_GT(left, 0.02);
+  EXPECT_GT(right, 0.02);
+  EXPECT_NE(r.stdoutText.find("display " + (r.out / "display.png").string()), std::string::npos) << Terminal(r);
+  EXPECT_TRUE(TempFiles(r.out).empty());
+  ExpectNoLiveHandles(r, "home menu quit");
+}
+
 // A kill on the SDK's worker while the main thread goes on with its frames: the summary takes the
 // scene's report (rewritten every frame by "Input-ControllerInfo") and the active scene as the
 // main thread published them after a frame, whole (a ThreadSanitizer build sees any live read).
