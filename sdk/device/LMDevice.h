@@ -56,7 +56,7 @@ class LMDevice : public SingleTon<LMDevice> {
   void OnGlassesWear(GlassesEventType eventtype);
   void OnGlassesDisconnectEvent(GlassesDisconnectReason reason);
 
-  // Where applications keep their files; set up by Init.
+  // Where applications keep their files; named by Init, made by whoever writes there.
   static std::string PersistentDataPath();
   static std::string StreamingAssetsPath();
 

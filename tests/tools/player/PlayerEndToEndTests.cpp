@@ -197,7 +197,27 @@ TEST(PlayerEndToEnd, SessionSceneRunsComposesThePosesRenderedAndLogsTheScriptedC
                 {"[ControllerButtonEventLogger] Down TRIGGER Right", "[ControllerButtonEventLogger] Up TRIGGER Right",
                  "[ControllerButtonEventLogger] Click TRIGGER Right"});
   EXPECT_TRUE(TempFiles(r.out).empty());
+  // Nothing was written to the app's data folders, so none was made.
+  EXPECT_FALSE(fs::exists(r.out / "persistent"));
+  EXPECT_FALSE(fs::exists(r.out / "streaming"));
   ExpectNoLiveHandles(r, "after the run");
+}
+
+TEST(PlayerEndToEnd, TheAppsDataDirectoryCanBeSetAndIsMadeWhenAPhotoIsWritten) {
+  const fs::path data = TestRoot() / "data-dir-elsewhere" / "app";
+  fs::remove_all(data.parent_path());
+  PlayerRequest request(std::string(kFixed) + "--scene RGBCamera-Capture --seconds 2.6 --data " + data.string() +
+                        " --sim " LMSDK_SOURCE_DIR "/examples/scenes/RGBCameraCapture_clicks.json");
+  PlayerResult r = RunPlayer("data-dir", request);
+  ASSERT_EQ(r.status, 0) << Terminal(r);
+  ASSERT_EQ(r.summary["outputs"]["files"].size(), 1u) << r.summary["outputs"];
+  const fs::path photo = r.summary["outputs"]["files"][0].get<std::string>();
+  EXPECT_EQ(photo.parent_path(), data / "photos");
+  EXPECT_TRUE(fs::is_regular_file(photo));
+  EXPECT_FALSE(fs::exists(r.out / "persistent"));
+  EXPECT_FALSE(fs::exists(r.out / "streaming"));
+  EXPECT_FALSE(fs::exists(data.parent_path() / "streaming"));
+  fs::remove_all(data.parent_path());
 }
 
 TEST(PlayerEndToEnd, DefaultRunShowsTheScenesObjectsInBothEyesThroughout) {
