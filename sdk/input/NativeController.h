@@ -30,6 +30,9 @@ class NativeController {
 
   // 0 without a controller; never more than the two slots.
   int GetControllerCount();
+  // Slots that have a native state (a controller that went away keeps its slot, so its state
+  // still reads as disconnected).
+  int StateSlotCount() const;
   uint32_t GetAvailableFeatures(int index);
   ControllerType GetControllerType(int index);
   ControllerConnectionState GetConnectionState(int index);
@@ -65,6 +68,7 @@ class NativeController {
 
   uint64_t m_ControllerHandle = 0;
   std::array<uint64_t, 2> m_StateHandles{};
+  bool m_StatesReady = false;  // Init created the states of the controllers there at the start
 };
 
 }  // namespace LMKernal

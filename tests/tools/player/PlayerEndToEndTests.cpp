@@ -346,6 +346,40 @@ TEST(PlayerEndToEnd, EndingEventsWinOverTheFrameCountAndTheFirstNamesTheExit) {
   }
 }
 
+// A controller the glasses report gone (scripted `connected: false`) no longer counts, so its laser
+// goes off and a click is not taken; once it is back the laser points and clicks again. The run
+// is stopped while it is gone and after it came back.
+TEST(PlayerEndToEnd, AControllerThatGoesAwayStopsPointingUntilItComesBack) {
+  const std::string click = R"({"at_s": %0, "touch": [0.0, 0.1]}, {"at_s": %1, "buttons": ["TRIGGER"]},
+                               {"at_s": %2, "buttons": []}, {"at_s": %3, "touch": null})";
+  auto clickAt = [&click](double t) {
+    std::string c = click;
+    for (int i = 0; i < 4; ++i) {
+      const std::string mark = "%" + std::to_string(i);
+      c.replace(c.find(mark), mark.size(), std::to_string(t + 0.1 * i));
+    }
+    return c;
+  };
+  const std::string sim = R"({"clock": "manual", "tracking": {"initializing_s": 0.5}, "controller": {"count": 1,
+      "script": [)" + clickAt(1.0) +
+                          R"(, {"at_s": 2.0, "connected": false}, )" + clickAt(2.2) +
+                          R"(, {"at_s": 3.0, "connected": true}, )" + clickAt(3.2) + "]}}";
+  struct Case {
+    const char* seconds;
+    int clicks;
+    bool pointing;
+  };
+  for (const Case& c : {Case{"2.8", 1, false}, Case{"4", 2, true}}) {
+    SCOPED_TRACE(c.seconds);
+    PlayerResult r = RunPlayer(std::string("controller-away-") + c.seconds,
+                               {std::string("--scene Input-Interaction --fixed-dt 0.02 --seconds ") + c.seconds, sim});
+    ASSERT_EQ(r.status, 0) << Terminal(r);
+    const auto& report = r.summary["scene_report"];
+    EXPECT_EQ(report["clicks"], c.clicks) << report.dump();
+    EXPECT_EQ(report["last_hit"].is_string(), c.pointing) << report.dump();
+  }
+}
+
 // The user's own Quit from the home menu (opened with HOME: a click on the lower touchpad, then the
 // laser on the orange Quit button) is an end the user chose: every output, no problem, and the
 // exit reason names it. The app killed its process, so the status is the app's own end.
