@@ -21,6 +21,8 @@ using LMKernal::ControllerButton;
 using LMKernal::ControllerHandEnum;
 using LMKernal::LMInput;
 
+LMKernal::Event<> AppManager::OnQuitApplication;
+
 void AppManager::OnEnable() {
   if (m_Listening) return;
   m_HomeAction = LMKernal::ButtonAction(this, &AppManager::OnHomeButtonClick);
@@ -87,6 +89,7 @@ void AppManager::QuitApplication(bool backToAtrium) {
       LMKernal::LMDebugger::Error("[AppManager] Could not start {0}: {1}", LAUNCHER_CLASS, e.what());
     }
   }
+  OnQuitApplication.Invoke();
   LMKernal::LMDevice::QuitApp();
 }
 

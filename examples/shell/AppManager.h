@@ -4,6 +4,7 @@
 // when the hands' system gesture is held for 1.2 s, and quits the application. Main thread only.
 #include <limits>
 
+#include "base/Event.h"
 #include "input/ButtonAction.h"
 #include "vexo/Behaviour.h"
 
@@ -26,6 +27,8 @@ class AppManager : public Vexo::Behaviour {
   // On the phone with backToAtrium, starts the companion launcher first; then, in every case
   // (a launcher that will not start included), the device quits the application.
   static void QuitApplication(bool backToAtrium);
+  // Raised by QuitApplication before the device quits: the user chose to end the app.
+  static LMKernal::Event<> OnQuitApplication;
 
   void OnHomeButtonClick();
   void OnAppButtonClick();

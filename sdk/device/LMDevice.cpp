@@ -46,13 +46,11 @@ std::once_flag g_ToolPathsOnce;
 
 void InitToolPaths() {
   std::call_once(g_ToolPathsOnce, [] {
-    // The engine's persistent data directory, and the read-only assets beside it.
+    // The engine's persistent data directory, and the read-only assets beside it: named only,
+    // made by whoever writes there (an app that writes nothing leaves no empty folder behind).
     namespace fs = std::filesystem;
     const fs::path persistent = Vexo::Application::persistentDataPath();
     const fs::path streaming = persistent.parent_path() / "streaming";
-    std::error_code ec;
-    fs::create_directories(persistent, ec);
-    fs::create_directories(streaming, ec);
     g_PersistentDataPath = persistent.string();
     g_StreamingAssetsPath = streaming.string();
   });

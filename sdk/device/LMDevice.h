@@ -70,7 +70,7 @@ class LMDevice : public SingleTon<LMDevice> {
   // SDK_RELEASE_TIMEOUT.
   void OnGlassesDisconnectEvent(GlassesDisconnectReason reason);
 
-  // Where applications keep their files; set up by Init.
+  // Where applications keep their files; named by Init, made by whoever writes there.
   static std::string PersistentDataPath();
   // Where the application's read-only assets are; set up by Init.
   static std::string StreamingAssetsPath();

@@ -1,5 +1,6 @@
 #include "input/LMControllerProvider.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -68,7 +69,10 @@ void LMControllerProvider::Update() {
   }
   if (!Inited()) return;
   const int count = ControllerCount();
-  if (count <= 0) return;
+  // A controller that went away still has its state read (it shows disconnected), though it no
+  // longer counts as available.
+  const int slots = m_NativeController ? std::max(count, m_NativeController->StateSlotCount()) : count;
+  if (slots <= 0) return;
 
   if (LMInput::GetControllerAvailableFeature(ControllerAvailableFeature::CONTROLLER_AVAILABLE_FEATURE_POSITION)) {
     Vexo::Transform* center = LMInput::CameraCenter();
@@ -76,7 +80,7 @@ void LMControllerProvider::Update() {
       m_NativeController->UpdateHeadPose(Vexo::Pose(center->position(), center->rotation()));
     }
   }
-  for (int i = 0; i < count; ++i) UpdateControllerState(i);
+  for (int i = 0; i < slots; ++i) UpdateControllerState(i);
 
   // After every slot's update, so that a slot updated later in the frame does not clear the flag
   // again: the domain hand may read any slot.

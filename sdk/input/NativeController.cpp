@@ -41,6 +41,7 @@ bool NativeController::Init() {
     }
     m_StateHandles[static_cast<size_t>(i)] = state;
   }
+  m_StatesReady = true;
   return true;
 }
 
@@ -63,6 +64,7 @@ void NativeController::Destroy() {
   for (int i = 0; i < static_cast<int>(m_StateHandles.size()); ++i) DestroyState(i);
   LMControllerDestroy(m_ControllerHandle);
   m_ControllerHandle = 0;
+  m_StatesReady = false;
 }
 
 uint64_t NativeController::StateHandle(int index) const {
@@ -76,7 +78,20 @@ int NativeController::GetControllerCount() {
   if (!Ok(LMControllerGetCount(m_ControllerHandle, &count))) {
     LMDebugger::Error("Get Controller Count Failed!");
   }
-  return std::clamp<int>(count, 0, static_cast<int>(m_StateHandles.size()));
+  count = std::clamp<int>(count, 0, static_cast<int>(m_StateHandles.size()));
+  // A controller that came after the start gets its state object now.
+  for (int i = 0; m_StatesReady && i < count; ++i) {
+    uint64_t& state = m_StateHandles[static_cast<size_t>(i)];
+    if (state == 0 && !Ok(LMControllerStateCreate(m_ControllerHandle, i, &state))) state = 0;
+  }
+  return count;
+}
+
+int NativeController::StateSlotCount() const {
+  int slots = 0;
+  for (int i = 0; i < static_cast<int>(m_StateHandles.size()); ++i)
+    if (m_StateHandles[static_cast<size_t>(i)] != 0) slots = i + 1;
+  return slots;
 }
 
 uint32_t NativeController::GetAvailableFeatures(int index) {

@@ -33,6 +33,9 @@ class NativeController {
 
   // 0 without a controller; never more than the two slots.
   int GetControllerCount();
+  // Slots that have a native state (a controller that went away keeps its slot, so its state
+  // still reads as disconnected).
+  int StateSlotCount() const;
   // The features a controller reports (bits), 0 on failure.
   uint32_t GetAvailableFeatures(int index);
   // A controller's type, UNKNOWN on failure.
@@ -89,6 +92,7 @@ class NativeController {
 
   uint64_t m_ControllerHandle = 0;
   std::array<uint64_t, 2> m_StateHandles{};
+  bool m_StatesReady = false;  // Init created the states of the controllers there at the start
 };
 
 }  // namespace LMKernal

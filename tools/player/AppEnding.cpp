@@ -77,6 +77,11 @@ void AppEnding::OnQuitApp() {
   BeginLocked("quit_app");
 }
 
+void AppEnding::BeginBy(const std::string& reason) {
+  std::lock_guard lock(m_Mutex);
+  BeginLocked(reason);
+}
+
 void AppEnding::OnForceKill(bool) {
   std::lock_guard lock(m_Mutex);
   BeginLocked("force_kill");
@@ -87,7 +92,7 @@ void AppEnding::BeginLocked(const std::string& reason) {
     m_Named = true;
     m_Reason = reason;
   }
-  m_Started = true;
+  if (!m_Started.exchange(true) && m_OnBegin) m_OnBegin();
 }
 
 }  // namespace Player

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -23,10 +24,15 @@ class AppEnding {
   AppEnding(const AppEnding&) = delete;
   AppEnding& operator=(const AppEnding&) = delete;
 
+  // Runs once, on the thread that began the end, before the SDK releases anything (set before
+  // Attach; it must not call back into this object).
+  void SetOnBegin(std::function<void()> hook) { m_OnBegin = std::move(hook); }
   // Subscribes to (and unsubscribes from) the SDK's events.
   void Attach();
   void Detach();
 
+  // The app's own quit, named `reason` (before the SDK's quit, which then names nothing).
+  void BeginBy(const std::string& reason);
   // Something began to end the app.
   bool Started() const { return m_Started.load(); }
   // A disconnect waits for the SDK's decision.
@@ -59,7 +65,8 @@ class AppEnding {
   std::vector<Disconnect> m_Disconnects;  // in the order they came in
   std::atomic<bool> m_Started{false};
   std::atomic<int> m_Undecided{0};  // changed under m_Mutex
-  bool m_Attached = false;          // Attach and Detach: one thread
+  std::function<void()> m_OnBegin;
+  bool m_Attached = false;  // Attach and Detach: one thread
 };
 
 }  // namespace Player

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <string_view>
 
@@ -57,7 +58,53 @@ void ReadAsyncOnRenderThread(int) {
   g_Async.inFlight = false;
 }
 
+// The display kept when the app began to end.
+struct Snapshot {
+  enum class State { None, Asked, Read, Failed };
+  std::mutex mutex;
+  std::condition_variable changed;
+  State state = State::None;  // guarded by mutex
+  std::vector<uint8_t> pixels;
+  int width = 0, height = 0;
+};
+Snapshot g_Snapshot;
+
+void ReadSnapshotOnRenderThread() {
+  int32_t w = 0, h = 0;
+  std::vector<uint8_t> pixels;
+  bool ok = LMSimGetDisplaySize(&w, &h) == LM_SUCCESS && w > 0 && h > 0;
+  if (ok) {
+    pixels.resize(size_t(w) * size_t(h) * 4);
+    ok = LMSimReadDisplayPixels(pixels.data(), int32_t(pixels.size())) == LM_SUCCESS;
+  }
+  std::lock_guard lock(g_Snapshot.mutex);
+  g_Snapshot.pixels = std::move(pixels);
+  g_Snapshot.width = w;
+  g_Snapshot.height = h;
+  g_Snapshot.state = ok ? Snapshot::State::Read : Snapshot::State::Failed;
+  g_Snapshot.changed.notify_all();
+}
+
 }  // namespace
+
+void RequestDisplaySnapshot() {
+  std::lock_guard lock(g_Snapshot.mutex);
+  if (g_Snapshot.state != Snapshot::State::None) return;
+  if (LMSimGetComposedFrameCount() == 0 || !Vexo::GraphicsDevice::IsRunning()) return;
+  Vexo::GraphicsDevice* device = Vexo::GraphicsDevice::Get();
+  if (device && device->Post("Player.DisplaySnapshot", [] { ReadSnapshotOnRenderThread(); }))
+    g_Snapshot.state = Snapshot::State::Asked;
+}
+
+bool TakeDisplaySnapshot(std::vector<uint8_t>& rgba, int& width, int& height, std::chrono::milliseconds bound) {
+  std::unique_lock lock(g_Snapshot.mutex);
+  g_Snapshot.changed.wait_for(lock, bound, [] { return g_Snapshot.state != Snapshot::State::Asked; });
+  if (g_Snapshot.state != Snapshot::State::Read) return false;
+  rgba = g_Snapshot.pixels;
+  width = g_Snapshot.width;
+  height = g_Snapshot.height;
+  return true;
+}
 
 bool TakeDisplayPixelsAsync(std::vector<uint8_t>& rgba, int& width, int& height) {
   if (LMSimGetComposedFrameCount() > 0 && Vexo::GraphicsDevice::IsRunning() && !g_Async.inFlight.exchange(true))
@@ -76,6 +123,11 @@ bool WriteDisplayPng(const std::string& path, std::string& error) {
   std::vector<uint8_t> rgba;
   int width = 0, height = 0;
   if (!ReadDisplayPixels(rgba, width, height)) return false;
+  return WriteDisplayPng(path, std::move(rgba), width, height, error);
+}
+
+bool WriteDisplayPng(const std::string& path, std::vector<uint8_t> rgba, int width, int height, std::string& error) {
+  error.clear();
   // The codec takes rows bottom-up, the display gives them top-down.
   const size_t stride = size_t(width) * 4;
   for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)

@@ -31,7 +31,7 @@ constexpr double kShortestRealFrame = 1e-3;
 
 const char* PlayerUsage() {
   return "usage: lmsdk-player [--scene NAME] [--frames N | --seconds S] [--fixed-dt SECONDS]\n"
-         "                    [--sim CONFIG.json] [--out DIR] [--summary FILE] [--display-png FILE]\n"
+         "                    [--sim CONFIG.json] [--out DIR] [--summary FILE] [--display-png FILE] [--data DIR]\n"
          "                    [--log-level LEVEL] [--confirm-after SECONDS] [--param KEY=VALUE]...\n"
          "                    [--input INPUT.json] [--tour] [--window | --headless] [--frame-times FILE.csv]\n"
          "                    [--record DIR] [--replay SESSION [--bless]]\n"
@@ -113,6 +113,8 @@ std::optional<PlayerOptions> ParsePlayerOptions(const std::vector<std::string>& 
       if (!value(o.outDir)) return std::nullopt;
     } else if (a == "--summary") {
       if (!value(o.summaryPath)) return std::nullopt;
+    } else if (a == "--data") {
+      if (!value(o.dataDir)) return std::nullopt;
     } else if (a == "--display-png") {
       if (!value(o.displayPng)) return std::nullopt;
     } else if (a == "--log-level") {
@@ -160,6 +162,7 @@ std::optional<PlayerOptions> ParsePlayerOptions(const std::vector<std::string>& 
   }
   if (o.summaryPath.empty()) o.summaryPath = o.outDir + "/summary.json";
   if (o.displayPng.empty()) o.displayPng = o.outDir + "/display.png";
+  if (o.dataDir.empty()) o.dataDir = o.outDir + "/persistent";
   return o;
 }
 

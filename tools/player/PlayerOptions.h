@@ -16,6 +16,7 @@ struct PlayerOptions {
   std::string outDir = "out";
   std::string summaryPath;  // default <outDir>/summary.json
   std::string displayPng;   // default <outDir>/display.png
+  std::string dataDir;      // the app's persistent data directory; default <outDir>/persistent
   std::string logLevel = "Info";
   double confirmAfter = 1.0;                  // seconds before the error window confirms itself
   std::map<std::string, std::string> params;  // --param KEY=VALUE, for the scene

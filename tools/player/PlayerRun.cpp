@@ -16,6 +16,7 @@
 #include "android/Process.h"
 #include "core/AsyncTaskExecuter.h"
 #include "lm_sim.h"
+#include "shell/AppManager.h"
 #include "session/LMGlassesInitErrorTip.h"
 #include "session/LMSessionManager.h"
 #include "tracking/LMFrame.h"
@@ -114,8 +115,7 @@ PlayerRun::PlayerRun(PlayerOptions options)
       m_MainThread(std::this_thread::get_id()),
       m_Stats(!m_Options.frameTimesPath.empty()),
       m_ErrorWindow(m_Options.confirmAfter),
-      m_Display([this](std::string& error) { return WriteDisplayPng(m_Options.displayPng, error); }, kDisplayTakeWait,
-                kDisplayWriteWait),
+      m_Display([this](std::string& error) { return WriteDisplay(error); }, kDisplayTakeWait, kDisplayWriteWait),
       m_Loop(m_Options, m_Addons, m_Ending, [this](double frameMs) { AfterFrame(frameMs); }) {}
 
 int PlayerRun::Execute() {
@@ -170,12 +170,17 @@ void PlayerRun::Install() {
     static constexpr const char* kPrefix[] = {"", "Warning: ", "Error: "};
     m_Log.WriteLine(kPrefix[int(type)], line);
   });
+  // Only asked for here: a main thread that read and encoded the display while the SDK's release
+  // waited for it would keep it from destroying the session in time.
+  m_Ending.SetOnBegin([] { RequestDisplaySnapshot(); });
   m_Ending.Attach();
+  Examples::AppManager::OnQuitApplication.Add({this, &PlayerRun::OnUserQuit});
   Android::Process::SetTerminator([this](int) { OnProcessKilled(); });
   m_Addons.Install(m_RunStart);
 }
 
 void PlayerRun::Remove() {
+  Examples::AppManager::OnQuitApplication.Remove({this, &PlayerRun::OnUserQuit});
   m_Timers.Remove();
   m_Loop.Remove();
 }
@@ -200,11 +205,19 @@ void PlayerRun::AfterFrame(double frameMs) {
   m_Stats.Add(frame);
   m_Log.WriteOut();
   m_ErrorWindow.CheckAfterFrame();
-  // The display as it was when the app began to end: its release takes the display down before
-  // the kill that ends the run.
-  if (frame.ending) m_Display.Write();
   m_View.Publish(MainThreadView::Capture(m_Addons));
   m_Display.Serve();
+}
+
+void PlayerRun::OnUserQuit() { m_Ending.BeginBy("home_menu_quit"); }
+
+bool PlayerRun::WriteDisplay(std::string& error) {
+  // The display as it was when the app began to end, if it did: its release takes the display down.
+  std::vector<uint8_t> rgba;
+  int width = 0, height = 0;
+  if (TakeDisplaySnapshot(rgba, width, height, kDisplayWriteWait))
+    return WriteDisplayPng(m_Options.displayPng, std::move(rgba), width, height, error);
+  return WriteDisplayPng(m_Options.displayPng, error);
 }
 
 void PlayerRun::EndWithoutKill() {

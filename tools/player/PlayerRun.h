@@ -52,6 +52,10 @@ class PlayerRun {
   // The app began to end but its kill did not come: the run ends here, for that reason.
   [[noreturn]] void EndWithoutKill();
 
+  // The home menu's Quit: the user's end names the exit.
+  void OnUserQuit();
+  // The display image (the main thread's writer of m_Display).
+  bool WriteDisplay(std::string& error);
   // Every field of the summary is added here; any thread.
   nlohmann::ordered_json BuildSummary(const std::string& exitReason);
   // What a user would want to know went wrong, in words.

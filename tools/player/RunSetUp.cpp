@@ -80,7 +80,7 @@ int SetUpRun(const PlayerOptions& options, LogFile& log, std::string& error) {
   if (auto deny = options.params.find("deny"); deny != options.params.end())
     Android::PermissionManager::SetPolicy(deny->second, false);
   Vexo::Application::SetDebugBuild(false);
-  Vexo::Application::SetPersistentDataPath(options.outDir + "/persistent");
+  Vexo::Application::SetPersistentDataPath(options.dataDir);
   Examples::SceneSettings().logLevel = *level;
   Examples::SceneSettings().params = options.params;
   Examples::ResetSceneReport();

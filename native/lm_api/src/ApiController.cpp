@@ -1,6 +1,7 @@
 // Controllers, driven by the configured script of timed events.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "ApiCommon.h"
 
@@ -9,6 +10,18 @@ using namespace lmsim;
 namespace {
 
 int32_t Count(const Sim& s) { return s.config.HasFeature(LM_FEATURE_CONTROLLER) ? s.config.controller.count : 0; }
+
+// Controllers linked at `now`: a scripted `connected: false` takes one away from the count, as
+// real glasses report a controller gone, and `connected: true` brings it back.
+int32_t LinkedCount(const Sim& s, uint64_t now) {
+    const int32_t n = Count(s);
+    std::vector<bool> linked(size_t(std::max(n, 0)), true);
+    for (const ControllerScriptEvent& e : s.config.controller.script) {
+        if (e.at_ns > now) break;
+        if (e.has_connected && e.index >= 0 && e.index < n) linked[size_t(e.index)] = e.connected;
+    }
+    return int32_t(std::count(linked.begin(), linked.end(), true));
+}
 
 void Apply(ControllerRaw& r, const ControllerScriptEvent& e) {
     if (e.has_touch) {
@@ -129,7 +142,7 @@ LM_EXPORT_C LMApiResult LMControllerGetCount(uint64_t h, int32_t* out) {
     LM_BODY(LMControllerGetCount) {
         LM_REQUIRE(out);
         return WithHandle(s, s.controllers, h, [&](ControllerObj&) -> LMApiResult {
-            *out = Count(s);
+            *out = LinkedCount(s, s.clock.Now());
             return LM_SUCCESS;
         });
     }

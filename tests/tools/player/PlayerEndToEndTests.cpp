@@ -197,7 +197,27 @@ TEST(PlayerEndToEnd, SessionSceneRunsComposesThePosesRenderedAndLogsTheScriptedC
                 {"[ControllerButtonEventLogger] Down TRIGGER Right", "[ControllerButtonEventLogger] Up TRIGGER Right",
                  "[ControllerButtonEventLogger] Click TRIGGER Right"});
   EXPECT_TRUE(TempFiles(r.out).empty());
+  // Nothing was written to the app's data folders, so none was made.
+  EXPECT_FALSE(fs::exists(r.out / "persistent"));
+  EXPECT_FALSE(fs::exists(r.out / "streaming"));
   ExpectNoLiveHandles(r, "after the run");
+}
+
+TEST(PlayerEndToEnd, TheAppsDataDirectoryCanBeSetAndIsMadeWhenAPhotoIsWritten) {
+  const fs::path data = TestRoot() / "data-dir-elsewhere" / "app";
+  fs::remove_all(data.parent_path());
+  PlayerRequest request(std::string(kFixed) + "--scene RGBCamera-Capture --seconds 2.6 --data " + data.string() +
+                        " --sim " LMSDK_SOURCE_DIR "/examples/scenes/RGBCameraCapture_clicks.json");
+  PlayerResult r = RunPlayer("data-dir", request);
+  ASSERT_EQ(r.status, 0) << Terminal(r);
+  ASSERT_EQ(r.summary["outputs"]["files"].size(), 1u) << r.summary["outputs"];
+  const fs::path photo = r.summary["outputs"]["files"][0].get<std::string>();
+  EXPECT_EQ(photo.parent_path(), data / "photos");
+  EXPECT_TRUE(fs::is_regular_file(photo));
+  EXPECT_FALSE(fs::exists(r.out / "persistent"));
+  EXPECT_FALSE(fs::exists(r.out / "streaming"));
+  EXPECT_FALSE(fs::exists(data.parent_path() / "streaming"));
+  fs::remove_all(data.parent_path());
 }
 
 TEST(PlayerEndToEnd, DefaultRunShowsTheScenesObjectsInBothEyesThroughout) {
@@ -324,6 +344,65 @@ TEST(PlayerEndToEnd, EndingEventsWinOverTheFrameCountAndTheFirstNamesTheExit) {
     EXPECT_EQ(Count(r.log, "[lmsdk-player] The app killed its process"), 1u);
     ExpectNoLiveHandles(r, c.name);
   }
+}
+
+// A controller the glasses report gone (scripted `connected: false`) no longer counts, so its laser
+// goes off and a click is not taken; once it is back the laser points and clicks again. The run
+// is stopped while it is gone and after it came back.
+TEST(PlayerEndToEnd, AControllerThatGoesAwayStopsPointingUntilItComesBack) {
+  const std::string click = R"({"at_s": %0, "touch": [0.0, 0.1]}, {"at_s": %1, "buttons": ["TRIGGER"]},
+                               {"at_s": %2, "buttons": []}, {"at_s": %3, "touch": null})";
+  auto clickAt = [&click](double t) {
+    std::string c = click;
+    for (int i = 0; i < 4; ++i) {
+      const std::string mark = "%" + std::to_string(i);
+      c.replace(c.find(mark), mark.size(), std::to_string(t + 0.1 * i));
+    }
+    return c;
+  };
+  const std::string sim = R"({"clock": "manual", "tracking": {"initializing_s": 0.5}, "controller": {"count": 1,
+      "script": [)" + clickAt(1.0) +
+                          R"(, {"at_s": 2.0, "connected": false}, )" + clickAt(2.2) +
+                          R"(, {"at_s": 3.0, "connected": true}, )" + clickAt(3.2) + "]}}";
+  struct Case {
+    const char* seconds;
+    int clicks;
+    bool pointing;
+  };
+  for (const Case& c : {Case{"2.8", 1, false}, Case{"4", 2, true}}) {
+    SCOPED_TRACE(c.seconds);
+    PlayerResult r = RunPlayer(std::string("controller-away-") + c.seconds,
+                               {std::string("--scene Input-Interaction --fixed-dt 0.02 --seconds ") + c.seconds, sim});
+    ASSERT_EQ(r.status, 0) << Terminal(r);
+    const auto& report = r.summary["scene_report"];
+    EXPECT_EQ(report["clicks"], c.clicks) << report.dump();
+    EXPECT_EQ(report["last_hit"].is_string(), c.pointing) << report.dump();
+  }
+}
+
+// The user's own Quit from the home menu (opened with HOME: a click on the lower touchpad, then the
+// laser on the orange Quit button) is an end the user chose: every output, no problem, and the
+// exit reason names it. The app killed its process, so the status is the app's own end.
+TEST(PlayerEndToEnd, TheHomeMenusQuitWritesEveryOutputAndNamesTheExit) {
+  const char* sim = R"({"controller": {"count": 1, "script": [
+      {"at_s": 1.0, "touch": [0, -0.7]}, {"at_s": 1.05, "buttons": ["TRIGGER"]}, {"at_s": 1.15, "buttons": []},
+      {"at_s": 1.2, "touch": null},
+      {"at_s": 1.3, "pose": {"position": [0.15, -0.35, -0.3], "euler_deg": [16.4, 17.9, 0]}},
+      {"at_s": 1.6, "touch": [0, 0.1]}, {"at_s": 1.65, "buttons": ["TRIGGER"]}, {"at_s": 1.75, "buttons": []},
+      {"at_s": 1.8, "touch": null}]}})";
+  PlayerResult r = RunPlayer("home-quit", {std::string(kFixed) + "--scene HelloMR --frames 600", sim});
+  EXPECT_EQ(r.status, 3) << Terminal(r);
+  ExpectInOrder(r.log, {"[LMHomeMenu] Show", "[AppManager] QuitApplication", "[LMDevice] Start To Quit Application."});
+  EXPECT_EQ(r.summary["exit_reason"], "home_menu_quit");
+  EXPECT_EQ(r.summary["problems"], nlohmann::json::array()) << r.summary["problems"];
+  EXPECT_LT(r.summary["frames"].get<int>(), 600);
+  double left = 0, right = 0;
+  ASSERT_TRUE(LitShares(r.out / "display.png", left, right)) << Terminal(r);
+  EXPECT_GT(left, 0.02);
+  EXPECT_GT(right, 0.02);
+  EXPECT_NE(r.stdoutText.find("display " + (r.out / "display.png").string()), std::string::npos) << Terminal(r);
+  EXPECT_TRUE(TempFiles(r.out).empty());
+  ExpectNoLiveHandles(r, "home menu quit");
 }
 
 // A kill on the SDK's worker while the main thread goes on with its frames: the summary takes the
