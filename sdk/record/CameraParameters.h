@@ -23,6 +23,12 @@ struct CameraParameters {
   Android::AndroidJavaObject mediaProjection;
   BlendMode blendMode = BlendMode::Blend;
 
+  // The width of the blend texture, of videos and of photos: WidescreenBlend puts the camera
+  // image and the virtual view side by side.
+  int BlendTextureWidth() const {
+    return blendMode == BlendMode::WidescreenBlend ? cameraResolutionWidth * 2 : cameraResolutionWidth;
+  }
+
   bool CaptureAudioMic() const {
     return audioState == AudioState::MicAudio || audioState == AudioState::ApplicationAndMicAudio;
   }

@@ -8,8 +8,7 @@
 namespace LMKernal {
 
 NativeEncodeConfig::NativeEncodeConfig(const CameraParameters& param, std::string path)
-    : width(param.blendMode == BlendMode::WidescreenBlend ? param.cameraResolutionWidth * 2
-                                                          : param.cameraResolutionWidth),
+    : width(param.BlendTextureWidth()),
       height(param.cameraResolutionHeight),
       fps(param.frameRate),
       useAlpha(param.hologramOpacity < std::numeric_limits<float>::denorm_min()),
