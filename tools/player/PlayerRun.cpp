@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "CaptureHealth.h"
 #include "DisplayCapture.h"
 #include "ExampleScenes.h"
 #include "PoseCheck.h"
@@ -240,6 +241,7 @@ std::vector<std::string> PlayerRun::Problems(const FrameStats::Figures& figures,
     p.push_back(std::to_string(figures.dropped) + " frames dropped (not composed) after the first composed frame");
   if (auto tip = m_ErrorWindow.Message()) p.push_back("the SDK showed its error window: " + *tip);
   for (const std::string& c : CaptureProblems(view, figures.simSeconds)) p.push_back(c);
+  for (const std::string& c : CameraProblems()) p.push_back(c);
   return p;
 }
 
