@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "ExampleScenes.h"
+#include "core/LMDebugger.h"
 #include "input/LMInput.h"
 #include "record/LMVideoCapture.h"
 #include "record/UrlRedaction.h"
@@ -25,7 +26,11 @@ class RecordDriver : public Vexo::Behaviour {
     m_Settings = CaptureCommon::ReadSettings();
     m_View = std::make_unique<CaptureCommon::CameraView>(m_Settings.yuvCamera);
     if (!m_Settings.url.empty()) SceneReport().values["stream"] = RedactUrl(m_Settings.url);
-    LMVideoCapture::CreateAsync(false, [this](std::shared_ptr<LMVideoCapture> c) { m_Capture = std::move(c); });
+    LMVideoCapture::CreateAsync(false, [this](std::shared_ptr<LMVideoCapture> c) {
+      m_Capture = std::move(c);
+      m_Capture->SetRecordingStatusCallback(
+          [](RecordingEvent event, const RecordingStatus& status) { ReportStatus(event, status); });
+    });
   }
 
   void Update() override {
@@ -71,6 +76,14 @@ class RecordDriver : public Vexo::Behaviour {
     const std::string file = m_Settings.url.empty() ? m_Output : "";
     m_Capture->StopRecordingAsync(
         [file](VideoCaptureResult r) { ReportResult("StopRecording", LMKernal::ToString(r.resultType), file); });
+  }
+
+  // Each event of the recording as it comes, in the log and the report ("stream_events").
+  static void ReportStatus(RecordingEvent event, const RecordingStatus& status) {
+    LMDebugger::Info("[RGBCameraRecord] {0}: {1}", LMKernal::ToString(event), status.message);
+    auto& report = SceneReport().values;
+    report["stream_events"].push_back(
+        {{"event", LMKernal::ToString(event)}, {"attempt", status.attempt}, {"frames_lost", status.framesLost}});
   }
 
   enum class Mode { Idle, Starting, Ready, Failed };

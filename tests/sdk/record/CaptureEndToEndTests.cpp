@@ -267,6 +267,13 @@ TEST(CaptureEndToEnd, RecordingToAnRtmpServerKeepsTheKeyOutOfTheLog) {
   }
   EXPECT_NE(r.log.find("/live/***"), std::string::npos);
   EXPECT_TRUE(FilesUnder(dir.path / "out" / "persistent" / "videos").empty());
+  // The summary's stream entry: one stream, never lost, not down at the end, so no problem.
+  const nlohmann::json& stream = r.summary["stream"];
+  ASSERT_TRUE(stream.is_object()) << r.summary.dump();
+  EXPECT_EQ(stream["streams"], 1);
+  EXPECT_EQ(stream["losses"], 0);
+  EXPECT_EQ(stream["down_at_end"], false);
+  EXPECT_EQ(r.summary["problems"], nlohmann::json::array()) << r.summary["problems"].dump();
 }
 
 struct PhotoCase {
