@@ -16,6 +16,8 @@ struct CameraParameters {
   int frameRate = 30;
   int cameraResolutionWidth = 1280;
   int cameraResolutionHeight = 720;
+  // Of a video, in bits per second.
+  int videoBitRate = 10240000;
   CapturePixelFormat pixelFormat = CapturePixelFormat::BGRA32;
   CamMode camMode = CamMode::None;
   AudioState audioState = AudioState::ApplicationAndMicAudio;

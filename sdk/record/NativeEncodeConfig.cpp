@@ -10,6 +10,7 @@ namespace LMKernal {
 NativeEncodeConfig::NativeEncodeConfig(const CameraParameters& param, std::string path)
     : width(param.BlendTextureWidth()),
       height(param.cameraResolutionHeight),
+      bitRate(param.videoBitRate),
       fps(param.frameRate),
       useAlpha(param.hologramOpacity < std::numeric_limits<float>::denorm_min()),
       useLinnerTexture(Vexo::QualitySettings::activeColorSpace() == Vexo::ColorSpace::Linear),
