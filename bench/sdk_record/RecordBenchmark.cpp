@@ -115,8 +115,8 @@ int32_t Audio(uint64_t, const void*, int32_t, int32_t, int32_t, int32_t, int32_t
 int32_t Volume(uint64_t, int32_t, float) { return 0; }
 int32_t AudioOnly(uint64_t, NativeEncoder::NativeAudioCallback) { return 0; }
 int32_t Clock(uint64_t, int32_t, uint32_t) { return 0; }
-constexpr NativeEncoder::Api kApi{&Create, &Config,    &Projection, &Handle, &Surface, &Audio,
-                                  &Volume, &AudioOnly, &Handle,     &Handle, &Handle,  &Clock};
+constexpr NativeEncoder::Api kApi{&Create,    &Config, &Projection, &Handle, &Surface, &Audio,  &Volume,
+                                  &AudioOnly, &Handle, &Handle,     &Handle, &Clock,   nullptr, nullptr};
 }  // namespace NullCodec
 
 void RecordFrames(benchmark::State& state, bool realCodec) {

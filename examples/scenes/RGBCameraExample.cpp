@@ -84,17 +84,17 @@ void RGBCameraExample::Start() {
       material->SetCullBackFaces(false);
       renderer->SetMaterial(material);
     }
-    m_Yuv->Play();
   } else {
     m_Rgb = std::make_unique<LMRGBCamTexture>();
     m_Rgb->OnUpdate += Delegate<const CameraTextureFrame&>(this, &RGBCameraExample::OnRgbFrame);
-    m_Rgb->Play();
   }
   CameraModelView* view = m_Rgb ? static_cast<CameraModelView*>(m_Rgb.get()) : m_Yuv.get();
+  // Counted before the start: on the real clock the first image may arrive while Play returns.
   if (view->NativeCameraProxy()) {
     m_ReceivedAtStart = view->NativeCameraProxy()->ReceivedFrameCount();
     m_LateAtStart = view->NativeCameraProxy()->LateFrameCount();
   }
+  view->Play();
   Report();
 }
 

@@ -51,6 +51,11 @@ void CameraModelView::Play() {
     throw;
   }
   m_NativeCameraProxy->Regist(this);
+  if (!m_NativeCameraProxy->IsCamPlaying()) {
+    // The camera did not start (reported by the proxy): not playing, so the next Play tries again.
+    Unsubscribe();
+    return;
+  }
   m_State = State::Playing;
 }
 

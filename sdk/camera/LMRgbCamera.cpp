@@ -43,12 +43,19 @@ void LMRgbCamera::UpdateFrame(uint64_t, uint64_t camera_image_handle, uint64_t) 
   provider->GetRawData(camera_image_handle, kRgbCameraEye, ptr, size);
   m_TexturePtr = ptr;
   const uint64_t timestamp = provider->GetHMDTimeNanos(camera_image_handle, kRgbCameraEye);
-  const NativeResolution resolution = provider->GetResolution(camera_image_handle, kRgbCameraEye);
+  NativeResolution resolution = provider->GetResolution(camera_image_handle, kRgbCameraEye);
   CameraImageFormat format = CameraImageFormat::RGB_888;
   provider->GetImageFormat(camera_image_handle, kRgbCameraEye, format);
   if (resolution.width > 0 && resolution.height > 0) {
     m_Width = resolution.width;
     m_Height = resolution.height;
+  } else if (m_Width.load() > 0) {
+    // The size call failed (reported by the provider): the camera's size does not change while
+    // it runs, so the last image's size describes this one.
+    resolution = NativeResolution(m_Width.load(), m_Height.load());
+  } else {
+    m_Unreadable.fetch_add(1);
+    return;
   }
   QueueFrame(ptr, size, timestamp, resolution, format);
 }

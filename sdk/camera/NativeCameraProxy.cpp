@@ -1,6 +1,7 @@
 #include "camera/NativeCameraProxy.h"
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 
 #include "camera/CameraModelView.h"
@@ -73,7 +74,7 @@ void NativeCameraProxy::Initialize() {
   LMDebugger::Info("[NativeCameraProxy] Initialize");
   if (!m_FramePool) m_FramePool = std::make_unique<FramePoolType>(FRAME_POOL_SIZE);
   if (!m_CameraFrames) m_CameraFrames = std::make_unique<FixedSizedQueue>(*m_FramePool, FRAME_QUEUE_LIMIT);
-  m_ActiveTextures.clear();
+  // Empty after a release; after a failed start it keeps the views that wait for the camera.
   if (m_CameraDataProvider) m_CameraDataProvider->Create();
   m_IsInitialized = true;
 }
@@ -90,10 +91,41 @@ void NativeCameraProxy::SetImageFormat(CameraImageFormat format) {
 void NativeCameraProxy::Play() {
   if (!m_IsInitialized) Initialize();
   if (m_IsPlaying) return;
+  // Set before the start: the first image may arrive before it returns.
   m_IsPlaying = true;
   LMDebugger::Info("[NativeCameraProxy] StartCapture begin.");
-  if (m_CameraDataProvider) m_CameraDataProvider->StartCapture();
+  bool started = true;
+  try {
+    if (m_CameraDataProvider) started = m_CameraDataProvider->StartCapture();
+  } catch (const std::exception& e) {
+    StartFailed(e.what());
+    throw;
+  } catch (...) {
+    StartFailed("unknown error");
+    throw;
+  }
   LMDebugger::Info("[NativeCameraProxy] StartCapture end.");
+  if (!started) StartFailed("the native camera did not start");
+}
+
+void NativeCameraProxy::StartFailed(const std::string& reason) {
+  m_IsPlaying = false;
+  m_StartFailures.fetch_add(1);
+  {
+    std::lock_guard lock(m_StartFailureLock);
+    m_LastStartFailure = reason;
+  }
+  LMDebugger::Error(
+      "[NativeCameraProxy] StartCapture failed ({0}): the camera is not playing; the next Play tries again", reason);
+  if (m_CameraFrames) m_CameraFrames->Clear();
+  if (m_CameraDataProvider) m_CameraDataProvider->Release();
+  m_IsInitialized = false;
+  m_IsImageFormatSet = false;
+}
+
+std::string NativeCameraProxy::LastStartFailure() const {
+  std::lock_guard lock(m_StartFailureLock);
+  return m_LastStartFailure;
 }
 
 void NativeCameraProxy::Stop() {

@@ -142,6 +142,12 @@ class NativeCameraProxy {
   uint64_t DroppedFrameCount() const { return m_CameraFrames ? m_CameraFrames->DroppedCount() : 0; }
   // Frames handed out late.
   uint64_t LateFrameCount() const { return m_Late; }
+  // Images the library handed over but could not describe (no size): dropped. Any thread.
+  uint64_t UnreadableFrameCount() const { return m_Unreadable.load(); }
+
+  // Starts that failed since construction, and why the last one did ("" when none). Any thread.
+  int StartFailureCount() const { return m_StartFailures.load(); }
+  std::string LastStartFailure() const;
 
  protected:
   // The camera source.
@@ -171,9 +177,19 @@ class NativeCameraProxy {
  private:
   // The record behind m_CurrentFrame; back to the pool when the next frame replaces it.
   std::unique_ptr<FrameRawData> m_CurrentRecord;
+  // A failed start leaves the proxy not playing and lets the native camera go (keeping the
+  // views), so the next Play creates it again and really tries again.
+  void StartFailed(const std::string& reason);
+
   uint64_t m_EnqueuedAtLastTake = 0;
   uint64_t m_Late = 0;
   std::atomic<uint64_t> m_Received{0};
+  std::atomic<int> m_StartFailures{0};
+  mutable std::mutex m_StartFailureLock;
+  std::string m_LastStartFailure;  // guarded by m_StartFailureLock
+
+ protected:
+  std::atomic<uint64_t> m_Unreadable{0};
 };
 
 }  // namespace LMKernal

@@ -21,6 +21,8 @@ struct CameraParameters {
   int cameraResolutionWidth = 1280;
   // Output height in pixels.
   int cameraResolutionHeight = 720;
+  // Of a video, in bits per second.
+  int videoBitRate = 10240000;
   // Pixel format of photos (PNG gives PNG bytes, every other format JPEG).
   CapturePixelFormat pixelFormat = CapturePixelFormat::BGRA32;
   // Photo or video session.
@@ -31,6 +33,12 @@ struct CameraParameters {
   Android::AndroidJavaObject mediaProjection;
   // How camera image and virtual view are composed.
   BlendMode blendMode = BlendMode::Blend;
+
+  // The width of the blend texture, of videos and of photos: WidescreenBlend puts the camera
+  // image and the virtual view side by side.
+  int BlendTextureWidth() const {
+    return blendMode == BlendMode::WidescreenBlend ? cameraResolutionWidth * 2 : cameraResolutionWidth;
+  }
 
   // True when the microphone is recorded (MicAudio, ApplicationAndMicAudio).
   bool CaptureAudioMic() const {

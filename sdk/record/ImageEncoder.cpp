@@ -109,7 +109,7 @@ void ImageEncoder::Update() {
     m_Requests.pop_front();
     m_Tasks.pop_front();
     if (!task.OnReceive) continue;
-    const int w = m_CameraParameters.cameraResolutionWidth, h = m_CameraParameters.cameraResolutionHeight;
+    const int w = m_CameraParameters.BlendTextureWidth(), h = m_CameraParameters.cameraResolutionHeight;
     std::span<const uint8_t> rgba = request->data();
     if (rgba.size() != size_t(w) * h * 4) {
       LMDebugger::Error("[ImageEncoder] read-back of {0} bytes does not fit {1} x {2}", rgba.size(), w, h);
@@ -122,6 +122,11 @@ void ImageEncoder::Update() {
       continue;
     }
     Vexo::Texture2D* temp = m_EncodeTempTex.Get();
+    if (temp && (temp->width() != w || temp->height() != h)) {
+      // A later session of another size or blend mode.
+      Vexo::Object::DestroyImmediate(temp);
+      temp = nullptr;
+    }
     if (!temp) {
       temp = new Vexo::Texture2D(w, h, Vexo::TextureFormat::RGB24, false);
       m_EncodeTempTex = temp;

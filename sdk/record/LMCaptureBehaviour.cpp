@@ -34,7 +34,7 @@ bool LMCaptureBehaviour::Do(int width, int height, PhotoCaptureFileOutputFormat 
 bool LMCaptureBehaviour::Do(const std::string& filename, PhotoCaptureFileOutputFormat format) {
   if (!m_FrameCaptureContext) return false;
   const CameraParameters param = m_FrameCaptureContext->RequestCameraParam();
-  return Do(param.cameraResolutionWidth, param.cameraResolutionHeight, format, filename);
+  return Do(param.BlendTextureWidth(), param.cameraResolutionHeight, format, filename);
 }
 
 void LMCaptureBehaviour::DoAsyn(CaptureTask task) {
@@ -52,7 +52,7 @@ void LMCaptureBehaviour::DoAsyn(OnCapturedToMemoryCallback callback) {
   if (!m_FrameCaptureContext) return;
   const CameraParameters param = m_FrameCaptureContext->RequestCameraParam();
   CaptureTask task;
-  task.Width = param.cameraResolutionWidth;
+  task.Width = param.BlendTextureWidth();
   task.Height = param.cameraResolutionHeight;
   const bool png = param.pixelFormat == CapturePixelFormat::PNG;
   task.CaptureFormat = png ? PhotoCaptureFileOutputFormat::PNG : PhotoCaptureFileOutputFormat::JPG;

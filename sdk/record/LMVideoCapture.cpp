@@ -11,6 +11,7 @@
 #include "device/LMDeviceSubsystem.h"
 #include "lm_api.h"
 #include "record/LMRecordBehaviour.h"
+#include "record/NativeEncoder.h"
 #include "record/VideoEncoder.h"
 #include "tracking/LMFrame.h"
 #include "vexo/Application.h"
@@ -22,6 +23,27 @@ void LMVideoCapture::Answer(const std::function<void(VideoCaptureResult)>& callb
   VideoCaptureResult result;
   result.resultType = type;
   callback(result);
+}
+
+LMVideoCapture::LMVideoCapture(FrameCaptureContext* context) : m_CaptureContext(context) {
+  NativeEncoder::StatusEvents().Add(
+      Delegate<RecordingEvent, const RecordingStatus&>(this, &LMVideoCapture::OnEncoderStatus));
+}
+
+LMVideoCapture::~LMVideoCapture() {
+  NativeEncoder::StatusEvents().Remove(
+      Delegate<RecordingEvent, const RecordingStatus&>(this, &LMVideoCapture::OnEncoderStatus));
+}
+
+void LMVideoCapture::OnEncoderStatus(RecordingEvent event, const RecordingStatus& status) {
+  // The encoder is one for the process: its events are this capture's while it records or
+  // has just stopped (an event found before the stop arrives after it).
+  if (m_OnStatus) m_OnStatus(event, status);
+}
+
+bool LMVideoCapture::GetRecordingStatus(RecordingStatus& status) const {
+  std::shared_ptr<NativeEncoder> encoder = NativeEncoder::Current();
+  return encoder && encoder->GetStatus(status);
 }
 
 void LMVideoCapture::CreateAsync(bool /*showHolograms*/, OnVideoCaptureResourceCreatedCallback onCreatedCallback) {

@@ -11,6 +11,7 @@
 #include "record/CameraParameters.h"
 #include "record/CaptureResolution.h"
 #include "record/FrameCaptureContext.h"
+#include "record/RecordingStatus.h"
 #include "record/VideoCaptureResult.h"
 
 namespace LMKernal {
@@ -32,11 +33,23 @@ class LMVideoCapture : public std::enable_shared_from_this<LMVideoCapture> {
   // Called when video mode has stopped.
   using OnVideoModeStoppedCallback = std::function<void(VideoCaptureResult)>;
 
+  // Called on the main thread as each event of a recording happens: a stream lost, each attempt
+  // to connect again, its return, an output that failed for good.
+  using OnRecordingStatusCallback = std::function<void(RecordingEvent, const RecordingStatus&)>;
+
   // Microphone volume factor of recordings on KelvraOne glasses.
   static constexpr float KELVRAONE_MIC_VOLUME = 5.0f;
 
   // A capture object over its capture context (CreateAsync makes one).
-  explicit LMVideoCapture(FrameCaptureContext* context) : m_CaptureContext(context) {}
+  explicit LMVideoCapture(FrameCaptureContext* context);
+  ~LMVideoCapture();
+  LMVideoCapture(const LMVideoCapture&) = delete;
+  LMVideoCapture& operator=(const LMVideoCapture&) = delete;
+
+  // Replaces the status callback (null: none).
+  void SetRecordingStatusCallback(OnRecordingStatusCallback callback) { m_OnStatus = std::move(callback); }
+  // The status of the current recording, or of the last one; false when there is none to read.
+  bool GetRecordingStatus(RecordingStatus& status) const;
 
   // Makes a capture object with a new capture context and hands it to `onCreatedCallback` at once; `showHolograms` has
   // no effect.
@@ -82,6 +95,9 @@ class LMVideoCapture : public std::enable_shared_from_this<LMVideoCapture> {
  private:
   static void Answer(const std::function<void(VideoCaptureResult)>& callback, VideoCaptureResultType type);
   static BlendMode Adapt(BlendMode mode);
+  void OnEncoderStatus(RecordingEvent event, const RecordingStatus& status);
+
+  OnRecordingStatusCallback m_OnStatus;
 
   bool m_IsRecording = false;
   FrameCaptureContext* m_CaptureContext = nullptr;

@@ -8,9 +8,9 @@
 namespace LMKernal {
 
 NativeEncodeConfig::NativeEncodeConfig(const CameraParameters& param, std::string path)
-    : width(param.blendMode == BlendMode::WidescreenBlend ? param.cameraResolutionWidth * 2
-                                                          : param.cameraResolutionWidth),
+    : width(param.BlendTextureWidth()),
       height(param.cameraResolutionHeight),
+      bitRate(param.videoBitRate),
       fps(param.frameRate),
       useAlpha(param.hologramOpacity < std::numeric_limits<float>::denorm_min()),
       useLinnerTexture(Vexo::QualitySettings::activeColorSpace() == Vexo::ColorSpace::Linear),

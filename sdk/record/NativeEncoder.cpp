@@ -1,9 +1,11 @@
 #include "record/NativeEncoder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 
 #include "core/LMDebugger.h"
+#include "core/MainThreadDispather.h"
 #include "core/NativeErrorListener.h"
 #include "media_codec.h"
 #include "vexo/Time.h"
@@ -23,6 +25,23 @@ void Check(int32_t result, const char* function) {
   NativeErrorListener::Check(static_cast<NativeResult>(result), "NativeEncoder", function, false);
 }
 
+RecordingStatus FromNative(const HWEncoderStatus& s) {
+  RecordingStatus r;
+  r.state = static_cast<RecordingState>(s.state);
+  r.attempt = s.attempt;
+  r.reconnects = s.reconnects;
+  r.framesWritten = s.frames_written;
+  r.framesDropped = s.frames_dropped;
+  r.framesLost = s.frames_lost;
+  r.message.assign(s.message, strnlen(s.message, sizeof(s.message)));
+  return r;
+}
+
+std::mutex g_StreamsLock;
+StreamHealth g_Streams;    // guarded by g_StreamsLock
+bool g_Streaming = false;  // the recording started last is a stream; guarded by g_StreamsLock
+int64_t g_LostBefore = 0;  // frames lost by the streams before it; guarded by g_StreamsLock
+
 }  // namespace
 
 std::mutex NativeEncoder::gInstanceLock;
@@ -39,6 +58,9 @@ std::shared_ptr<NativeEncoder> NativeEncoder::GetInstance() {
     std::shared_ptr<NativeEncoder> instance(new NativeEncoder());
     const int32_t result = Native().Create(&instance->m_EncodeHandle);
     Check(result, "HWEncoderCreate");
+    if (result == 0 && Native().SetStatusCallback)
+      Check(Native().SetStatusCallback(instance->m_EncodeHandle, &NativeEncoder::OnNativeStatus, nullptr),
+            "HWEncoderCreate");
     gInstance = std::move(instance);
   }
   return gInstance;
@@ -61,7 +83,55 @@ bool NativeEncoder::Start() {
   Check(result, "Start");
   if (result != 0) return false;
   mVideoEncoderWorking.store(true);
+  {
+    std::lock_guard lock(g_StreamsLock);
+    g_Streaming = m_CodecType != 0;
+    g_LostBefore = g_Streams.framesLost;
+    if (g_Streaming) ++g_Streams.streams, g_Streams.down = g_Streams.failed = false;
+  }
   return true;
+}
+
+bool NativeEncoder::GetStatus(RecordingStatus& status) const {
+  if (!Native().GetStatus) return false;
+  HWEncoderStatus native{};
+  if (Native().GetStatus(m_EncodeHandle, &native) != 0) return false;
+  status = FromNative(native);
+  return true;
+}
+
+Event<RecordingEvent, const RecordingStatus&>& NativeEncoder::StatusEvents() {
+  static Event<RecordingEvent, const RecordingStatus&> events;
+  return events;
+}
+
+StreamHealth NativeEncoder::Streams() {
+  std::lock_guard lock(g_StreamsLock);
+  return g_Streams;
+}
+
+void NativeEncoder::OnNativeStatus(uint64_t, int32_t event, const HWEncoderStatus* status, void*) {
+  // The library's encoder thread (or the caller's, for a stuck encoder): nothing may escape.
+  if (!status || event < int32_t(RecordingEvent::StreamLost) || event > int32_t(RecordingEvent::Failed)) return;
+  try {
+    const RecordingEvent e = static_cast<RecordingEvent>(event);
+    RecordingStatus copy = FromNative(*status);
+    {
+      std::lock_guard lock(g_StreamsLock);
+      if (g_Streaming) {
+        if (e == RecordingEvent::StreamLost) ++g_Streams.losses, g_Streams.down = true;
+        if (e == RecordingEvent::Reconnected) ++g_Streams.reconnects, g_Streams.down = false;
+        if (e == RecordingEvent::Failed) g_Streams.failed = true;
+        g_Streams.framesLost = g_LostBefore + copy.framesLost;
+        g_Streams.last = copy.message;
+      }
+    }
+    MainThreadDispather::QueueOnMainThread([e, copy = std::move(copy)] { StatusEvents().Invoke(e, copy); });
+  } catch (const std::exception& ex) {
+    LMDebugger::Error("[NativeEncoder] status listener failed: {0}", ex.what());
+  } catch (...) {
+    LMDebugger::Error("[NativeEncoder] status listener failed");
+  }
 }
 
 bool NativeEncoder::Stop() {
@@ -108,6 +178,7 @@ void NativeEncoder::OnNativeAudioData(const void* data, uint32_t size) {
 
 void NativeEncoder::SetConfigration(const NativeEncodeConfig& config, void* androidMediaProjection) {
   const std::string json = config.ToString();
+  m_CodecType = config.codecType;
   Check(Native().SetConfigration(m_EncodeHandle, json.c_str()), "SetConfigration");
   Native().SetMediaProjection(m_EncodeHandle, androidMediaProjection);
   // A fixed-step run is offline: the engine waits for the encoder rather than losing frames.

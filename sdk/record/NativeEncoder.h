@@ -15,6 +15,9 @@
 #include "record/IEncoder.h"
 #include "record/NativeEncodeConfig.h"
 #include "record/RecorderIndex.h"
+#include "record/RecordingStatus.h"
+
+struct HWEncoderStatus;
 
 namespace LMKernal {
 
@@ -54,6 +57,10 @@ class NativeEncoder {
     // HWEncoderDestroy.
     int32_t (*Destroy)(uint64_t handle);
     int32_t (*SetClock)(uint64_t handle, int32_t clock, uint32_t max_wait_ms);
+    // May be null (a stand-in without them): no status then.
+    int32_t (*SetStatusCallback)(uint64_t handle, void (*callback)(uint64_t, int32_t, const HWEncoderStatus*, void*),
+                                 void* user);
+    int32_t (*GetStatus)(uint64_t handle, HWEncoderStatus* status);
   };
   // The library's own functions.
   static const Api& DefaultApi();
@@ -101,9 +108,20 @@ class NativeEncoder {
   // Microphone listeners.
   size_t AudioListenerCount() const { return m_OnAudioDataCallback.Count(); }
 
+  // The current recording's status (or the last one's once stopped); false when the library
+  // gives none.
+  bool GetStatus(RecordingStatus& status) const;
+  // Each event of a recording, raised on the main thread soon after the library found it.
+  static Event<RecordingEvent, const RecordingStatus&>& StatusEvents();
+  // The process's streams so far; any thread.
+  static StreamHealth Streams();
+
  private:
   NativeEncoder() = default;
   static void OnNativeAudioData(const void* data, uint32_t size);
+  static void OnNativeStatus(uint64_t handle, int32_t event, const HWEncoderStatus* status, void* user);
+
+  int m_CodecType = 0;  // of the configuration sent last
 
   uint64_t m_EncodeHandle = 0;
   Event<const void*, uint32_t> m_OnAudioDataCallback;

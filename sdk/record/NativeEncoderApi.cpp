@@ -15,7 +15,9 @@ const NativeEncoder::Api& NativeEncoder::DefaultApi() {
                        &HWEncoderStopOnlyAudioRecorder,
                        &HWEncoderStop,
                        &HWEncoderDestroy,
-                       &HWEncoderSetClock};
+                       &HWEncoderSetClock,
+                       &HWEncoderSetStatusCallback,
+                       &HWEncoderGetStatus};
   return api;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "CaptureHealth.h"
 #include "DisplayCapture.h"
 #include "ExampleScenes.h"
 #include "PoseCheck.h"
@@ -258,6 +259,8 @@ std::vector<std::string> PlayerRun::Problems(const FrameStats::Figures& figures,
     p.push_back(std::to_string(figures.dropped) + " frames dropped (not composed) after the first composed frame");
   if (auto tip = m_ErrorWindow.Message()) p.push_back("the SDK showed its error window: " + *tip);
   for (const std::string& c : CaptureProblems(view, figures.simSeconds)) p.push_back(c);
+  for (const std::string& c : CameraProblems()) p.push_back(c);
+  for (const std::string& c : StreamProblems()) p.push_back(c);
   return p;
 }
 
@@ -287,6 +290,7 @@ nlohmann::ordered_json PlayerRun::BuildSummary(const std::string& exitReason) {
   s["error_tip"] = tip ? nlohmann::json(*tip) : nlohmann::json(nullptr);
   s["exit_reason"] = exitReason;
   s["problems"] = Problems(f, *view);
+  if (nlohmann::ordered_json stream = StreamEntry(); !stream.is_null()) s["stream"] = std::move(stream);
   s["scene_report"] = view->sceneReport;
   s["outputs"] = {{"log", m_Log.Path()},
                   {"summary", m_Options.summaryPath},

@@ -99,3 +99,20 @@ TEST(RGBCameraScene, AnUnknownFormatIsReportedAndRgbShown) {
       << r.log;
   EXPECT_EQ(r.summary["scene_report"]["format"], "RGB_888");
 }
+
+TEST(RGBCameraScene, ACameraThatNeverStartsIsAProblemOfTheRun) {
+  for (const char* function : {"LMRGBCameraCreate", "LMRGBCameraStartCapture"}) {
+    SCOPED_TRACE(function);
+    TempDir dir(function);
+    const fs::path sim = dir.path / "sim.json";
+    std::ofstream(sim) << R"({"faults": [{"function": ")" << function << R"(", "result": 1}]})";
+    PlayerRun r = Player(dir.path, "--frames 20 --sim " + sim.string());
+    EXPECT_NE(r.log.find("[NativeCameraProxy] StartCapture failed"), std::string::npos) << r.log;
+    ASSERT_TRUE(r.summary["problems"].is_array()) << r.summary.dump();
+    bool reported = false;
+    for (const auto& p : r.summary["problems"])
+      reported = reported || p.get<std::string>().starts_with("the camera did not start (1 failed start");
+    EXPECT_TRUE(reported) << r.summary["problems"].dump();
+    EXPECT_EQ(r.summary["live_handles"]["rgb_camera"], 0);
+  }
+}

@@ -92,12 +92,80 @@ TEST_F(CameraTest, GlassesWithoutAnRgbCameraReportItAndTheViewsShowNothing) {
     view.Play();
     Step(5);
     EXPECT_EQ(view.FrameCount(), 0);
-    EXPECT_TRUE(view.IsPlaying());
+    EXPECT_FALSE(view.IsPlaying()) << "a camera that did not start does not play";
     view.Stop();
   }
   EXPECT_GE(errors.Count(NativeResult::RGBCameraDeviceNotFind), 1);
   EXPECT_EQ(LMSimGetLiveHandleCount(LM_SIM_HANDLE_RGB_CAMERA), 0);
   EXPECT_EQ(LMSimGetLiveHandleCount(LM_SIM_HANDLE_RGB_CAMERA_IMAGE), 0);
+}
+
+// Steps until the view has shown `n` images (the real clock: a bounded wait).
+bool ShowsImages(CameraModelView& view, int n) {
+  for (int i = 0; i < 2000 && view.FrameCount() < n; ++i) {
+    Vexo::Player::Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return view.FrameCount() >= n;
+}
+
+class ACameraThatDidNotStart : public CameraTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ACameraThatDidNotStart, IsNotPlayingIsReportedAndTheNextPlayStartsIt) {
+  Errors errors;
+  ASSERT_EQ(LMSimInjectFault(GetParam(), LM_FAILURE, 1, 0), LM_SUCCESS);
+  LMRGBCamTexture view;
+  view.Play();
+  EXPECT_EQ(LMSimGetFaultHitCount(GetParam()), 1);
+  std::shared_ptr<NativeCameraProxy> proxy = view.NativeCameraProxy();
+  ASSERT_NE(proxy, nullptr);
+  EXPECT_FALSE(proxy->IsCamPlaying());
+  EXPECT_FALSE(view.IsPlaying());
+  EXPECT_EQ(proxy->StartFailureCount(), 1);
+  EXPECT_FALSE(proxy->LastStartFailure().empty());
+  EXPECT_EQ(LMSimGetLiveHandleCount(LM_SIM_HANDLE_RGB_CAMERA), 0) << "the failed camera was let go";
+  view.Play();
+  EXPECT_TRUE(proxy->IsCamPlaying());
+  EXPECT_TRUE(view.IsPlaying());
+  EXPECT_TRUE(ShowsImages(view, 3));
+  EXPECT_EQ(proxy->StartFailureCount(), 1);
+  view.Stop();
+  EXPECT_EQ(LMSimGetLiveHandleCount(LM_SIM_HANDLE_RGB_CAMERA), 0);
+  EXPECT_EQ(LMSimGetLiveHandleCount(LM_SIM_HANDLE_RGB_CAMERA_IMAGE), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, ACameraThatDidNotStart,
+                         ::testing::Values("LMRGBCameraCreate", "LMRGBCameraStartCapture"),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST_F(CameraTest, AnImageWhoseSizeCallFailsTakesTheSizeOfTheImageBefore) {
+  LMRGBCamTexture view;
+  view.Play();
+  ASSERT_TRUE(ShowsImages(view, 2));
+  std::shared_ptr<NativeCameraProxy> proxy = view.NativeCameraProxy();
+  EXPECT_EQ(proxy->UnreadableFrameCount(), 0u);
+  // From now on the size call fails for two images: they keep the size of the images before.
+  ASSERT_EQ(LMSimInjectFault("LMRGBCameraImageGetResolution", LM_FAILURE, 2, 0), LM_SUCCESS);
+  const int shown = view.FrameCount();
+  ASSERT_TRUE(ShowsImages(view, shown + 4));
+  EXPECT_EQ(LMSimGetFaultHitCount("LMRGBCameraImageGetResolution"), 2);
+  EXPECT_EQ(proxy->UnreadableFrameCount(), 0u);
+  view.Stop();
+}
+
+TEST_F(CameraTest, ImagesWhoseSizeCallFailsFromTheFirstOnAreDroppedAndCounted) {
+  ASSERT_EQ(LMSimInjectFault("LMRGBCameraImageGetResolution", LM_FAILURE, -1, 0), LM_SUCCESS);
+  LMRGBCamTexture blind;
+  blind.Play();
+  std::shared_ptr<NativeCameraProxy> again = blind.NativeCameraProxy();
+  for (int i = 0; i < 2000 && again->UnreadableFrameCount() < 2; ++i) {
+    Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_GE(again->UnreadableFrameCount(), 2u);
+  EXPECT_EQ(blind.FrameCount(), 0);
+  blind.Stop();
+  EXPECT_EQ(LMSimGetLiveHandleCount(LM_SIM_HANDLE_RGB_CAMERA_IMAGE), 0) << "every image went back to the library";
 }
 
 TEST_F(CameraTest, AViewStoppedWithoutEverPlayingLetsTheNativeCameraGo) {

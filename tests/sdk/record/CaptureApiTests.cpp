@@ -84,6 +84,66 @@ TEST_F(PhotoCaptureTest, PhotosToFileAndMemoryDecodeAtTheSessionSize) {
   Vexo::Object::DestroyImmediate(tex);
 }
 
+// Share of pixels in columns [x0, x1) of a decoded RGBA image whose channels are high (>120) or
+// low (<80) as `rgb` says ("100" is red, "110" yellow, "000" black).
+double Share(const std::vector<uint8_t>& rgba, int width, int height, int x0, int x1, const char* rgb) {
+  int n = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const uint8_t* p = &rgba[(size_t(y) * width + x) * 4];
+      bool match = true;
+      for (int c = 0; c < 3; ++c) match = match && (rgb[c] == '1' ? p[c] > 120 : p[c] < 80);
+      n += match;
+    }
+  return double(n) / double((x1 - x0) * height);
+}
+
+TEST_F(PhotoCaptureTest, WidescreenPhotosHaveTheBlendTextureSizeWithCameraLeftAndVirtualRight) {
+  StartSession();
+  auto capture = Create();
+  CameraParameters p = Params(CamMode::PhotoMode, BlendMode::WidescreenBlend);
+  p.pixelFormat = CapturePixelFormat::PNG;  // the photo to memory is PNG: exact pixels
+  ASSERT_EQ(Start(*capture, p), PhotoCaptureResultType::Success);
+  TempDir dir;
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> photos;
+  for (auto [format, name] :
+       {std::pair{PhotoCaptureFileOutputFormat::JPG, "w.jpg"}, std::pair{PhotoCaptureFileOutputFormat::PNG, "w.png"}}) {
+    std::optional<PhotoCaptureResultType> result;
+    capture->TakePhotoAsync((dir.path / name).string(), format, [&](PhotoCaptureResult r) { result = r.resultType; });
+    ASSERT_EQ(result, PhotoCaptureResultType::Success) << name;
+    std::ifstream in(dir.path / name, std::ios::binary);
+    photos.emplace_back(name, std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {}));
+  }
+  std::shared_ptr<PhotoCaptureFrame> frame;
+  capture->TakePhotoAsync([&](PhotoCaptureResult r, std::shared_ptr<PhotoCaptureFrame> f) {
+    EXPECT_TRUE(r.success());
+    frame = f;
+  });
+  StepUntil([&] { return frame != nullptr; }, 10);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(log->Count("does not fit"), 0);
+  photos.emplace_back("memory", frame->data);
+  for (const auto& [name, bytes] : photos) {
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    bool opaque = false;
+    std::string error;
+    ASSERT_TRUE(Vexo::ImageCodec::Decode(bytes, rgba, w, h, opaque, error)) << name << ": " << error;
+    ASSERT_EQ(w, 2 * kW) << name;
+    ASSERT_EQ(h, kH) << name;
+    // Left: the camera's colour bars, each a good part of it. Right: the red cube ahead over
+    // the clear colour, nothing of the bars.
+    for (const char* bar : {"110", "011", "010", "101", "100", "001"})
+      EXPECT_GT(Share(rgba, w, h, 0, kW, bar), 0.07) << name << " bar " << bar;
+    const int cubeX = kW + kW / 2;
+    EXPECT_GT(Share(rgba, w, h, cubeX - 4, cubeX + 4, "100"), 0.1) << name;
+    EXPECT_GT(Share(rgba, w, h, kW, 2 * kW, "000"), 0.8) << name;
+    for (const char* bar : {"110", "011", "010", "101", "001"})
+      EXPECT_LT(Share(rgba, w, h, kW, 2 * kW, bar), 0.01) << name << " bar " << bar;
+  }
+  capture->StopPhotoModeAsync(nullptr);
+}
+
 TEST_F(PhotoCaptureTest, PngSessionsGivePngBytesAndEveryOtherFormatJpeg) {
   StartSession();
   for (CapturePixelFormat format :

@@ -239,6 +239,61 @@ TEST(CaptureEndToEnd, RecordingBetweenTwoClicksIsFiveSecondsOfH264WithAacOverThe
   EXPECT_LT(peak, 1.0f);
 }
 
+struct VideoSettingsCase {
+  std::vector<std::string> params;
+  int width, height;
+  const char* rate;
+  int maxBitRate;                    // bits a second ffprobe may read at most: 1.5 times the rate asked for
+  std::vector<std::string> refused;  // the scene's "param_error"
+};
+
+class RecordingSettings : public ::testing::TestWithParam<VideoSettingsCase> {};
+
+TEST_P(RecordingSettings, SizeRateAndBitRateReachTheFile) {
+  const VideoSettingsCase& c = GetParam();
+  TempDir dir;
+  std::vector<std::string> params = c.params;
+  params.push_back("audio=None");
+  PlayerResult r = RunPlayer(dir.path, "RGBCamera-Record", Sim("RGBCameraRecord_clicks.json"), 7.0, params);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(Results(r.summary, "StopRecording"), std::vector<std::string>{"Success"});
+  const nlohmann::json& report = r.summary["scene_report"];
+  EXPECT_EQ(report["resolution"], std::to_string(c.width) + "x" + std::to_string(c.height));
+  std::vector<std::string> refused;
+  for (const auto& e : report.value("param_error", nlohmann::json::array())) refused.push_back(e);
+  EXPECT_EQ(refused, c.refused);
+  for (const std::string& p : c.refused)
+    EXPECT_NE(r.log.find("[RGBCameraRecord] " + p + " refused: expected"), std::string::npos) << p;
+  auto files = r.summary["outputs"]["files"];
+  ASSERT_EQ(files.size(), 1u);
+  nlohmann::json probe = nlohmann::json::parse(
+      ::Run("ffprobe -v error -select_streams v -show_entries stream=width,height,r_frame_rate,bit_rate -of json " +
+            Quote(files[0])),
+      nullptr, false);
+  ASSERT_EQ(probe["streams"].size(), 1u) << probe.dump();
+  const auto& v = probe["streams"][0];
+  EXPECT_EQ(v["width"], c.width);
+  EXPECT_EQ(v["height"], c.height);
+  EXPECT_EQ(v["r_frame_rate"], c.rate);
+  EXPECT_LE(std::stoi(v["bit_rate"].get<std::string>()), c.maxBitRate);
+  // The encoder was asked for that rate (a still picture needs less than any rate asked for).
+  EXPECT_EQ(report["bitrate"], c.maxBitRate * 2 / 3);
+  EXPECT_NE(r.log.find("\"bitRate\":" + std::to_string(c.maxBitRate * 2 / 3) + ","), std::string::npos);
+}
+
+// The simulated camera is 1280x720: its supported resolutions are 1280x720, 640x360 and 1920x1080.
+INSTANTIATE_TEST_SUITE_P(
+    CaptureEndToEnd, RecordingSettings,
+    ::testing::Values(
+        VideoSettingsCase{{"resolution=640x360", "fps=15", "bitrate=400000"}, 640, 360, "15/1", 600000, {}},
+        VideoSettingsCase{{"resolution=1000x1000", "fps=0", "bitrate=12k"},
+                          1280,
+                          720,
+                          "30/1",
+                          10240000 * 3 / 2,
+                          {"resolution=1000x1000", "fps=0", "bitrate=12k"}}),
+    [](const auto& info) { return info.index == 0 ? std::string("Chosen") : std::string("RefusedKeepTheDefaults"); });
+
 using TestSupport::RtmpServer;
 
 TEST(CaptureEndToEnd, RecordingToAnRtmpServerKeepsTheKeyOutOfTheLog) {
@@ -267,6 +322,13 @@ TEST(CaptureEndToEnd, RecordingToAnRtmpServerKeepsTheKeyOutOfTheLog) {
   }
   EXPECT_NE(r.log.find("/live/***"), std::string::npos);
   EXPECT_TRUE(FilesUnder(dir.path / "out" / "persistent" / "videos").empty());
+  // The summary's stream entry: one stream, never lost, not down at the end, so no problem.
+  const nlohmann::json& stream = r.summary["stream"];
+  ASSERT_TRUE(stream.is_object()) << r.summary.dump();
+  EXPECT_EQ(stream["streams"], 1);
+  EXPECT_EQ(stream["losses"], 0);
+  EXPECT_EQ(stream["down_at_end"], false);
+  EXPECT_EQ(r.summary["problems"], nlohmann::json::array()) << r.summary["problems"].dump();
 }
 
 struct PhotoCase {

@@ -127,9 +127,20 @@ class FakeMediaCodec {
     return Get().Record("SetClock", h);
   }
 
-  static constexpr NativeEncoder::Api kApi{
-      &Create,       &SetConfigration,        &SetMediaProjection,    &Start, &UpdateSurface, &NotifyAudioData,
-      &AdjustVolume, &StartOnlyAudioRecorder, &StopOnlyAudioRecorder, &Stop,  &Destroy,       &SetClock};
+  static constexpr NativeEncoder::Api kApi{&Create,
+                                           &SetConfigration,
+                                           &SetMediaProjection,
+                                           &Start,
+                                           &UpdateSurface,
+                                           &NotifyAudioData,
+                                           &AdjustVolume,
+                                           &StartOnlyAudioRecorder,
+                                           &StopOnlyAudioRecorder,
+                                           &Stop,
+                                           &Destroy,
+                                           &SetClock,
+                                           nullptr,
+                                           nullptr};  // no status: a stand-in never loses a stream
   mutable std::mutex m_Lock;
   std::vector<Call> m_Calls;
   std::map<std::string, int32_t> m_Results;
