@@ -7,6 +7,7 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <jpeglib.h>
+#include <new>
 
 namespace Vexo::ImageCodec {
 namespace {
@@ -26,6 +27,16 @@ void JpegErrorExit(j_common_ptr cinfo) {
 }
 
 void JpegSilence(j_common_ptr, int) {}
+
+// Called between setjmp and any longjmp: an exception must not cross the library's frames.
+bool ResizeNoThrow(std::vector<uint8_t>& v, size_t size) {
+  try {
+    v.resize(size);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
 
 // The jmp_buf users below keep every object with a destructor outside the setjmp scope.
 bool EncodeJpegRaw(const uint8_t* pixels, int width, int height, int channels, int quality, unsigned char** outBuf,
@@ -111,8 +122,10 @@ bool ValidImage(const uint8_t* pixels, int width, int height, int channels, std:
   return true;
 }
 
-// First pass: header only, to size the output before any decoding.
-bool JpegHeader(const uint8_t* data, size_t size, int* width, int* height, char* message) {
+// The header is read and the size checked before the pixels are allocated and decoded. `pixels`
+// lives in the caller's frame, outside the setjmp scope.
+bool JpegDecode(const uint8_t* data, size_t size, std::vector<uint8_t>& pixels, int* width, int* height,
+                char* message) {
   jpeg_decompress_struct cinfo;
   JpegError err;
   cinfo.err = jpeg_std_error(&err.mgr);
@@ -126,40 +139,33 @@ bool JpegHeader(const uint8_t* data, size_t size, int* width, int* height, char*
   jpeg_create_decompress(&cinfo);
   jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
   jpeg_read_header(&cinfo, TRUE);
-  *width = int(cinfo.image_width);
-  *height = int(cinfo.image_height);
-  jpeg_destroy_decompress(&cinfo);
-  return true;
-}
-
-bool JpegDecode(const uint8_t* data, size_t size, uint8_t* rgba, int width, int height, char* message) {
-  jpeg_decompress_struct cinfo;
-  JpegError err;
-  cinfo.err = jpeg_std_error(&err.mgr);
-  err.mgr.error_exit = JpegErrorExit;
-  err.mgr.emit_message = JpegSilence;
-  if (setjmp(err.jump)) {
-    std::strcpy(message, err.message);
+  const int w = int(cinfo.image_width), h = int(cinfo.image_height);
+  if (w <= 0 || h <= 0 || w > kMaxDimension || h > kMaxDimension || int64_t(w) * h > kMaxDecodedPixels) {
+    std::strcpy(message, "JPEG size out of range");
     jpeg_destroy_decompress(&cinfo);
     return false;
   }
-  jpeg_create_decompress(&cinfo);
-  jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
-  jpeg_read_header(&cinfo, TRUE);
   cinfo.out_color_space = JCS_EXT_RGBA;
   jpeg_start_decompress(&cinfo);
-  if (int(cinfo.output_width) != width || int(cinfo.output_height) != height || cinfo.output_components != 4) {
+  if (int(cinfo.output_width) != w || int(cinfo.output_height) != h || cinfo.output_components != 4) {
     std::strcpy(message, "unexpected JPEG output layout");
     jpeg_destroy_decompress(&cinfo);
     return false;
   }
-  const size_t stride = size_t(width) * 4;
+  if (!ResizeNoThrow(pixels, size_t(w) * size_t(h) * 4)) {
+    std::strcpy(message, "out of memory");
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+  const size_t stride = size_t(w) * 4;
   while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = rgba + stride * (height - 1 - cinfo.output_scanline);
+    JSAMPROW row = pixels.data() + stride * size_t(h - 1 - int(cinfo.output_scanline));
     jpeg_read_scanlines(&cinfo, &row, 1);
   }
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
+  *width = w;
+  *height = h;
   return true;
 }
 
@@ -226,17 +232,9 @@ bool Decode(std::span<const uint8_t> data, std::vector<uint8_t>& rgba, int& widt
   }
   if (data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) {
     char message[JMSG_LENGTH_MAX] = {};
+    std::vector<uint8_t> pixels;
     int w = 0, h = 0;
-    if (!JpegHeader(data.data(), data.size(), &w, &h, message)) {
-      error = message;
-      return false;
-    }
-    if (w <= 0 || h <= 0 || w > kMaxDimension || h > kMaxDimension || int64_t(w) * h > kMaxDecodedPixels) {
-      error = "JPEG size out of range";
-      return false;
-    }
-    std::vector<uint8_t> pixels(size_t(w) * h * 4);
-    if (!JpegDecode(data.data(), data.size(), pixels.data(), w, h, message)) {
+    if (!JpegDecode(data.data(), data.size(), pixels, &w, &h, message)) {
       error = message;
       return false;
     }
