@@ -8,12 +8,16 @@
 // are drained between frames, untimed. Target: median at most 500 us, no allocation per frame.
 //
 // BM_PhotoJpeg / BM_PhotoPng: a 1280 x 720 photo answered by the image encoder from a finished
-// read-back (what its per-frame update does), against a bare libjpeg-turbo / libpng encode of
-// the same pixels at the same settings in the same run (BM_BareJpeg / BM_BarePng); the ratios
-// are printed at the end. Target: at most 1.3. BM_PhotoRequestMainThread: the main thread's cost
-// of asking for a photo and polling a read-back that is not done (it never waits for it).
+// read-back (what its per-frame update does), against a bare encode of the same pixels in the same
+// run: BM_BareJpeg, libjpeg-turbo at the same quality (target ratio <= 1.3); BM_BarePng, libpng at
+// the encoder's settings (zlib level 1, run-length matching, the Up filter) on one thread, where
+// the encoder deflates four bands on the process's processors (target: the photo in at most
+// 30 ms). BM_BarePngDefault, libpng at its default level and filters, is kept for reference (what
+// photos cost before). BM_PhotoRequestMainThread: the main thread's cost of asking for a photo and
+// polling a read-back that is not done (it never waits for it).
 #include <benchmark/benchmark.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -257,6 +261,7 @@ void Photo(benchmark::State& state, PhotoCaptureFileOutputFormat format, const c
     ++n;
   }
   Means()[name] = total / double(n);
+  state.counters["encode_ms"] = total / double(n) * 1e3;
   state.counters["bytes"] = double(bytes);
   ImageEncoder::SetReadbackSource(nullptr);
   encoder.Release();
@@ -302,6 +307,7 @@ void BM_BareJpeg(benchmark::State& state) {
     ++n;
   }
   Means()["bare_jpeg"] = total / double(n);
+  state.counters["encode_ms"] = total / double(n) * 1e3;
   state.counters["bytes"] = double(size);
 }
 
@@ -310,7 +316,8 @@ void PngWrite(png_structp png, png_bytep data, png_size_t length) {
   out->insert(out->end(), data, data + length);
 }
 
-void BM_BarePng(benchmark::State& state) {
+// libpng on one thread; `fast`: the photo encoder's settings, else libpng's defaults.
+void BarePng(benchmark::State& state, bool fast, const char* name) {
   const auto& rgb = Rgb();
   std::vector<uint8_t> out;
   double total = 0;
@@ -323,6 +330,11 @@ void BM_BarePng(benchmark::State& state) {
     png_set_write_fn(png, &out, PngWrite, nullptr);
     png_set_IHDR(png, info, W, H, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
+    if (fast) {
+      png_set_compression_level(png, 1);
+      png_set_compression_strategy(png, Z_RLE);
+      png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    }
     png_write_info(png, info);
     for (int y = H - 1; y >= 0; --y) png_write_row(png, const_cast<png_bytep>(rgb.data() + size_t(W) * 3 * size_t(y)));
     png_write_end(png, info);
@@ -330,9 +342,12 @@ void BM_BarePng(benchmark::State& state) {
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     ++n;
   }
-  Means()["bare_png"] = total / double(n);
+  Means()[name] = total / double(n);
+  state.counters["encode_ms"] = total / double(n) * 1e3;
   state.counters["bytes"] = double(out.size());
 }
+void BM_BarePng(benchmark::State& state) { BarePng(state, true, "bare_png"); }
+void BM_BarePngDefault(benchmark::State& state) { BarePng(state, false, "bare_png_default"); }
 
 // Asking for a photo and polling a read-back still in flight: what the main thread pays.
 void BM_PhotoRequestMainThread(benchmark::State& state) {
@@ -361,6 +376,7 @@ BENCHMARK(BM_PhotoJpeg)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_BareJpeg)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_PhotoPng)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_BarePng)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_BarePngDefault)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_PhotoRequestMainThread)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 }  // namespace
@@ -370,12 +386,13 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   auto& m = Means();
-  auto ratio = [&](const char* a, const char* b) {
+  auto ratio = [&](const char* a, const char* b, const char* bound) {
     if (!m.count(a) || !m.count(b) || m[b] <= 0) return;
-    std::printf("%-12s %8.2f ms  baseline %-10s %8.2f ms  ratio %.2f (target <= 1.30)\n", a, m[a] * 1e3, b, m[b] * 1e3,
-                m[a] / m[b]);
+    std::printf("%-12s %8.2f ms  baseline %-16s %8.2f ms  ratio %.2f (%s)\n", a, m[a] * 1e3, b, m[b] * 1e3,
+                m[a] / m[b], bound);
   };
-  ratio("photo_jpeg", "bare_jpeg");
-  ratio("photo_png", "bare_png");
+  ratio("photo_jpeg", "bare_jpeg", "target <= 1.3");
+  ratio("photo_png", "bare_png", "target: photo <= 30 ms");
+  ratio("photo_png", "bare_png_default", "for reference");
   return 0;
 }

@@ -171,6 +171,51 @@ TEST_F(VexoGraphicsTexture, PngAndJpegRoundTripThroughLoadImage) {
   Object::DestroyImmediate(src);
 }
 
+// The encoder writes PNG itself (bands deflated side by side): libpng reads every layout back to
+// the same pixels, whatever the height's split into bands, with the alpha dropped when asked.
+TEST(VexoImageCodec, PngOfEveryLayoutDecodesWithLibpngToTheSamePixels) {
+  struct Size {
+    int w, h;
+  };
+  for (const Size size : {Size{1280, 720}, Size{37, 301}, Size{5, 1}}) {
+    for (const int channels : {1, 3, 4}) {
+      for (const bool dropAlpha : {false, true}) {
+        if (dropAlpha && channels != 4) continue;
+        SCOPED_TRACE(::testing::Message() << size.w << "x" << size.h << " channels " << channels
+                                          << (dropAlpha ? " alpha dropped" : ""));
+        std::vector<uint8_t> pixels(size_t(size.w) * size.h * channels);
+        uint32_t seed = 7;
+        for (size_t i = 0; i < pixels.size(); ++i) {
+          seed = seed * 1664525u + 1013904223u;
+          pixels[i] = uint8_t((i / 640 % 3) * 90 + (seed >> 28));  // bars with noise
+        }
+        std::vector<uint8_t> png, rgba;
+        std::string error;
+        ASSERT_TRUE(ImageCodec::EncodePNG(pixels.data(), size.w, size.h, channels, png, error, dropAlpha)) << error;
+        png_image image;
+        std::memset(&image, 0, sizeof(image));
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size())) << image.message;
+        const int stored = channels == 4 && dropAlpha ? 3 : channels;
+        EXPECT_EQ(PNG_IMAGE_SAMPLE_CHANNELS(image.format), unsigned(stored));
+        png_image_free(&image);
+        int w = 0, h = 0;
+        bool opaque = false;
+        ASSERT_TRUE(ImageCodec::Decode(png, rgba, w, h, opaque, error)) << error;
+        ASSERT_EQ(w, size.w);
+        ASSERT_EQ(h, size.h);
+        EXPECT_EQ(opaque, stored != 4);
+        for (size_t p = 0; p < size_t(w) * h; ++p) {
+          const uint8_t* in = &pixels[p * channels];
+          const uint8_t want[4] = {in[0], channels == 1 ? in[0] : in[1], channels == 1 ? in[0] : in[2],
+                                   stored == 4 ? in[3] : uint8_t(255)};
+          ASSERT_EQ(0, std::memcmp(&rgba[p * 4], want, 4)) << "pixel " << p % size_t(w) << "," << p / size_t(w);
+        }
+      }
+    }
+  }
+}
+
 // A small file may not ask for a huge image: above the decoded-size cap it is refused before any
 // pixel is decoded, even with both sides under the per-side limit.
 TEST(VexoImageCodec, ImagesAboveTheDecodedSizeCapAreRefused) {
