@@ -6,6 +6,9 @@
 // heap allocations on the main thread counted (and the same with the codec's functions as
 // no-ops, to tell the SDK's share from the library's). The render thread and the encoder's own thread
 // are drained between frames, untimed. Target: median at most 500 us, no allocation per frame.
+// Beside it, the render thread's time per recorded frame (its processor time from the frame's
+// first command to its last: the blend, the capture camera's draws and, with the real library,
+// the copy for the encoder).
 //
 // BM_PhotoJpeg / BM_PhotoPng: a 1280 x 720 photo answered by the image encoder from a finished
 // read-back (what its per-frame update does), against a bare encode of the same pixels in the same
@@ -25,6 +28,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -152,14 +156,23 @@ void RecordFrames(benchmark::State& state, bool realCodec) {
   UniversalTextureFrame frame;
   frame.textures.push_back(image);
   uint64_t simTime = LMSimGetTimeNanos();
-  std::vector<double> samples;
+  std::vector<double> samples, render;
   samples.reserve(1 << 16);
+  render.reserve(1 << 16);
+  Vexo::GraphicsDevice* device = Vexo::GraphicsDevice::Get();
+  auto threadCpu = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+  };
+  double renderBegin = 0, renderEnd = 0;
   uint64_t allocations = 0, frames = 0, steadyAllocations = 0;
   constexpr uint64_t kWarmUp = 60;  // buffers grow to size in the first frames
   for (auto _ : state) {
     simTime += uint64_t(1e9 / 30);
     LMSimSetTimeNanos(simTime);
     frame.timeStamp = simTime;
+    device->Post("bench.renderBegin", [&] { renderBegin = threadCpu(); });
     const uint64_t a0 = BenchSupport::ThreadAllocationCount();
     const auto t0 = std::chrono::steady_clock::now();
     context->UpdateFrame(frame);
@@ -170,7 +183,9 @@ void RecordFrames(benchmark::State& state, bool realCodec) {
     const double seconds = std::chrono::duration<double>(t1 - t0).count();
     state.SetIterationTime(seconds);
     if (samples.size() < samples.capacity()) samples.push_back(seconds);
+    device->Post("bench.renderEnd", [&] { renderEnd = threadCpu(); });
     Drain();  // the render thread draws and copies the frame for the encoder, untimed
+    if (render.size() < render.capacity()) render.push_back(renderEnd - renderBegin);
   }
   const int blended = context->GetBlender()->FrameCount();
   context->Release();
@@ -180,6 +195,8 @@ void RecordFrames(benchmark::State& state, bool realCodec) {
   std::filesystem::remove(file, ec);
   state.counters["main_us_p50"] = Percentile(samples, 0.5) * 1e6;
   state.counters["main_us_p99"] = Percentile(samples, 0.99) * 1e6;
+  state.counters["render_us_p50"] = Percentile(render, 0.5) * 1e6;
+  state.counters["render_us_p99"] = Percentile(render, 0.99) * 1e6;
   state.counters["target_us"] = 500;
   state.counters["allocs_per_frame"] = frames ? double(allocations) / double(frames) : 0.0;
   state.counters["allocs_steady"] = double(steadyAllocations);  // after the warm-up frames; target 0
