@@ -38,6 +38,7 @@
 #include <jpeglib.h>
 
 #include "AllocationCounter.h"
+#include "InstructionCount.h"
 #include "core/AsyncTaskExecuter.h"
 #include "core/LMDebugger.h"
 #include "core/LMKernalUpdater.h"
@@ -270,14 +271,24 @@ void Photo(benchmark::State& state, PhotoCaptureFileOutputFormat format, const c
   task.OnReceive = [&](const CaptureTask&, const std::vector<uint8_t>& data) { bytes = data.size(); };
   double total = 0;
   int64_t n = 0;
+  // Under valgrind a run takes seconds: the runs that the count leaves out are made here.
+  for (int i = 0; BenchSupport::Counting() && i < 5; ++i) {
+    encoder.Commit(task);
+    BenchSupport::CountBegin();
+    encoder.Update();
+    BenchSupport::CountEnd();
+  }
   for (auto _ : state) {
     encoder.Commit(task);
     const auto t0 = std::chrono::steady_clock::now();
+    BenchSupport::CountBegin();
     encoder.Update();
+    BenchSupport::CountEnd();
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     ++n;
   }
   Means()[name] = total / double(n);
+  BenchSupport::CountReport(name);
   state.counters["encode_ms"] = total / double(n) * 1e3;
   state.counters["bytes"] = double(bytes);
   ImageEncoder::SetReadbackSource(nullptr);
