@@ -25,7 +25,7 @@ struct Child {
 Child Spawn(const char* end, const char* teardown) {
   Child c;
   c.mode = std::string(end) + " " + teardown;
-  std::vector<std::string> args = {"/usr/bin/nice", "-n", "10", VEXO_EXIT_WITH_UPLOADS_PATH, "40", end, teardown};
+  std::vector<std::string> args = {"/usr/bin/nice", "-n", "10", VEXO_EXIT_WITH_UPLOADS_PATH, "16", end, teardown};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
