@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
   Vexo::GraphicsDevice* device = Vexo::GraphicsDevice::Get();
   if (!device) return 0;  // no GPU: nothing to check
   // Never freed: commands still queued at exit read it.
-  const uint8_t* image = (new std::vector<uint8_t>(size_t(kW) * kH * 3, uint8_t(77)))->data();
+  static const auto* s_Image = new std::vector<uint8_t>(size_t(kW) * kH * 3, uint8_t(77));
+  const uint8_t* image = s_Image->data();
   std::vector<Vexo::Texture2D*> textures;
   for (int i = 0; i < 3; ++i) {
     textures.push_back(new Vexo::Texture2D(kW, kH, Vexo::TextureFormat::RGB24, false));

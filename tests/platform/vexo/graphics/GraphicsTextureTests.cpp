@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 #include "GraphicsTestSupport.h"
@@ -55,15 +56,15 @@ TEST_F(VexoGraphicsTexture, ArgbBytesAreAlphaFirstAndSampleAsRgba) {
 class RenderThreadHold {
  public:
   RenderThreadHold() {
-    GraphicsDevice::Get()->Post("test.hold", [this] {
-      while (!m_Released.load()) std::this_thread::yield();
+    GraphicsDevice::Get()->Post("test.hold", [released = m_Released] {
+      while (!released->load()) std::this_thread::yield();
     });
   }
-  ~RenderThreadHold() { Release(); }
-  void Release() { m_Released = true; }
+  ~RenderThreadHold() { *m_Released = true; }
 
  private:
-  std::atomic<bool> m_Released{false};
+  // Shared with the command, which may read it after this object is gone.
+  std::shared_ptr<std::atomic<bool>> m_Released = std::make_shared<std::atomic<bool>>(false);
 };
 
 // Apply hands the pixel copy itself to the upload: an edit made while that upload still waits
