@@ -1,6 +1,7 @@
 // Costs of the simulated glasses on the SDK's hot paths: a tracking pose
 // query, and the delivery of a full-HD camera image, with heap allocations
-// counted by replacing the global operator new.
+// counted by replacing the global operator new; and the parsing of the
+// glasses' full JSON configuration.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -9,6 +10,8 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -17,6 +20,7 @@
 #include "lm_api.h"
 #include "lm_sim.h"
 #include "AllocationCounter.h"
+#include "InstructionCount.h"
 
 namespace {
 
@@ -69,6 +73,25 @@ void BM_TrackingPoseAcquireReadRelease(benchmark::State& state) {
   LMHeadTrackingDestroy(tracking, head);
   LMTrackingDestroy(tracking);
 }
+// LMSimConfigure of the full default configuration document: parsed, checked and taken.
+void BM_SimConfigParse(benchmark::State& state) {
+  std::ifstream file(LMSDK_SOURCE_DIR "/native/lm_api/configs/default.json");
+  const std::string doc((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  LMSimReset();
+  for (auto _ : state) {
+    BenchSupport::CountBegin();
+    const LMApiResult r = LMSimConfigure(doc.c_str());
+    BenchSupport::CountEnd();
+    if (r != LM_SUCCESS) {
+      state.SkipWithError("the default configuration was refused");
+      break;
+    }
+  }
+  BenchSupport::CountReport("json_sim_config");
+  LMSimReset();
+}
+BENCHMARK(BM_SimConfigParse)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
 BENCHMARK(BM_TrackingPoseAcquireReadRelease)->Repetitions(5)->ReportAggregatesOnly(true);
 
 struct ImageSink {

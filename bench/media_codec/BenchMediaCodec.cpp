@@ -1,7 +1,9 @@
 // The encoder library against baselines measured in the same run:
-//   copy: render-thread cost of copying a 1280x720 texture for the encoder vs a bare glReadPixels
-//         of it (target <= 1.5), and the main thread's cost of HWEncoderUpdateSurface (<= 20 us,
-//         no heap allocation)
+//   copy: render-thread cost of copying a 1280x720 texture for the encoder (a read into a pixel
+//         buffer, and the mapping of an earlier frame's) vs a bare asynchronous read-back of it on
+//         the render thread: read into a pixel buffer, fence, wait, map, copy out (target <= 1.1);
+//         a bare synchronous glReadPixels beside it for reference; and the main thread's cost of
+//         HWEncoderUpdateSurface (<= 20 us, no heap allocation)
 //   realtime: 1280x720 at 30 fps with the microphone, the library's threads pinned to 2 cores:
 //         no frame dropped
 //   throughput: frames per second the library encodes on those 2 cores vs the ffmpeg command line
@@ -153,6 +155,7 @@ void StampEnd(int, void* d) { static_cast<Stamps*>(d)->end = NowNs(); }
 struct BareRead {
   GLuint fbo = 0;
   GLuint texture = 0;
+  GLuint pbo = 0;
   std::vector<uint8_t> pixels = std::vector<uint8_t>(size_t(kWidth) * kHeight * 4);
 };
 void BareSetup(int, void* d) {
@@ -166,7 +169,35 @@ void BareReadPixels(int, void* d) {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, b->fbo);
   glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, b->pixels.data());
 }
-void BareTeardown(int, void* d) { glDeleteFramebuffers(1, &static_cast<BareRead*>(d)->fbo); }
+void BareTeardown(int, void* d) {
+  auto* b = static_cast<BareRead*>(d);
+  glDeleteFramebuffers(1, &b->fbo);
+  if (b->pbo) glDeleteBuffers(1, &b->pbo);
+}
+// The bare asynchronous read-back, whole: into a pixel buffer, fence, poll, map, copy out.
+void BareReadAsync(int, void* d) {
+  auto* b = static_cast<BareRead*>(d);
+  const GLsizeiptr size = GLsizeiptr(b->pixels.size());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, b->fbo);
+  if (!b->pbo) {
+    glGenBuffers(1, &b->pbo);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, b->pbo);
+    glBufferData(GL_PIXEL_PACK_BUFFER, size, nullptr, GL_STREAM_READ);
+  }
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, b->pbo);
+  glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  glFlush();
+  while (glClientWaitSync(fence, 0, 0) == GL_TIMEOUT_EXPIRED) {
+  }
+  glDeleteSync(fence);
+  if (const void* mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, size, GL_MAP_READ_BIT)) {
+    std::memcpy(b->pixels.data(), mapped, size_t(size));
+    glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+  }
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+}
 
 void BM_CopyForEncoder1280x720(benchmark::State& state) {
   Scene& scene = TheScene();
@@ -182,9 +213,9 @@ void BM_CopyForEncoder1280x720(benchmark::State& state) {
   BareRead bare;
   bare.texture = GLuint(scene.Texture());
   vexo->RunOnRenderThreadWithData(BareSetup, 0, &bare);
-  std::vector<double> copy, baseline, update;
+  std::vector<double> copy, baseline, sync, update;
   uint64_t allocations = 0;
-  Stamps a, b;
+  Stamps a, b, c;
   LogCapture log;
   for (auto _ : state) {
     scene.Step();
@@ -196,11 +227,15 @@ void BM_CopyForEncoder1280x720(benchmark::State& state) {
     if (!update.empty()) allocations += BenchSupport::ThreadAllocationCount() - a0;  // after the first call
     vexo->RunOnRenderThreadWithData(StampEnd, 0, &a);
     vexo->RunOnRenderThreadWithData(StampBegin, 0, &b);
-    vexo->RunOnRenderThreadWithData(BareReadPixels, 0, &bare);
+    vexo->RunOnRenderThreadWithData(BareReadAsync, 0, &bare);
     vexo->RunOnRenderThreadWithData(StampEnd, 0, &b);
+    vexo->RunOnRenderThreadWithData(StampBegin, 0, &c);
+    vexo->RunOnRenderThreadWithData(BareReadPixels, 0, &bare);
+    vexo->RunOnRenderThreadWithData(StampEnd, 0, &c);
     Graphics::WaitForRenderThread();
     copy.push_back(double(a.end - a.begin) * 1e-9);
     baseline.push_back(double(b.end - b.begin) * 1e-9);
+    sync.push_back(double(c.end - c.begin) * 1e-9);
     update.push_back(Seconds(t0, t1));
     state.SetIterationTime(double(a.end - a.begin) * 1e-9);
     // Paced at the frame rate, so the encoder keeps up and every copy is a real one.
@@ -210,10 +245,11 @@ void BM_CopyForEncoder1280x720(benchmark::State& state) {
   HWEncoderStop(handle);
   HWEncoderDestroy(handle);
   std::filesystem::remove(path);
-  double c = Median(copy), base = Median(baseline);
-  state.counters["copy_ms"] = c * 1e3;
-  state.counters["glReadPixels_ms"] = base * 1e3;
-  state.counters["ratio"] = base > 0 ? c / base : 0;          // target <= 1.5
+  double ours = Median(copy), base = Median(baseline);
+  state.counters["copy_ms"] = ours * 1e3;
+  state.counters["async_readback_ms"] = base * 1e3;
+  state.counters["ratio"] = base > 0 ? ours / base : 0;  // target <= 1.1
+  state.counters["glReadPixels_ms"] = Median(sync) * 1e3;
   state.counters["UpdateSurface_us"] = Median(update) * 1e6;  // target <= 20
   state.counters["UpdateSurface_max_us"] = *std::max_element(update.begin(), update.end()) * 1e6;
   state.counters["UpdateSurface_allocs"] = double(allocations);  // in all calls after the first; target 0

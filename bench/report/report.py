@@ -3,7 +3,7 @@
 same run (with the ratio), from the programs' JSON output, plus the data and gnuplot scripts of
 its plots (frame-time distribution of a player run, ratios against baselines and targets).
 
-usage: report.py OUT_DIR FIGURES_TSV JSON... [--frame-times CSV]
+usage: report.py OUT_DIR FIGURES_TSV JSON... [--frame-times CSV] [--instructions TSV]
 Writes OUT_DIR/report.md, OUT_DIR/*.dat and OUT_DIR/*.gp (run with gnuplot to make the PNGs).
 """
 import csv
@@ -163,12 +163,35 @@ plot '{os.path.join(out_dir, "frame_times.dat")}' using 1:2 title 'wall' lw 2, \
     plots.append(("frame_times.png", "Frame-time distribution of the player run"))
 
 
+def instruction_section(path, lines):
+    """The instruction counts (bench/instructions.py) beside the stored baseline; returns how many
+    grew by more than the bound."""
+    lines += ["", "## Instruction counts of the processor-only paths", "",
+              "Counted with valgrind's callgrind (they repeat to within 1 %, whatever the machine's load), per run "
+              "of each path, beside bench/instructions-baseline.tsv; `./dev bench --compare` fails when one grows "
+              "by more than 3 %.", "",
+              "| path | instructions per run | runs | baseline | change | within 3 % |", "|---|---|---|---|---|---|"]
+    grew = 0
+    with open(path) as f:
+        for r in csv.DictReader(f, delimiter="\t"):
+            change = f"{float(r['growth_percent']):+.2f} %" if r["growth_percent"] else "–"
+            verdict = {"ok": "yes", "**grew**": "**no**"}.get(r["verdict"], r["verdict"])
+            grew += verdict != "yes" and verdict != "–"
+            lines.append(f"| {r['path']} | {r['instructions_per_run'] or '–'} | {r['runs']} | {r['baseline'] or '–'} | "
+                         f"{change} | {verdict} |")
+    return grew
+
+
 def main(argv):
     args = argv[1:]
-    frame_times = None
+    frame_times = instructions = None
     if "--frame-times" in args:
         i = args.index("--frame-times")
         frame_times = args[i + 1]
+        del args[i:i + 2]
+    if "--instructions" in args:
+        i = args.index("--instructions")
+        instructions = args[i + 1]
         del args[i:i + 2]
     out_dir, table_path, json_paths = args[0], args[1], args[2:]
     runs, order = load_runs(json_paths)
@@ -265,6 +288,8 @@ plot '{os.path.join(out_dir, "targets.dat")}' using 0:2:xtic(1) with boxes notit
 unset multiplot
 """)
         plots.append(("ratios.png", "Ratios against baselines and targets"))
+    if instructions and os.path.exists(instructions):
+        missed += instruction_section(instructions, lines)
     if frame_times and os.path.exists(frame_times):
         frame_time_section(frame_times, out_dir, lines, plots)
     if plots:

@@ -190,7 +190,7 @@ void BM_UploadIntoRgbTexture1280x720(benchmark::State& state) {
   state.counters["upload_ms"] = o * 1e3;  // main thread's part and the render thread's upload
   state.counters["main_ms"] = m * 1e3;    // the main thread's part alone
   state.counters["bare_ms"] = b * 1e3;
-  state.counters["ratio"] = b > 0 ? o / b : 0;  // target <= 1.2
+  state.counters["ratio"] = b > 0 ? o / b : 0;  // target <= 1.1
 }
 BENCHMARK(BM_UploadIntoRgbTexture1280x720)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "InstructionCount.h"
 #include "core/AsyncTaskExecuter.h"
 #include "core/LMDebugger.h"
 #include "core/LMKernalUpdater.h"
@@ -122,7 +123,9 @@ void BM_SdkMainThreadFrame(benchmark::State& state) {
     LMSimSetTimeNanos(simTime);
     const uint64_t a0 = BenchSupport::ThreadAllocationCount();
     const auto t0 = std::chrono::steady_clock::now();
+    BenchSupport::CountBegin();
     s.Frame();
+    BenchSupport::CountEnd();
     const auto t1 = std::chrono::steady_clock::now();
     allocations += BenchSupport::ThreadAllocationCount() - a0;
     ++frames;
@@ -131,6 +134,7 @@ void BM_SdkMainThreadFrame(benchmark::State& state) {
     if (samples.size() < samples.capacity()) samples.push_back(seconds);
     RunningSession::Drain();  // the engine's render thread composes the frame, untimed
   }
+  BenchSupport::CountReport("sdk_frame");
   state.counters["sdk_us_p50"] = Percentile(samples, 0.5) * 1e6;
   state.counters["sdk_us_p99"] = Percentile(samples, 0.99) * 1e6;
   state.counters["target_us"] = 20.0;

@@ -16,6 +16,8 @@
 #include "core/LMDebugger.h"
 #include "core/LMKernalUpdater.h"
 #include "input/LMInput.h"
+#include "AllocationCounter.h"
+#include "InstructionCount.h"
 #include "lm_sim.h"
 #include "vexo/GameObject.h"
 #include "vexo/Player.h"
@@ -33,11 +35,14 @@ struct StepProbe {
   long long allocationsAtStart = 0;
   double lastSeconds = 0;
   long long lastAllocations = 0;
+  bool counted = false;  // instructions counted (the measured frames only)
   void Begin() {
     allocationsAtStart = (long long)BenchSupport::AllocationCount();
     start = Clock::now();
+    if (counted) BenchSupport::CountBegin();
   }
   void End() {
+    if (counted) BenchSupport::CountEnd();
     lastSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     lastAllocations = (long long)BenchSupport::AllocationCount() - allocationsAtStart;
   }
@@ -101,6 +106,7 @@ void BM_LMInputFrameStep(benchmark::State& state) {
   samples.reserve(1 << 20);
   long long allocations = 0, frames = 0;
   pressed = edges = 0;
+  probe.counted = true;
   for (auto _ : state) {
     frame();
     state.SetIterationTime(probe.lastSeconds);
@@ -109,6 +115,8 @@ void BM_LMInputFrameStep(benchmark::State& state) {
     ++frames;
   }
 
+  probe.counted = false;
+  BenchSupport::CountReport("input_step");
   std::sort(samples.begin(), samples.end());
   const double median = samples.empty() ? 0.0 : samples[samples.size() / 2];
   state.counters["step_us_median"] = median * 1e6;

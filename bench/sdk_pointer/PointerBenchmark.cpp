@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "InstructionCount.h"
 #include "core/LMDebugger.h"
 #include "pointer/CanvasRaycastTarget.h"
 #include "pointer/LMInputModule.h"
@@ -124,7 +125,9 @@ void BM_PointerRaycastAll(benchmark::State& state) {
   for (auto _ : state) {
     const uint64_t a0 = BenchSupport::ThreadAllocationCount();
     const auto t0 = Clock::now();
+    BenchSupport::CountBegin();
     module->RaycastAll();
+    BenchSupport::CountEnd();
     const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
     allocations += (long long)(BenchSupport::ThreadAllocationCount() - a0);
     ++frames;
@@ -132,6 +135,7 @@ void BM_PointerRaycastAll(benchmark::State& state) {
     if (sdk.size() < sdk.capacity()) sdk.push_back(seconds);
   }
 
+  BenchSupport::CountReport("pointer_raycast");
   // The engine's queries for the same two rays, as many times.
   std::array<Vexo::RaycastHit, 64> buffer{};
   Vexo::PointerEventData data(Vexo::EventSystem::current());

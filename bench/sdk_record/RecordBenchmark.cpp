@@ -6,14 +6,21 @@
 // heap allocations on the main thread counted (and the same with the codec's functions as
 // no-ops, to tell the SDK's share from the library's). The render thread and the encoder's own thread
 // are drained between frames, untimed. Target: median at most 500 us, no allocation per frame.
+// Beside it, the render thread's time per recorded frame (its processor time from the frame's
+// first command to its last: the blend, the capture camera's draws and, with the real library,
+// the copy for the encoder).
 //
 // BM_PhotoJpeg / BM_PhotoPng: a 1280 x 720 photo answered by the image encoder from a finished
-// read-back (what its per-frame update does), against a bare libjpeg-turbo / libpng encode of
-// the same pixels at the same settings in the same run (BM_BareJpeg / BM_BarePng); the ratios
-// are printed at the end. Target: at most 1.3. BM_PhotoRequestMainThread: the main thread's cost
-// of asking for a photo and polling a read-back that is not done (it never waits for it).
+// read-back (what its per-frame update does), against a bare encode of the same pixels in the same
+// run: BM_BareJpeg, libjpeg-turbo at the same quality (target ratio <= 1.3); BM_BarePng, libpng at
+// the encoder's settings (zlib level 1, run-length matching, the Up filter) on one thread, where
+// the encoder deflates four bands on the process's processors (target: the photo in at most
+// 30 ms). BM_BarePngDefault, libpng at its default level and filters, is kept for reference (what
+// photos cost before). BM_PhotoRequestMainThread: the main thread's cost of asking for a photo and
+// polling a read-back that is not done (it never waits for it).
 #include <benchmark/benchmark.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +28,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -30,6 +38,7 @@
 #include <jpeglib.h>
 
 #include "AllocationCounter.h"
+#include "InstructionCount.h"
 #include "core/AsyncTaskExecuter.h"
 #include "core/LMDebugger.h"
 #include "core/LMKernalUpdater.h"
@@ -151,14 +160,23 @@ void RecordFrames(benchmark::State& state, bool realCodec) {
   UniversalTextureFrame frame;
   frame.textures.push_back(image);
   uint64_t simTime = LMSimGetTimeNanos();
-  std::vector<double> samples;
+  std::vector<double> samples, render;
   samples.reserve(1 << 16);
+  render.reserve(1 << 16);
+  Vexo::GraphicsDevice* device = Vexo::GraphicsDevice::Get();
+  auto threadCpu = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+  };
+  double renderBegin = 0, renderEnd = 0;
   uint64_t allocations = 0, frames = 0, steadyAllocations = 0;
   constexpr uint64_t kWarmUp = 60;  // buffers grow to size in the first frames
   for (auto _ : state) {
     simTime += uint64_t(1e9 / 30);
     LMSimSetTimeNanos(simTime);
     frame.timeStamp = simTime;
+    device->Post("bench.renderBegin", [&] { renderBegin = threadCpu(); });
     const uint64_t a0 = BenchSupport::ThreadAllocationCount();
     const auto t0 = std::chrono::steady_clock::now();
     context->UpdateFrame(frame);
@@ -169,7 +187,9 @@ void RecordFrames(benchmark::State& state, bool realCodec) {
     const double seconds = std::chrono::duration<double>(t1 - t0).count();
     state.SetIterationTime(seconds);
     if (samples.size() < samples.capacity()) samples.push_back(seconds);
+    device->Post("bench.renderEnd", [&] { renderEnd = threadCpu(); });
     Drain();  // the render thread draws and copies the frame for the encoder, untimed
+    if (render.size() < render.capacity()) render.push_back(renderEnd - renderBegin);
   }
   const int blended = context->GetBlender()->FrameCount();
   context->Release();
@@ -179,6 +199,8 @@ void RecordFrames(benchmark::State& state, bool realCodec) {
   std::filesystem::remove(file, ec);
   state.counters["main_us_p50"] = Percentile(samples, 0.5) * 1e6;
   state.counters["main_us_p99"] = Percentile(samples, 0.99) * 1e6;
+  state.counters["render_us_p50"] = Percentile(render, 0.5) * 1e6;
+  state.counters["render_us_p99"] = Percentile(render, 0.99) * 1e6;
   state.counters["target_us"] = 500;
   state.counters["allocs_per_frame"] = frames ? double(allocations) / double(frames) : 0.0;
   state.counters["allocs_steady"] = double(steadyAllocations);  // after the warm-up frames; target 0
@@ -252,14 +274,25 @@ void Photo(benchmark::State& state, PhotoCaptureFileOutputFormat format, const c
   task.OnReceive = [&](const CaptureTask&, const std::vector<uint8_t>& data) { bytes = data.size(); };
   double total = 0;
   int64_t n = 0;
+  // Under valgrind a run takes seconds: the runs that the count leaves out are made here.
+  for (int i = 0; BenchSupport::Counting() && i < 5; ++i) {
+    encoder.Commit(task);
+    BenchSupport::CountBegin();
+    encoder.Update();
+    BenchSupport::CountEnd();
+  }
   for (auto _ : state) {
     encoder.Commit(task);
     const auto t0 = std::chrono::steady_clock::now();
+    BenchSupport::CountBegin();
     encoder.Update();
+    BenchSupport::CountEnd();
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     ++n;
   }
   Means()[name] = total / double(n);
+  BenchSupport::CountReport(name);
+  state.counters["encode_ms"] = total / double(n) * 1e3;
   state.counters["bytes"] = double(bytes);
   ImageEncoder::SetReadbackSource(nullptr);
   encoder.Release();
@@ -305,6 +338,7 @@ void BM_BareJpeg(benchmark::State& state) {
     ++n;
   }
   Means()["bare_jpeg"] = total / double(n);
+  state.counters["encode_ms"] = total / double(n) * 1e3;
   state.counters["bytes"] = double(size);
 }
 
@@ -313,7 +347,8 @@ void PngWrite(png_structp png, png_bytep data, png_size_t length) {
   out->insert(out->end(), data, data + length);
 }
 
-void BM_BarePng(benchmark::State& state) {
+// libpng on one thread; `fast`: the photo encoder's settings, else libpng's defaults.
+void BarePng(benchmark::State& state, bool fast, const char* name) {
   const auto& rgb = Rgb();
   std::vector<uint8_t> out;
   double total = 0;
@@ -326,6 +361,11 @@ void BM_BarePng(benchmark::State& state) {
     png_set_write_fn(png, &out, PngWrite, nullptr);
     png_set_IHDR(png, info, W, H, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
+    if (fast) {
+      png_set_compression_level(png, 1);
+      png_set_compression_strategy(png, Z_RLE);
+      png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    }
     png_write_info(png, info);
     for (int y = H - 1; y >= 0; --y) png_write_row(png, const_cast<png_bytep>(rgb.data() + size_t(W) * 3 * size_t(y)));
     png_write_end(png, info);
@@ -333,9 +373,12 @@ void BM_BarePng(benchmark::State& state) {
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     ++n;
   }
-  Means()["bare_png"] = total / double(n);
+  Means()[name] = total / double(n);
+  state.counters["encode_ms"] = total / double(n) * 1e3;
   state.counters["bytes"] = double(out.size());
 }
+void BM_BarePng(benchmark::State& state) { BarePng(state, true, "bare_png"); }
+void BM_BarePngDefault(benchmark::State& state) { BarePng(state, false, "bare_png_default"); }
 
 // Asking for a photo and polling a read-back still in flight: what the main thread pays.
 void BM_PhotoRequestMainThread(benchmark::State& state) {
@@ -364,6 +407,7 @@ BENCHMARK(BM_PhotoJpeg)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_BareJpeg)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_PhotoPng)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_BarePng)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_BarePngDefault)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_PhotoRequestMainThread)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 }  // namespace
@@ -373,12 +417,13 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   auto& m = Means();
-  auto ratio = [&](const char* a, const char* b) {
+  auto ratio = [&](const char* a, const char* b, const char* bound) {
     if (!m.count(a) || !m.count(b) || m[b] <= 0) return;
-    std::printf("%-12s %8.2f ms  baseline %-10s %8.2f ms  ratio %.2f (target <= 1.30)\n", a, m[a] * 1e3, b, m[b] * 1e3,
-                m[a] / m[b]);
+    std::printf("%-12s %8.2f ms  baseline %-16s %8.2f ms  ratio %.2f (%s)\n", a, m[a] * 1e3, b, m[b] * 1e3,
+                m[a] / m[b], bound);
   };
-  ratio("photo_jpeg", "bare_jpeg");
-  ratio("photo_png", "bare_png");
+  ratio("photo_jpeg", "bare_jpeg", "target <= 1.3");
+  ratio("photo_png", "bare_png", "target: photo <= 30 ms");
+  ratio("photo_png", "bare_png_default", "for reference");
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "InstructionCount.h"
 #include "android/ScopedTerminator.h"
 #include "core/AsyncTaskExecuter.h"
 #include "core/LMDebugger.h"
@@ -77,7 +78,12 @@ void BM_CreateSessionToRunning(benchmark::State& state) {
     FreshWorld();
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
+    // Instructions are counted for the main thread's part of the start, CreateSession (the
+    // frames after it wait for other threads, as many as their timing makes them).
+    BenchSupport::CountBegin();
     BuildScene();  // CreateSession runs here
+    BenchSupport::CountEnd();
+    BenchSupport::CountReport("session_start", false);  // each run on its own: the median is taken
     int frames = 0;
     while (!IsRunning() && frames < 1000) {
       Vexo::Player::Step();
@@ -93,6 +99,7 @@ void BM_CreateSessionToRunning(benchmark::State& state) {
     }
     ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
   }
+  BenchSupport::CountReport("session_start");
   FreshWorld();
   Vexo::Debug::SetStderrEnabled(true);
   if (ms.empty()) return;

@@ -1,7 +1,7 @@
 // Engine graphics against a bare EGL/GLES program doing the same work in the same run:
 //   frame: ~500 textured triangles with depth test into 1280x720 RGBA8, then async read-back
 //   request + poll: main-thread cost of AsyncGPUReadback::Request and one done() poll
-//   ReadPixels: synchronous 1280x720 read through Texture2D::ReadPixels vs glReadPixels
+//   ReadPixels: synchronous 1280x720 read through Texture2D::ReadPixels vs glReadPixels (target <= 1.1)
 //   allocations: heap allocations per steady frame of the render path (main and render thread)
 #include <benchmark/benchmark.h>
 
@@ -177,7 +177,7 @@ void BM_ReadPixels1280x720(benchmark::State& state) {
   double e = Median(engine), b = Median(bare);
   state.counters["engine_ms"] = e * 1e3;
   state.counters["bare_ms"] = b * 1e3;
-  state.counters["ratio"] = b > 0 ? e / b : 0;  // target <= 1.2
+  state.counters["ratio"] = b > 0 ? e / b : 0;  // target <= 1.1
 }
 BENCHMARK(BM_ReadPixels1280x720)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1000);
 

@@ -36,9 +36,8 @@ void LMRGBCamTexture::OnRawDataUpdate(const FrameRawData& frame) {
   if (texture->width() != frame.width || texture->height() != frame.height) {
     if (!texture->Reinitialize(frame.width, frame.height)) return;
   }
-  if (!texture->LoadRawTextureDataTopDown(frame.data->data(), frame.data->size())) return;
+  if (!texture->LoadRawTextureDataTopDownAndApply(frame.data->data(), frame.data->size())) return;
   m_RawDataStale = true;
-  texture->Apply(false);
   CurrentFrame.timeStamp = frame.timeStamp;
   CurrentFrame.gain = frame.gain;
   CurrentFrame.exposureTime = frame.exposureTime;

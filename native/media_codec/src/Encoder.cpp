@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <thread>
@@ -32,6 +33,7 @@ int RingSize(const Config& c) {
   return int(std::clamp<size_t>(std::min(byMemory, size_t(c.fps)), 4, 60));
 }
 constexpr int kMaxPendingCopies = 8;   // copies queued on the render thread, not yet run
+constexpr int kReadsInFlight = 3;      // pixel-buffer reads issued, not yet mapped
 constexpr double kAudioLatency = 0.2;  // the mix trails the video by this much, so captures keep up
 constexpr double kAudioMaxLead = 0.5;  // a source further ahead than this loses its oldest samples
 // In fixed-step time sources are read with the frames and never run ahead by timing; this only
@@ -103,9 +105,11 @@ std::string AudioError(int32_t result) {
 
 }  // namespace
 
-// A running recording: render-thread copies into a ring of pixel buffers, an encoder thread that
-// converts, encodes, mixes the sound and writes, and the capture threads of the sources (in
-// fixed-step time the sources are read on the caller's thread with each frame instead).
+// A running recording: render-thread copies into a ring of slots, each a GL pixel-buffer object
+// read into asynchronously and mapped a frame or more later, so the encoder thread converts
+// straight from the mapping; the encoder thread converts, encodes, mixes the sound and writes;
+// and the capture threads of the sources (in fixed-step time the sources are read on the
+// caller's thread with each frame instead).
 class Recording : public std::enable_shared_from_this<Recording> {
  public:
   Recording(const Config& config, Encoder& owner, bool offline, uint32_t maxWaitMs)
@@ -138,8 +142,10 @@ class Recording : public std::enable_shared_from_this<Recording> {
 
  private:
   struct Slot {
-    std::vector<uint8_t> pixels;
+    const uint8_t* pixels = nullptr;  // the mapped pixel buffer, while filled or being encoded
     uint64_t timestamp = 0;
+    GLuint pbo = 0;       // render thread
+    bool mapped = false;  // render thread: unmapped before the next read into it
   };
   // A copy handed to the render thread. The jobs live in a fixed array, claimed through a bit
   // each, so queueing a frame never allocates; the job keeps the recording alive until it ran.
@@ -162,8 +168,12 @@ class Recording : public std::enable_shared_from_this<Recording> {
   int WaitForRoom();
   void Stuck();
   static void CopyOnRenderThread(int, void* data);
-  static void DeleteFramebufferOnRenderThread(int, void* data);
+  static void FinishReadsOnRenderThread(int, void* data);
+  static void ReleaseGlOnRenderThread(int, void* data);
   void Copy(uint64_t texture, uint64_t timestamp);
+  // Render thread: maps the reads whose fences have passed (all of them, waiting, with `wait`)
+  // and hands their pixels to the encoder thread, oldest first.
+  void HandOverReads(bool wait);
   void EncoderMain();
   void EncodeFrame(Slot& slot);
   void MixUpTo(int64_t target, bool final);
@@ -209,6 +219,15 @@ class Recording : public std::enable_shared_from_this<Recording> {
   std::atomic<bool> m_Stuck{false};
   GLuint m_Framebuffer = 0;      // render thread
   GLuint m_AttachedTexture = 0;  // render thread
+  // Render thread: reads into slots' pixel buffers, oldest first, so a copy never waits for the GPU.
+  struct PendingRead {
+    int slot = -1;
+    GLsync fence = nullptr;
+    uint64_t timestamp = 0;
+  };
+  PendingRead m_Reads[kReadsInFlight];
+  int m_ReadHead = 0;                   // oldest read in flight
+  std::atomic<int> m_ReadsInFlight{0};  // written by the render thread only
 
   // Encoder thread.
   bool m_HaveFirst = false;
@@ -272,13 +291,10 @@ void Recording::AddPulled(AndroidAudioRecord* record, AudioInput* input) {
 }
 
 std::string Recording::Open(void* projection) {
-  size_t bytes = size_t(m_Config.width) * size_t(m_Config.height) * 4;
+  // The slots' pixel buffers are made on the render thread, at their first read.
   const int ring = RingSize(m_Config);
   m_Slots.resize(size_t(ring));
-  for (int i = 0; i < ring; ++i) {
-    m_Slots[size_t(i)].pixels.resize(bytes);
-    m_Free.push_back(i);
-  }
+  for (int i = 0; i < ring; ++i) m_Free.push_back(i);
   if (m_Config.HasAudio()) {
     const AndroidAudioInterface* audio = PhoneAudio();
     // In fixed-step time the phone's records are read with each frame, when the phone can read
@@ -449,15 +465,74 @@ void Recording::CopyOnRenderThread(int, void* data) {
   recording->m_PendingCopies.fetch_sub(1);
 }
 
-void Recording::DeleteFramebufferOnRenderThread(int, void* data) {
+void Recording::FinishReadsOnRenderThread(int, void* data) {
+  std::unique_ptr<std::shared_ptr<Recording>> job(static_cast<std::shared_ptr<Recording>*>(data));
+  (*job)->HandOverReads(true);
+}
+
+void Recording::ReleaseGlOnRenderThread(int, void* data) {
   std::unique_ptr<std::shared_ptr<Recording>> job(static_cast<std::shared_ptr<Recording>*>(data));
   Recording& r = **job;
   if (r.m_Framebuffer) glDeleteFramebuffers(1, &r.m_Framebuffer);
   r.m_Framebuffer = 0;
+  for (PendingRead& read : r.m_Reads) {
+    if (read.fence) glDeleteSync(read.fence);
+    read = PendingRead{};
+  }
+  r.m_ReadsInFlight.store(0);
+  // The encoder thread has ended: no mapping is read any more.
+  for (Slot& slot : r.m_Slots) {
+    if (slot.mapped) {
+      glBindBuffer(GL_PIXEL_PACK_BUFFER, slot.pbo);
+      glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+      glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    }
+    if (slot.pbo) glDeleteBuffers(1, &slot.pbo);
+    slot.pbo = 0;
+    slot.mapped = false;
+    slot.pixels = nullptr;
+  }
+}
+
+void Recording::HandOverReads(bool wait) {
+  const size_t bytes = size_t(m_Config.width) * size_t(m_Config.height) * 4;
+  while (m_ReadsInFlight.load(std::memory_order_relaxed) > 0) {
+    PendingRead& read = m_Reads[m_ReadHead];
+    const GLenum status = glClientWaitSync(read.fence, wait ? GL_SYNC_FLUSH_COMMANDS_BIT : 0,
+                                           wait ? GLuint64(2000000000) : GLuint64(0));
+    if (status == GL_TIMEOUT_EXPIRED && !wait) break;  // not yet: a later copy maps it
+    glDeleteSync(read.fence);
+    read.fence = nullptr;
+    m_ReadHead = (m_ReadHead + 1) % kReadsInFlight;
+    m_ReadsInFlight.fetch_sub(1, std::memory_order_relaxed);
+    Slot& slot = m_Slots[size_t(read.slot)];
+    const void* mapped = nullptr;
+    if (status != GL_WAIT_FAILED && status != GL_TIMEOUT_EXPIRED) {
+      glBindBuffer(GL_PIXEL_PACK_BUFFER, slot.pbo);
+      mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, GLsizeiptr(bytes), GL_MAP_READ_BIT);
+      glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    }
+    slot.mapped = mapped != nullptr;
+    std::lock_guard lock(m_Mutex);
+    if (!mapped || m_Stopping) {
+      if (!mapped) m_Dropped.fetch_add(1);
+      m_Free.push_back(read.slot);
+      m_FreeCv.notify_all();
+      continue;
+    }
+    slot.pixels = static_cast<const uint8_t*>(mapped);
+    slot.timestamp = read.timestamp;
+    m_Filled.push_back(read.slot);
+    m_Cv.notify_one();
+  }
 }
 
 void Recording::Copy(uint64_t texture, uint64_t timestamp) {
-  int slot;
+  // Reads issued by earlier copies whose fences have passed; this frame's read is mapped by a
+  // later copy (or by Finish), so the render thread never waits for the GPU. In fixed-step time
+  // no frame may be lost, so a copy that finds every read still in flight waits for them.
+  HandOverReads(m_Offline && m_ReadsInFlight.load(std::memory_order_relaxed) == kReadsInFlight);
+  int index;
   {
     std::lock_guard lock(m_Mutex);
     if (m_Reserved > 0) --m_Reserved;  // fixed-step time: the slot kept for this copy
@@ -465,13 +540,14 @@ void Recording::Copy(uint64_t texture, uint64_t timestamp) {
       m_Dropped.fetch_add(1);  // later than the stop
       return;
     }
-    if (m_Free.empty()) {
-      (m_StreamDown ? m_DroppedWhileDown : m_Dropped).fetch_add(1);  // the encoder is behind
+    if (m_Free.empty() || m_ReadsInFlight.load(std::memory_order_relaxed) == kReadsInFlight) {
+      (m_StreamDown ? m_DroppedWhileDown : m_Dropped).fetch_add(1);  // the encoder, or the GPU, is behind
       return;
     }
-    slot = m_Free.back();
+    index = m_Free.back();
     m_Free.pop_back();
   }
+  Slot& slot = m_Slots[size_t(index)];
   if (!m_Framebuffer) glGenFramebuffers(1, &m_Framebuffer);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Framebuffer);
   // The texture stays attached from frame to frame (the texture of a session does not change);
@@ -483,14 +559,29 @@ void Recording::Copy(uint64_t texture, uint64_t timestamp) {
     m_AttachedTexture = ok ? GLuint(texture) : 0;
   }
   if (ok) {
+    if (!slot.pbo) {
+      glGenBuffers(1, &slot.pbo);
+      glBindBuffer(GL_PIXEL_PACK_BUFFER, slot.pbo);
+      glBufferData(GL_PIXEL_PACK_BUFFER, GLsizeiptr(m_Config.width) * m_Config.height * 4, nullptr, GL_STREAM_READ);
+    } else {
+      glBindBuffer(GL_PIXEL_PACK_BUFFER, slot.pbo);
+    }
+    if (slot.mapped) {  // the encoder is done with its last frame
+      glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+      slot.mapped = false;
+      slot.pixels = nullptr;
+    }
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, m_Config.width, m_Config.height, GL_RGBA, GL_UNSIGNED_BYTE, m_Slots[size_t(slot)].pixels.data());
+    glReadPixels(0, 0, m_Config.width, m_Config.height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     ok = glGetError() == GL_NO_ERROR;
   }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  std::lock_guard lock(m_Mutex);
   if (!ok) {
-    m_Free.push_back(slot);
+    {
+      std::lock_guard lock(m_Mutex);
+      m_Free.push_back(index);
+    }
     m_FreeCv.notify_all();
     m_Dropped.fetch_add(1);
     static std::atomic<bool> s_Logged{false};
@@ -499,9 +590,12 @@ void Recording::Copy(uint64_t texture, uint64_t timestamp) {
                            m_Config.width, m_Config.height));
     return;
   }
-  m_Slots[size_t(slot)].timestamp = timestamp;
-  m_Filled.push_back(slot);
-  m_Cv.notify_one();
+  PendingRead& read = m_Reads[(m_ReadHead + m_ReadsInFlight.load(std::memory_order_relaxed)) % kReadsInFlight];
+  read.slot = index;
+  read.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  read.timestamp = timestamp;
+  glFlush();  // so the fence passes without anyone waiting on it
+  m_ReadsInFlight.fetch_add(1, std::memory_order_relaxed);
 }
 
 void Recording::EncoderMain() {
@@ -650,7 +744,7 @@ void Recording::EncodeFrame(Slot& slot) {
   }
   m_LastIndex = index;
   if (m_Output && !m_Output->Failed())
-    m_Output->WriteVideo(slot.pixels.data(), index);
+    m_Output->WriteVideo(slot.pixels, index);
   else
     m_DroppedFailed.fetch_add(1);  // the output is gone
   if (m_Config.HasAudio()) {
@@ -691,10 +785,17 @@ void Recording::MixUpTo(int64_t target, bool final) {
 int32_t Recording::Finish() {
   // Fixed-step time: the sound up to the stop, read here as with each frame.
   if (m_Offline && m_FirstQueued) PullAudio();
-  // Frames handed over before the stop are copied first: wait for the render thread to reach
-  // this point of the stream (not on the render thread itself, where they already ran).
+  // Frames handed over before the stop are copied first, and the reads still in their pixel
+  // buffers mapped and handed over: wait for the render thread to reach this point of the stream
+  // (not on the render thread itself, where the copies already ran).
   const VexoPluginInterface* vexo = Engine();
-  if (vexo && !vexo->IsRenderThread() && m_PendingCopies.load() > 0) {
+  if (vexo && vexo->IsRenderThread()) {
+    HandOverReads(true);
+  } else if (vexo) {
+    auto* job = new std::shared_ptr<Recording>(shared_from_this());
+    if (vexo->RunOnRenderThreadWithData(&Recording::FinishReadsOnRenderThread, 0, job) != 0) delete job;
+  }
+  if (vexo && !vexo->IsRenderThread()) {
     struct Marker {
       std::mutex m;
       std::condition_variable cv;
@@ -732,11 +833,11 @@ int32_t Recording::Finish() {
   m_MicThread.reset();
   m_AppThread.reset();
   ReleasePulled();
-  // The framebuffer belongs to the render thread: it goes there, after every copy (a copy that
-  // runs later sees m_Stopping and makes none).
+  // The framebuffer and pixel buffers belong to the render thread: they go there, after every
+  // copy (a copy that runs later sees m_Stopping and makes none).
   if (vexo) {
     auto* job = new std::shared_ptr<Recording>(shared_from_this());
-    if (vexo->RunOnRenderThreadWithData(&Recording::DeleteFramebufferOnRenderThread, 0, job) != 0) delete job;
+    if (vexo->RunOnRenderThreadWithData(&Recording::ReleaseGlOnRenderThread, 0, job) != 0) delete job;
   }
   int32_t result = 0;
   const std::string shown = RedactUrl(m_Config.outPutPath);

@@ -1,7 +1,7 @@
 #pragma once
 // Render-thread side of textures, meshes and programs. Allocated by the main thread with the
 // object that owns it, filled and freed only by commands in the stream, so a command that refers
-// to one always runs before the command that deletes it.
+// to one always runs before the command that deletes it (Retire).
 #include <GLES3/gl3.h>
 
 #include <cstdint>
@@ -55,5 +55,12 @@ struct GpuProgram {
   GLint lightDir = -1, lightColor = -1, ambient = -1, cameraPos = -1, time = -1;
   std::vector<GpuUniform> uniforms;
 };
+
+// Any thread: deletes the GL objects and then the record on the render thread, after every
+// command posted before; without a running render thread (none was made, or the context is gone)
+// only the record is freed.
+void Retire(GpuTexture* gpu);
+void Retire(GpuMesh* gpu);
+void Retire(GpuProgram* gpu);
 
 }  // namespace Vexo

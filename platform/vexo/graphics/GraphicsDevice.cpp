@@ -5,6 +5,10 @@
 #include <GLES3/gl3.h>
 #include <fmt/format.h>
 
+#include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <exception>
@@ -21,6 +25,27 @@ GraphicsDevice* g_Device = nullptr;  // never freed: other statics may post duri
 std::atomic<bool> g_Running{false};
 bool g_StartFailed = false;
 bool g_ShutDown = false;
+// Set in a child made by fork: the render thread was not copied into it.
+std::atomic<bool> g_Forked{false};
+
+// The exiting thread's thread-local objects are destroyed before any atexit handler or static
+// destructor runs, whatever their order. The driver registers exit handlers of its own while it
+// works (at its first texture conversion, for one), after the device's: stopping the render
+// thread here means none of them runs while a command is inside the driver.
+struct StopAtMainThreadEnd {
+  bool armed = false;
+  ~StopAtMainThreadEnd() {
+    if (armed) GraphicsDevice::Shutdown();
+  }
+};
+thread_local StopAtMainThreadEnd t_StopAtEnd;
+
+// The main thread is the one that runs exit when main returns.
+void ArmOnMainThread() {
+  if (pid_t(syscall(SYS_gettid)) == getpid()) t_StopAtEnd.armed = true;
+}
+// At start-up, for a process whose main thread never calls the engine itself.
+const bool g_ArmedAtStart = (ArmOnMainThread(), pthread_atfork(nullptr, nullptr, [] { g_Forked = true; }), true);
 
 const char* GlErrorName(GLenum e) {
   switch (e) {
@@ -50,10 +75,12 @@ EGLDisplay OpenDisplay() {
 }  // namespace
 
 GraphicsDevice* GraphicsDevice::Get() {
+  if (g_Forked.load(std::memory_order_relaxed)) return nullptr;
   if (g_Running.load(std::memory_order_acquire)) return g_Device;
   std::lock_guard lock(g_StartMutex);
   if (g_Running.load()) return g_Device;
   if (g_StartFailed || g_ShutDown) return nullptr;
+  ArmOnMainThread();
   auto* device = new GraphicsDevice();
   if (!device->Start()) {
     delete device;
@@ -62,13 +89,17 @@ GraphicsDevice* GraphicsDevice::Get() {
   }
   g_Device = device;
   g_Running.store(true, std::memory_order_release);
+  // For an exit from another thread than main, which ends no thread-local object of main's.
   std::atexit([] { GraphicsDevice::Shutdown(); });
   return g_Device;
 }
 
-bool GraphicsDevice::IsRunning() { return g_Running.load(std::memory_order_acquire); }
+bool GraphicsDevice::IsRunning() {
+  return !g_Forked.load(std::memory_order_relaxed) && g_Running.load(std::memory_order_acquire);
+}
 
 void GraphicsDevice::Shutdown() {
+  if (g_Forked.load(std::memory_order_relaxed)) return;  // the thread to stop is in the parent
   std::lock_guard lock(g_StartMutex);
   g_ShutDown = true;
   if (!g_Running.load()) return;

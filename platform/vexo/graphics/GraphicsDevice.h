@@ -90,9 +90,11 @@ class GraphicsDevice {
   // True once the device has started (does not start it).
   static bool IsRunning();
   // Stops the render thread after the command it is running and releases the context; commands
-  // still queued never run (nor are they destroyed), and later posts are dropped. Runs at exit,
-  // where exit handlers that ran before it (static destructors, the driver's own teardown of its
-  // threads) may already have destroyed what queued commands would use.
+  // still queued never run (nor are they destroyed), and later posts are dropped. Runs when the
+  // main thread ends (exit, or the return from main) before any atexit handler or static
+  // destructor, so none of them (the driver's teardown among them) meets a command in the
+  // driver; an exit from another thread runs it as an atexit handler. A child made by fork has
+  // no device (the render thread stays in the parent).
   static void Shutdown();
 
   // Returns false (and drops the command) once the device has shut down.

@@ -1,12 +1,19 @@
 #include "vexo/graphics/ImageCodec.h"
 
 #include <png.h>
+#include <sched.h>
+#include <zlib.h>
 // jpeglib.h needs size_t and FILE declared first.
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <csetjmp>
 #include <cstdlib>
 #include <jpeglib.h>
+#include <new>
+#include <system_error>
+#include <thread>
 
 namespace Vexo::ImageCodec {
 namespace {
@@ -26,6 +33,16 @@ void JpegErrorExit(j_common_ptr cinfo) {
 }
 
 void JpegSilence(j_common_ptr, int) {}
+
+// Called between setjmp and any longjmp: an exception must not cross the library's frames.
+bool ResizeNoThrow(std::vector<uint8_t>& v, size_t size) {
+  try {
+    v.resize(size);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
 
 // The jmp_buf users below keep every object with a destructor outside the setjmp scope.
 bool EncodeJpegRaw(const uint8_t* pixels, int width, int height, int channels, int quality, unsigned char** outBuf,
@@ -59,47 +76,161 @@ bool EncodeJpegRaw(const uint8_t* pixels, int width, int height, int channels, i
   return true;
 }
 
-void PngWrite(png_structp png, png_bytep data, png_size_t length) {
-  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + length);
+// PNG is written here, not through libpng: the rows are cut into a few bands that are filtered
+// and deflated side by side (each its own raw deflate run, flushed to a byte boundary), then
+// joined into one zlib stream, so a 1280 x 720 photo takes a few tens of milliseconds rather than
+// hundreds. Every row uses the Up filter and zlib runs at level 1 with run-length matching: fast,
+// and close to the default level's size on camera and rendered images. The band count depends on
+// the height alone, so the bytes do not depend on the machine.
+constexpr int kPngMaxBands = 4;
+constexpr int kPngRowsPerBand = 64;  // the least a band is given
+
+void PutU32(std::vector<uint8_t>& out, uint32_t v) {
+  const uint8_t b[4] = {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+  out.insert(out.end(), b, b + 4);
 }
 
-void PngFlush(png_structp) {}
-
-void PngErrorExit(png_structp png, png_const_charp message) {
-  auto* text = static_cast<char*>(png_get_error_ptr(png));
-  std::snprintf(text, 256, "%s", message);
-  png_longjmp(png, 1);
+// Appends a chunk: length, type, data, CRC of type and data.
+void PutChunk(std::vector<uint8_t>& out, const char type[4], const uint8_t* data, size_t size) {
+  PutU32(out, uint32_t(size));
+  const size_t at = out.size();
+  out.insert(out.end(), type, type + 4);
+  if (size) out.insert(out.end(), data, data + size);
+  PutU32(out, uint32_t(crc32(0, out.data() + at, uInt(size + 4))));
 }
 
-void PngWarning(png_structp, png_const_charp) {}
+struct PngBand {
+  int firstRow = 0;  // in file order (top-down)
+  int rows = 0;
+  std::vector<uint8_t> deflated;  // raw deflate, ending on a byte boundary (or the stream's end)
+  uLong adler = 1;                // of the band's filtered bytes
+  uLong filteredBytes = 0;
+  const char* error = nullptr;
+};
 
-// Row by row: the simplified write API compresses the whole image once to size it and again to
-// write it.
-bool EncodePngRaw(const uint8_t* pixels, int width, int height, int channels, bool dropAlpha, std::vector<uint8_t>* out,
-                  char* message) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, message, PngErrorExit, PngWarning);
-  if (!png) {
-    std::strcpy(message, "out of memory");
-    return false;
+// Filters and deflates one band. No exception leaves it (it may run on a thread of its own).
+void DeflateBand(const uint8_t* pixels, int width, int height, int channels, bool dropAlpha, bool last,
+                 PngBand& band) noexcept {
+  const int outChannels = channels == 4 && dropAlpha ? 3 : channels;
+  const size_t inStride = size_t(width) * size_t(channels), outStride = size_t(width) * size_t(outChannels);
+  const size_t rowBytes = outStride + 1;
+  constexpr int kBatch = 16;  // rows filtered, then handed to zlib together
+  z_stream z{};
+  if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK) {
+    band.error = "zlib cannot start";
+    return;
   }
-  png_infop info = png_create_info_struct(png);
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
+  std::vector<uint8_t> filtered;
+  try {
+    filtered.resize(rowBytes * kBatch);
+    band.deflated.resize(deflateBound(&z, uLong(rowBytes) * uLong(band.rows)) + 64);
+  } catch (const std::bad_alloc&) {
+    deflateEnd(&z);
+    band.error = "out of memory";
+    return;
   }
-  png_set_write_fn(png, out, PngWrite, PngFlush);
-  const int colorType = channels == 1                 ? PNG_COLOR_TYPE_GRAY
-                        : channels == 4 && !dropAlpha ? PNG_COLOR_TYPE_RGBA
-                                                      : PNG_COLOR_TYPE_RGB;
-  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, colorType, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  if (channels == 4 && dropAlpha) png_set_filler(png, 0, PNG_FILLER_AFTER);  // RGBX rows in, RGB out
-  const size_t stride = size_t(width) * size_t(channels);
-  for (int y = height - 1; y >= 0; --y) png_write_row(png, const_cast<png_bytep>(pixels + stride * size_t(y)));
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
+  // A row in file order y is the memory row height - 1 - y (rows are bottom-up in memory).
+  auto source = [&](int y) { return pixels + inStride * size_t(height - 1 - y); };
+  std::vector<uint8_t> previous(outStride, 0), current(outStride);
+  if (band.firstRow > 0) {
+    const uint8_t* p = source(band.firstRow - 1);
+    if (outChannels == channels)
+      std::memcpy(previous.data(), p, outStride);
+    else
+      for (int x = 0; x < width; ++x) std::memcpy(&previous[size_t(x) * 3], p + size_t(x) * 4, 3);
+  }
+  z.next_out = band.deflated.data();
+  z.avail_out = uInt(band.deflated.size());
+  int ret = Z_OK;
+  for (int done = 0; done < band.rows && ret == Z_OK;) {
+    const int n = std::min(kBatch, band.rows - done);
+    for (int i = 0; i < n; ++i) {
+      const uint8_t* row = source(band.firstRow + done + i);
+      if (outChannels == channels) {
+        std::memcpy(current.data(), row, outStride);
+      } else {
+        for (int x = 0; x < width; ++x) std::memcpy(&current[size_t(x) * 3], row + size_t(x) * 4, 3);
+      }
+      uint8_t* d = filtered.data() + rowBytes * size_t(i);
+      d[0] = 2;  // Up
+      for (size_t k = 0; k < outStride; ++k) d[1 + k] = uint8_t(current[k] - previous[k]);
+      previous.swap(current);
+    }
+    const uInt bytes = uInt(rowBytes * size_t(n));
+    band.adler = adler32(band.adler, filtered.data(), bytes);
+    band.filteredBytes += bytes;
+    done += n;
+    z.next_in = filtered.data();
+    z.avail_in = bytes;
+    const int flush = done < band.rows ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
+    ret = deflate(&z, flush);
+    if (ret == Z_STREAM_END) ret = Z_OK;
+    if (ret == Z_OK && z.avail_in != 0) ret = Z_BUF_ERROR;  // cannot happen within deflateBound
+  }
+  band.deflated.resize(band.deflated.size() - z.avail_out);
+  deflateEnd(&z);
+  if (ret != Z_OK) band.error = "zlib failed";
+}
+
+// Available processors of this process (its affinity), for the band threads.
+int UsableProcessors() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof(set), &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return 1;
+}
+
+bool EncodePngBands(const uint8_t* pixels, int width, int height, int channels, bool dropAlpha,
+                    std::vector<uint8_t>& out, std::string& error) {
+  const int bands = std::clamp(height / kPngRowsPerBand, 1, kPngMaxBands);
+  PngBand band[kPngMaxBands];
+  for (int i = 0; i < bands; ++i) {
+    band[i].firstRow = int(int64_t(height) * i / bands);
+    band[i].rows = int(int64_t(height) * (i + 1) / bands) - band[i].firstRow;
+  }
+  std::atomic<int> next{0};
+  auto work = [&] {
+    for (int i; (i = next.fetch_add(1)) < bands;)
+      DeflateBand(pixels, width, height, channels, dropAlpha, i == bands - 1, band[i]);
+  };
+  std::vector<std::thread> helpers;
+  const int threads = std::min(bands, UsableProcessors());
+  try {
+    for (int t = 1; t < threads; ++t) helpers.emplace_back(work);
+  } catch (const std::system_error&) {
+    // No thread to be had: this one does the rest.
+  }
+  work();
+  for (auto& t : helpers) t.join();
+  size_t deflated = 0;
+  uLong adler = 1;
+  for (int i = 0; i < bands; ++i) {
+    if (band[i].error) {
+      error = band[i].error;
+      return false;
+    }
+    deflated += band[i].deflated.size();
+    adler = adler32_combine(adler, band[i].adler, z_off_t(band[i].filteredBytes));
+  }
+  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  out.reserve(8 + 25 + 12 * size_t(bands) + deflated + 6 + 12);
+  out.insert(out.end(), kSignature, kSignature + 8);
+  const int outChannels = channels == 4 && dropAlpha ? 3 : channels;
+  const uint8_t colorType = outChannels == 1 ? 0 : outChannels == 3 ? 2 : 6;
+  std::vector<uint8_t> ihdr;
+  PutU32(ihdr, uint32_t(width));
+  PutU32(ihdr, uint32_t(height));
+  const uint8_t rest[5] = {8, colorType, 0, 0, 0};  // depth, colour, deflate, adaptive filters, no interlace
+  ihdr.insert(ihdr.end(), rest, rest + 5);
+  PutChunk(out, "IHDR", ihdr.data(), ihdr.size());
+  // One IDAT per band: the zlib header opens the first, the Adler-32 of all closes the last.
+  for (int i = 0; i < bands; ++i) {
+    std::vector<uint8_t>& d = band[i].deflated;
+    if (i == 0) d.insert(d.begin(), {0x78, 0x01});  // deflate, 32 kB window, fastest
+    if (i == bands - 1)
+      for (int k = 3; k >= 0; --k) d.push_back(uint8_t(adler >> (8 * k)));
+    PutChunk(out, "IDAT", d.data(), d.size());
+  }
+  PutChunk(out, "IEND", nullptr, 0);
   return true;
 }
 
@@ -111,8 +242,10 @@ bool ValidImage(const uint8_t* pixels, int width, int height, int channels, std:
   return true;
 }
 
-// First pass: header only, to size the output before any decoding.
-bool JpegHeader(const uint8_t* data, size_t size, int* width, int* height, char* message) {
+// The header is read and the size checked before the pixels are allocated and decoded. `pixels`
+// lives in the caller's frame, outside the setjmp scope.
+bool JpegDecode(const uint8_t* data, size_t size, std::vector<uint8_t>& pixels, int* width, int* height,
+                char* message) {
   jpeg_decompress_struct cinfo;
   JpegError err;
   cinfo.err = jpeg_std_error(&err.mgr);
@@ -126,40 +259,33 @@ bool JpegHeader(const uint8_t* data, size_t size, int* width, int* height, char*
   jpeg_create_decompress(&cinfo);
   jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
   jpeg_read_header(&cinfo, TRUE);
-  *width = int(cinfo.image_width);
-  *height = int(cinfo.image_height);
-  jpeg_destroy_decompress(&cinfo);
-  return true;
-}
-
-bool JpegDecode(const uint8_t* data, size_t size, uint8_t* rgba, int width, int height, char* message) {
-  jpeg_decompress_struct cinfo;
-  JpegError err;
-  cinfo.err = jpeg_std_error(&err.mgr);
-  err.mgr.error_exit = JpegErrorExit;
-  err.mgr.emit_message = JpegSilence;
-  if (setjmp(err.jump)) {
-    std::strcpy(message, err.message);
+  const int w = int(cinfo.image_width), h = int(cinfo.image_height);
+  if (w <= 0 || h <= 0 || w > kMaxDimension || h > kMaxDimension || int64_t(w) * h > kMaxDecodedPixels) {
+    std::strcpy(message, "JPEG size out of range");
     jpeg_destroy_decompress(&cinfo);
     return false;
   }
-  jpeg_create_decompress(&cinfo);
-  jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
-  jpeg_read_header(&cinfo, TRUE);
   cinfo.out_color_space = JCS_EXT_RGBA;
   jpeg_start_decompress(&cinfo);
-  if (int(cinfo.output_width) != width || int(cinfo.output_height) != height || cinfo.output_components != 4) {
+  if (int(cinfo.output_width) != w || int(cinfo.output_height) != h || cinfo.output_components != 4) {
     std::strcpy(message, "unexpected JPEG output layout");
     jpeg_destroy_decompress(&cinfo);
     return false;
   }
-  const size_t stride = size_t(width) * 4;
+  if (!ResizeNoThrow(pixels, size_t(w) * size_t(h) * 4)) {
+    std::strcpy(message, "out of memory");
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+  const size_t stride = size_t(w) * 4;
   while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = rgba + stride * (height - 1 - cinfo.output_scanline);
+    JSAMPROW row = pixels.data() + stride * size_t(h - 1 - int(cinfo.output_scanline));
     jpeg_read_scanlines(&cinfo, &row, 1);
   }
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
+  *width = w;
+  *height = h;
   return true;
 }
 
@@ -169,10 +295,15 @@ bool EncodePNG(const uint8_t* pixels, int width, int height, int channels, std::
                std::string& error, bool dropAlpha) {
   out.clear();
   if (!ValidImage(pixels, width, height, channels, error)) return false;
-  out.reserve(size_t(width) * size_t(height));
-  char message[256] = {};
-  if (EncodePngRaw(pixels, width, height, channels, dropAlpha, &out, message)) return true;
-  error = message;
+  if (width > kMaxDimension || height > kMaxDimension) {
+    error = "image too large for PNG";
+    return false;
+  }
+  try {
+    if (EncodePngBands(pixels, width, height, channels, dropAlpha, out, error)) return true;
+  } catch (const std::bad_alloc&) {
+    error = "out of memory";
+  }
   out.clear();
   return false;
 }
@@ -226,17 +357,9 @@ bool Decode(std::span<const uint8_t> data, std::vector<uint8_t>& rgba, int& widt
   }
   if (data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) {
     char message[JMSG_LENGTH_MAX] = {};
+    std::vector<uint8_t> pixels;
     int w = 0, h = 0;
-    if (!JpegHeader(data.data(), data.size(), &w, &h, message)) {
-      error = message;
-      return false;
-    }
-    if (w <= 0 || h <= 0 || w > kMaxDimension || h > kMaxDimension || int64_t(w) * h > kMaxDecodedPixels) {
-      error = "JPEG size out of range";
-      return false;
-    }
-    std::vector<uint8_t> pixels(size_t(w) * h * 4);
-    if (!JpegDecode(data.data(), data.size(), pixels.data(), w, h, message)) {
+    if (!JpegDecode(data.data(), data.size(), pixels, &w, &h, message)) {
       error = message;
       return false;
     }

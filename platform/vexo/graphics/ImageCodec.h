@@ -1,5 +1,7 @@
 #pragma once
-// PNG and JPEG encode/decode through libpng and libjpeg. Pixel rows are bottom-up (GL order).
+// PNG and JPEG encode/decode. PNG is written with zlib in a few bands deflated side by side (any
+// thread may call; it uses the process's processors for the while) and read through libpng; JPEG
+// goes through libjpeg both ways. Pixel rows are bottom-up (GL order).
 #include <cstdint>
 #include <span>
 #include <string>
@@ -11,7 +13,8 @@ namespace Vexo::ImageCodec {
 // gigabytes; each side is also capped at 16384.
 inline constexpr int64_t kMaxDecodedPixels = int64_t(4096) * 4096;
 
-// One pass through the library each. channels: 1 (grey), 3 (RGB) or 4 (RGBA); `out` is replaced.
+// One compression pass each. channels: 1 (grey), 3 (RGB) or 4 (RGBA); `out` is replaced. PNG
+// favours speed (zlib level 1, the Up filter): a 1280 x 720 photo in a few tens of milliseconds.
 // With `dropAlpha` a 4-channel image is written as RGB (the fourth byte is skipped).
 bool EncodePNG(const uint8_t* pixels, int width, int height, int channels, std::vector<uint8_t>& out,
                std::string& error, bool dropAlpha = false);

@@ -202,16 +202,8 @@ Mesh* MakeCapsule() {
 Mesh::Mesh() : Object("Mesh") {}
 
 Mesh::~Mesh() {
-  GpuMesh* gpu = m_Gpu;
+  Retire(m_Gpu);
   m_Gpu = nullptr;
-  if (!gpu) return;
-  if (!GraphicsDevice::IsRunning() || !GraphicsDevice::Get()->Post("DeleteMesh", [gpu] {
-        if (gpu->vao) glDeleteVertexArrays(1, &gpu->vao);
-        if (gpu->vbo) glDeleteBuffers(1, &gpu->vbo);
-        if (gpu->ibo) glDeleteBuffers(1, &gpu->ibo);
-        delete gpu;
-      }))
-    delete gpu;
 }
 
 Mesh* Mesh::GetBuiltin(PrimitiveType type) {

@@ -159,14 +159,8 @@ Shader::~Shader() {
       Registry().erase(it);
       break;
     }
-  GpuProgram* gpu = m_Gpu;
+  Retire(m_Gpu);
   m_Gpu = nullptr;
-  if (!gpu) return;
-  if (!GraphicsDevice::IsRunning() || !GraphicsDevice::Get()->Post("DeleteProgram", [gpu] {
-        if (gpu->program) glDeleteProgram(gpu->program);
-        delete gpu;
-      }))
-    delete gpu;
 }
 
 Shader* Shader::Register(std::string path, const std::string& source) {

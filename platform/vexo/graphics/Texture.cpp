@@ -73,24 +73,10 @@ void Texture::SetGpu(GpuTexture* gpu) {
 }
 
 void Texture::DeleteGpu() {
-  if (!m_Gpu) return;
   GpuTexture* gpu = m_Gpu;
   m_Gpu = nullptr;
   m_NativeName = 0;
-  if (!GraphicsDevice::IsRunning()) {
-    delete gpu;  // no render thread: nothing was ever made on the GPU, or the context is gone
-    return;
-  }
-  bool posted = GraphicsDevice::Get()->Post("DeleteTexture", [gpu] {
-    if (gpu->fbo) glDeleteFramebuffers(1, &gpu->fbo);
-    if (gpu->msaaFbo) glDeleteFramebuffers(1, &gpu->msaaFbo);
-    GLuint rbs[3] = {gpu->depthRb, gpu->msaaColor, gpu->msaaDepth};
-    for (GLuint rb : rbs)
-      if (rb) glDeleteRenderbuffers(1, &rb);
-    if (gpu->tex) glDeleteTextures(1, &gpu->tex);
-    delete gpu;
-  });
-  if (!posted) delete gpu;
+  Retire(gpu);
 }
 
 }  // namespace Vexo

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -48,6 +49,55 @@ int WrapCoord(int v, int size, TextureWrapMode mode) {
 
 }  // namespace
 
+struct Texture2D::PixelStore {
+  std::vector<uint8_t> bytes;
+  std::atomic<int> reading{0};  // uploads posted that have not run yet
+  bool Busy() const { return reading.load(std::memory_order_acquire) != 0; }
+};
+
+const std::vector<uint8_t>& Texture2D::Pixels() const { return m_Pixels->bytes; }
+
+std::span<const uint8_t> Texture2D::GetRawTextureData() const { return m_Pixels->bytes; }
+
+uint8_t* Texture2D::WritablePixels(bool keep) {
+  if (!m_Pixels->Busy()) return m_Pixels->bytes.data();
+  if (!m_Spare || m_Spare->Busy()) m_Spare = std::make_shared<PixelStore>();
+  std::swap(m_Pixels, m_Spare);
+  const std::vector<uint8_t>& previous = m_Spare->bytes;
+  m_Pixels->bytes.resize(previous.size());
+  if (keep) std::memcpy(m_Pixels->bytes.data(), previous.data(), previous.size());
+  return m_Pixels->bytes.data();
+}
+
+void Texture2D::ResetPixels(size_t size) {
+  if (!m_Pixels || m_Pixels->Busy()) m_Pixels = std::make_shared<PixelStore>();
+  if (size) {
+    m_Pixels->bytes.assign(size, 0);
+  } else {
+    m_Pixels->bytes.clear();
+    m_Pixels->bytes.shrink_to_fit();
+    m_Spare.reset();
+  }
+}
+
+void Texture2D::PostUpload(int y, int rows, bool mips) {
+  GraphicsDevice* device = GraphicsDevice::Get();
+  if (!device || !m_Gpu) return;
+  std::shared_ptr<PixelStore> store = m_Pixels;
+  store->reading.fetch_add(1, std::memory_order_relaxed);
+  const size_t offset = size_t(y) * size_t(m_Width) * size_t(BytesPerPixel(m_Format));
+  PixelStore* raw = store.get();
+  if (!device->Post("Texture2D.Apply", [gpu = m_Gpu, store = std::move(store), offset, y, rows, mips] {
+        glBindTexture(GL_TEXTURE_2D, gpu->tex);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, gpu->width, rows, gpu->format, GL_UNSIGNED_BYTE,
+                        store->bytes.data() + offset);
+        if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        store->reading.fetch_sub(1, std::memory_order_release);
+      }))
+    raw->reading.fetch_sub(1, std::memory_order_relaxed);  // dropped: the device has shut down
+}
+
 int BytesPerPixel(TextureFormat format) {
   switch (format) {
     case TextureFormat::Alpha8:
@@ -89,7 +139,7 @@ void Texture2D::Allocate(int width, int height, TextureFormat format, bool mipCh
   m_Height = height;
   m_Format = format;
   m_MipCount = mipChain ? MipLevels(width, height) : 1;
-  m_Pixels.assign(Level0Size(), 0);
+  ResetPixels(Level0Size());
   CreateGpu();
 }
 
@@ -162,29 +212,52 @@ bool Texture2D::LoadRawTextureData(const void* data, size_t size) {
     return false;
   }
   // Mip levels beyond 0 are rebuilt by Apply.
-  std::memcpy(m_Pixels.data(), data, level0);
+  std::memcpy(WritablePixels(false), data, level0);
   return true;
 }
 
-bool Texture2D::LoadRawTextureDataTopDown(const void* data, size_t size) {
+bool Texture2D::CheckTopDownSize(size_t size, const char* what) const {
   const size_t level0 = Level0Size();
-  if (!data || size != level0) {
-    Debug::LogError(
-        fmt::format("[Texture2D] LoadRawTextureDataTopDown: {} bytes given, but a {}x{} {} texture needs {} bytes",
-                    size, m_Width, m_Height, Vexo::ToString(m_Format), level0));
+  if (size == level0) return true;
+  Debug::LogError(fmt::format("[Texture2D] {}: {} bytes given, but a {}x{} {} texture needs {} bytes", what, size,
+                              m_Width, m_Height, Vexo::ToString(m_Format), level0));
+  return false;
+}
+
+bool Texture2D::LoadRawTextureDataTopDown(const void* data, size_t size) {
+  if (!data || !CheckTopDownSize(size, "LoadRawTextureDataTopDown")) return false;
+  const size_t stride = size_t(m_Width) * BytesPerPixel(m_Format);
+  const uint8_t* src = static_cast<const uint8_t*>(data);
+  uint8_t* dst = WritablePixels(false);
+  for (int y = 0; y < m_Height; ++y)
+    std::memcpy(dst + size_t(m_Height - 1 - y) * stride, src + size_t(y) * stride, stride);
+  return true;
+}
+
+bool Texture2D::LoadRawTextureDataTopDownAndApply(const void* data, size_t size) {
+  if (!data || !CheckTopDownSize(size, "LoadRawTextureDataTopDown")) return false;
+  if (!m_Readable) {
+    Debug::LogError("[Texture2D] Apply: texture is not readable");
     return false;
   }
   const size_t stride = size_t(m_Width) * BytesPerPixel(m_Format);
   const uint8_t* src = static_cast<const uint8_t*>(data);
-  for (int y = 0; y < m_Height; ++y)
-    std::memcpy(m_Pixels.data() + size_t(m_Height - 1 - y) * stride, src + size_t(y) * stride, stride);
+  uint8_t* dst = WritablePixels(false);
+  // Top-down rows [top, bottom) of the image are memory rows [height - bottom, height - top).
+  const int bands = m_Height >= 256 ? 4 : 1;
+  for (int b = 0; b < bands; ++b) {
+    const int top = m_Height * b / bands, bottom = m_Height * (b + 1) / bands;
+    for (int y = top; y < bottom; ++y)
+      std::memcpy(dst + size_t(m_Height - 1 - y) * stride, src + size_t(y) * stride, stride);
+    PostUpload(m_Height - bottom, bottom - top, false);
+  }
   return true;
 }
 
 Color Texture2D::GetPixel(int x, int y) const {
   x = WrapCoord(x, m_Width, m_WrapMode);
   y = WrapCoord(y, m_Height, m_WrapMode);
-  const uint8_t* p = m_Pixels.data() + (size_t(y) * m_Width + x) * BytesPerPixel(m_Format);
+  const uint8_t* p = Pixels().data() + (size_t(y) * m_Width + x) * BytesPerPixel(m_Format);
   constexpr float k = 1.0f / 255.0f;
   switch (m_Format) {
     case TextureFormat::Alpha8:
@@ -201,7 +274,7 @@ Color Texture2D::GetPixel(int x, int y) const {
 
 void Texture2D::SetPixel(int x, int y, Color c) {
   if (x < 0 || y < 0 || x >= m_Width || y >= m_Height) return;
-  uint8_t* p = m_Pixels.data() + (size_t(y) * m_Width + x) * BytesPerPixel(m_Format);
+  uint8_t* p = WritablePixels(true) + (size_t(y) * m_Width + x) * BytesPerPixel(m_Format);
   switch (m_Format) {
     case TextureFormat::Alpha8:
       p[0] = ToByte(c.a);
@@ -247,8 +320,9 @@ void Texture2D::SetPixels32(std::span<const Color32> colors) {
     return;
   }
   const int bpp = BytesPerPixel(m_Format);
+  uint8_t* pixels = WritablePixels(false);
   for (size_t i = 0; i < colors.size(); ++i) {
-    uint8_t* p = m_Pixels.data() + i * bpp;
+    uint8_t* p = pixels + i * bpp;
     const Color32& c = colors[i];
     switch (m_Format) {
       case TextureFormat::Alpha8:
@@ -271,7 +345,7 @@ std::vector<uint8_t> Texture2D::ToRGBA(bool dropAlpha) const {
   const size_t n = size_t(m_Width) * m_Height;
   const int outBpp = dropAlpha ? 3 : 4;
   std::vector<uint8_t> out(n * outBpp);
-  const uint8_t* p = m_Pixels.data();
+  const uint8_t* p = Pixels().data();
   for (size_t i = 0; i < n; ++i) {
     uint8_t r, g, b, a;
     switch (m_Format) {
@@ -328,7 +402,8 @@ void Texture2D::ReadPixels(Rect source, int destX, int destY, bool recalculateMi
   const int rw = x1 - x0, rh = y1 - y0;
   const int dx = destX + (x0 - sx), dy = destY + (y0 - sy);
   const int bpp = BytesPerPixel(m_Format);
-  uint8_t* dst = m_Pixels.data();
+  // A partial read keeps the rest of the copy.
+  uint8_t* dst = WritablePixels(rw != m_Width || rh != m_Height);
   const int texW = m_Width;
   const TextureFormat format = m_Format;
   const bool single = src->format == GL_RED;
@@ -376,20 +451,10 @@ void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable) {
     Debug::LogError("[Texture2D] Apply: texture is not readable");
     return;
   }
-  std::vector<uint8_t> staging = StagingPool::Acquire(m_Pixels.size());
-  std::memcpy(staging.data(), m_Pixels.data(), m_Pixels.size());
-  bool mips = updateMipmaps && m_MipCount > 1;
-  device->Post("Texture2D.Apply", [gpu = m_Gpu, data = std::move(staging), mips]() mutable {
-    glBindTexture(GL_TEXTURE_2D, gpu->tex);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, gpu->width, gpu->height, gpu->format, GL_UNSIGNED_BYTE, data.data());
-    if (mips) glGenerateMipmap(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    StagingPool::Release(std::move(data));
-  });
+  PostUpload(0, m_Height, updateMipmaps && m_MipCount > 1);
   if (makeNoLongerReadable) {
     m_Readable = false;
-    m_Pixels.clear();
-    m_Pixels.shrink_to_fit();
+    ResetPixels(0);  // the upload keeps what it reads until it has run
   }
 }
 
@@ -412,9 +477,9 @@ std::vector<uint8_t> Texture2D::EncodeToPNG() const {
     return out;
   }
   std::string error;
-  bool ok = m_Format == TextureFormat::RGBA32 ? ImageCodec::EncodePNG(m_Pixels.data(), m_Width, m_Height, 4, out, error)
+  bool ok = m_Format == TextureFormat::RGBA32 ? ImageCodec::EncodePNG(Pixels().data(), m_Width, m_Height, 4, out, error)
             : m_Format == TextureFormat::RGB24
-                ? ImageCodec::EncodePNG(m_Pixels.data(), m_Width, m_Height, 3, out, error)
+                ? ImageCodec::EncodePNG(Pixels().data(), m_Width, m_Height, 3, out, error)
                 : ImageCodec::EncodePNG(ToRGBA(false).data(), m_Width, m_Height, 4, out, error);
   if (!ok) Debug::LogError(fmt::format("[Texture2D] EncodeToPNG failed: {}", error));
   return out;
@@ -429,7 +494,7 @@ std::vector<uint8_t> Texture2D::EncodeToJPG(int quality) const {
   quality = std::clamp(quality, 1, 100);
   std::string error;
   bool ok = m_Format == TextureFormat::RGB24
-                ? ImageCodec::EncodeJPG(m_Pixels.data(), m_Width, m_Height, 3, quality, out, error)
+                ? ImageCodec::EncodeJPG(Pixels().data(), m_Width, m_Height, 3, quality, out, error)
                 : ImageCodec::EncodeJPG(ToRGBA(true).data(), m_Width, m_Height, 3, quality, out, error);
   if (!ok) Debug::LogError(fmt::format("[Texture2D] EncodeToJPG failed: {}", error));
   return out;
@@ -448,7 +513,7 @@ bool Texture2D::LoadImage(std::span<const uint8_t> data, bool markNonReadable) {
   m_Readable = true;
   Allocate(w, h, format, m_MipCount > 1);
   const size_t n = size_t(w) * h;
-  uint8_t* d = m_Pixels.data();
+  uint8_t* d = WritablePixels(false);
   for (size_t i = 0; i < n; ++i) {
     const uint8_t* s = rgba.data() + i * 4;
     switch (format) {

@@ -1,9 +1,11 @@
 #pragma once
 // A 2D texture with a processor-side copy of its pixels (rows bottom-up, like GL).
 // Edits (SetPixel, LoadRawTextureData, ReadPixels, LoadImage) change the copy; Apply uploads it.
-// Main thread only.
+// The upload reads the copy itself, not a copy of it; an edit made while an upload still reads
+// it goes into a second buffer (copy on write). Main thread only.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -33,8 +35,11 @@ class Texture2D : public Texture {
   // The same for level-0 bytes whose rows run top-down (camera images, image files): the rows
   // are stored bottom-up, so the image stays upright.
   bool LoadRawTextureDataTopDown(const void* data, size_t size);
+  // LoadRawTextureDataTopDown, then Apply(false): each band of rows goes to the render thread as
+  // soon as it is in, so the copy of the rest overlaps the upload (camera images).
+  bool LoadRawTextureDataTopDownAndApply(const void* data, size_t size);
   // Level 0 pixels in the texture's format.
-  std::span<const uint8_t> GetRawTextureData() const { return m_Pixels; }
+  std::span<const uint8_t> GetRawTextureData() const;
 
   Color GetPixel(int x, int y) const;
   void SetPixel(int x, int y, Color color);
@@ -68,11 +73,22 @@ class Texture2D : public Texture {
   size_t ChainSize() const;
   // Converts the texture's pixels to tightly packed RGBA8 (or RGB8 with alpha dropped).
   std::vector<uint8_t> ToRGBA(bool dropAlpha) const;
+  bool CheckTopDownSize(size_t size, const char* what) const;
+  // The pixel copy to read, and to write: an upload still reading it sends the write to the other
+  // buffer, which takes the current pixels first when `keep`.
+  const std::vector<uint8_t>& Pixels() const;
+  uint8_t* WritablePixels(bool keep);
+  // A new copy of `size` zero bytes (empty and without memory when 0).
+  void ResetPixels(size_t size);
+  // Render-thread upload of memory rows [y, y + rows) of the current copy.
+  void PostUpload(int y, int rows, bool mips);
 
   TextureFormat m_Format;
   bool m_Linear;
   bool m_Readable = true;
-  std::vector<uint8_t> m_Pixels;
+  struct PixelStore;
+  std::shared_ptr<PixelStore> m_Pixels;  // never null
+  std::shared_ptr<PixelStore> m_Spare;   // the other buffer, once an edit met an upload
 };
 
 }  // namespace Vexo

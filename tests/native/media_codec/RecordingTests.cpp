@@ -184,6 +184,53 @@ TEST_F(MediaCodecRecording, ThePictureIsUprightWithItsColours) {
   EXPECT_GT(bottom[2], 200);
 }
 
+// The copy reads into pixel buffers that are mapped a frame or more later: each frame still goes
+// out with its own picture at the position of its own time stamp, the last ones (still in their
+// buffers at the stop) too. Frame k is a flat grey of 20 k, fed at position k, with a gap of two
+// positions after frame 5.
+TEST_F(MediaCodecRecording, EachFrameKeepsItsPictureAndTimeStampThroughTheReadBack) {
+  auto* target = new Vexo::RenderTexture(320, 240, 0, Vexo::RenderTextureFormat::ARGB32);
+  target->Create();
+  auto* picture = new Vexo::Texture2D(8, 8, Vexo::TextureFormat::RGBA32, false);
+  const std::string path = m_Dir.File("stamps.mp4");
+  ASSERT_EQ(HWEncoderSetConfigration(m_Handle, Config(path).dump().c_str()), 0);
+  // Fixed-step time: no frame is dropped for an encoder that is behind, whatever this machine's pace.
+  ASSERT_EQ(HWEncoderSetClock(m_Handle, HW_ENCODER_CLOCK_FIXED_STEP, 0), 0);
+  ASSERT_EQ(HWEncoderStart(m_Handle), 0);
+  constexpr int kFrames = 12;
+  auto position = [](int k) { return k < 6 ? k : k + 2; };
+  for (int k = 0; k < kFrames; ++k) {
+    const float grey = float(20 * k) / 255.0f;
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) picture->SetPixel(x, y, Vexo::Color(grey, grey, grey, 1));
+    picture->Apply(false);
+    Vexo::Graphics::Blit(picture, target);
+    HWEncoderUpdateSurface(m_Handle, uint64_t(reinterpret_cast<uintptr_t>(target->GetNativeTexturePtr())),
+                           1000000000ull + uint64_t(position(k)) * 1000000000ull / 30);
+  }
+  Vexo::LogCapture log;
+  ASSERT_EQ(HWEncoderStop(m_Handle), 0);
+  EXPECT_EQ(StopLine(log).written, kFrames);
+  // Presentation times, then the pictures in the same (decode = presentation) order.
+  std::istringstream times(MediaCodecTesting::Run("ffprobe -v error -select_streams v -show_entries frame=pts_time "
+                                                  "-of csv=p=0 '" + path + "'"));
+  std::vector<double> pts;
+  for (std::string line; std::getline(times, line);)
+    if (!line.empty()) pts.push_back(std::stod(line));
+  const std::string rgb =
+      MediaCodecTesting::Run("ffmpeg -v error -i '" + path + "' -vsync passthrough -f rawvideo -pix_fmt gray - 2>/dev/null");
+  ASSERT_EQ(pts.size(), size_t(kFrames));
+  ASSERT_EQ(rgb.size(), size_t(kFrames) * 320 * 240);
+  for (int k = 0; k < kFrames; ++k) {
+    SCOPED_TRACE(::testing::Message() << "frame " << k);
+    EXPECT_NEAR(pts[size_t(k)], position(k) / 30.0, 0.5 / 30);
+    const int centre = uint8_t(rgb[size_t(k) * 320 * 240 + 120 * 320 + 160]);
+    EXPECT_NEAR(centre, 20 * k, 6);  // grey decodes back to its own level
+  }
+  Vexo::Object::DestroyImmediate(picture);
+  Vexo::Object::DestroyImmediate(target);
+}
+
 class MediaCodecSound : public MediaCodecRecording, public ::testing::WithParamInterface<SoundRun> {};
 
 TEST_P(MediaCodecSound, TonesKeepTheirLevelsThroughoutAndEndWithThePicture) {

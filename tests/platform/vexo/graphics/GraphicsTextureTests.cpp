@@ -1,11 +1,15 @@
 // Textures: pixel access, raw loads, read-back into a place, blits, and PNG/JPEG round trips.
 #include <png.h>
 
+#include <atomic>
 #include <cstring>
+#include <memory>
+#include <thread>
 
 #include "GraphicsTestSupport.h"
 #include "vexo/Debug.h"
 #include "vexo/QualitySettings.h"
+#include "vexo/graphics/GraphicsDevice.h"
 #include "vexo/graphics/ImageCodec.h"
 
 namespace Vexo::Testing {
@@ -46,6 +50,90 @@ TEST_F(VexoGraphicsTexture, ArgbBytesAreAlphaFirstAndSampleAsRgba) {
   RenderTexture* rt = MakeTarget(4, 4);
   Graphics::Blit(tex, rt);
   EXPECT_TRUE(Near(Pixel(rt, 1, 1), Color32(10, 20, 30, 255), 1));
+}
+
+// Holds the render thread (in stream order) until released, so uploads posted meanwhile wait.
+class RenderThreadHold {
+ public:
+  RenderThreadHold() {
+    GraphicsDevice::Get()->Post("test.hold", [released = m_Released] {
+      while (!released->load()) std::this_thread::yield();
+    });
+  }
+  ~RenderThreadHold() { *m_Released = true; }
+
+ private:
+  // Shared with the command, which may read it after this object is gone.
+  std::shared_ptr<std::atomic<bool>> m_Released = std::make_shared<std::atomic<bool>>(false);
+};
+
+// Apply hands the pixel copy itself to the upload: an edit made while that upload still waits
+// goes into another buffer, so the GPU gets the pixels as they were at Apply.
+TEST_F(VexoGraphicsTexture, AnEditWhileTheUploadWaitsLeavesTheAppliedPixelsToTheUpload) {
+  auto* tex = new Texture2D(8, 8, TextureFormat::RGBA32, false);
+  RenderTexture* before = MakeTarget(8, 8);
+  RenderTexture* after = MakeTarget(8, 8);
+  Graphics::WaitForRenderThread();
+  {
+    RenderThreadHold hold;
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) tex->SetPixel(x, y, Color::red());
+    tex->Apply(false);
+    tex->SetPixel(3, 3, Color::blue());  // a partial edit: the rest stays red
+    Graphics::Blit(tex, before);
+    tex->Apply(false);
+    Graphics::Blit(tex, after);
+  }
+  EXPECT_TRUE(Near(Pixel(before, 3, 3), Color32(255, 0, 0, 255), 1));
+  EXPECT_TRUE(Near(Pixel(after, 3, 3), Color32(0, 0, 255, 255), 1));
+  EXPECT_TRUE(Near(Pixel(after, 4, 3), Color32(255, 0, 0, 255), 1));
+  EXPECT_TRUE(Near(Color32(tex->GetPixel(3, 3)), Color32(0, 0, 255, 255), 0));
+  EXPECT_TRUE(Near(Color32(tex->GetPixel(4, 3)), Color32(255, 0, 0, 255), 0));
+  Object::DestroyImmediate(tex);
+}
+
+// A top-down image loaded and uploaded band by band reaches the GPU upright, the next image too
+// while the first one's bands still wait (it goes into the other buffer).
+TEST_F(VexoGraphicsTexture, TopDownImagesUploadedBandByBandArriveUprightEachWhole) {
+  constexpr int W = 16, H = 300;  // tall enough for bands
+  auto image = [](int seed) {
+    std::vector<uint8_t> rgb(size_t(W) * H * 3);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        uint8_t* p = &rgb[(size_t(y) * W + x) * 3];
+        p[0] = uint8_t(y), p[1] = uint8_t(y >> 8 | seed), p[2] = uint8_t(x * 8 + seed);
+      }
+    return rgb;
+  };
+  const std::vector<uint8_t> first = image(16), second = image(64);
+  auto* tex = new Texture2D(W, H, TextureFormat::RGB24, false);
+  RenderTexture* a = MakeTarget(W, H);
+  RenderTexture* b = MakeTarget(W, H);
+  Graphics::WaitForRenderThread();
+  {
+    RenderThreadHold hold;
+    ASSERT_TRUE(tex->LoadRawTextureDataTopDownAndApply(first.data(), first.size()));
+    Graphics::Blit(tex, a);
+    ASSERT_TRUE(tex->LoadRawTextureDataTopDownAndApply(second.data(), second.size()));
+    Graphics::Blit(tex, b);
+  }
+  const std::pair<RenderTexture*, const std::vector<uint8_t>*> cases[] = {{a, &first}, {b, &second}};
+  for (const auto& [target, rgb] : cases) {
+    const std::vector<uint8_t> got = AllPixels(target);  // bottom-up rows
+    for (int row = 0; row < H; ++row)
+      for (int x = 0; x < W; ++x) {
+        const uint8_t* want = &(*rgb)[(size_t(H - 1 - row) * W + x) * 3];
+        const uint8_t* have = &got[(size_t(row) * W + x) * 4];
+        ASSERT_TRUE(Near(Color32(have[0], have[1], have[2], have[3]), Color32(want[0], want[1], want[2], 255), 1))
+            << (target == a ? "first" : "second") << " image, row " << row << " from the bottom, x " << x;
+      }
+  }
+  // The processor-side copy holds the second image, bottom-up.
+  const auto raw = tex->GetRawTextureData();
+  ASSERT_EQ(raw.size(), second.size());
+  for (int row = 0; row < H; ++row)
+    ASSERT_EQ(0, std::memcmp(&raw[size_t(row) * W * 3], &second[size_t(H - 1 - row) * W * 3], size_t(W) * 3)) << row;
+  Object::DestroyImmediate(tex);
 }
 
 TEST_F(VexoGraphicsTexture, GetPixelBilinearBlendsNeighboursAndHonoursWrapMode) {
@@ -169,6 +257,51 @@ TEST_F(VexoGraphicsTexture, PngAndJpegRoundTripThroughLoadImage) {
   EXPECT_EQ(rows[1], Color32(src->GetPixel(0, 7)).g);
   EXPECT_EQ(rows[1], 255);
   Object::DestroyImmediate(src);
+}
+
+// The encoder writes PNG itself (bands deflated side by side): libpng reads every layout back to
+// the same pixels, whatever the height's split into bands, with the alpha dropped when asked.
+TEST(VexoImageCodec, PngOfEveryLayoutDecodesWithLibpngToTheSamePixels) {
+  struct Size {
+    int w, h;
+  };
+  for (const Size size : {Size{1280, 720}, Size{37, 301}, Size{5, 1}}) {
+    for (const int channels : {1, 3, 4}) {
+      for (const bool dropAlpha : {false, true}) {
+        if (dropAlpha && channels != 4) continue;
+        SCOPED_TRACE(::testing::Message() << size.w << "x" << size.h << " channels " << channels
+                                          << (dropAlpha ? " alpha dropped" : ""));
+        std::vector<uint8_t> pixels(size_t(size.w) * size.h * channels);
+        uint32_t seed = 7;
+        for (size_t i = 0; i < pixels.size(); ++i) {
+          seed = seed * 1664525u + 1013904223u;
+          pixels[i] = uint8_t((i / 640 % 3) * 90 + (seed >> 28));  // bars with noise
+        }
+        std::vector<uint8_t> png, rgba;
+        std::string error;
+        ASSERT_TRUE(ImageCodec::EncodePNG(pixels.data(), size.w, size.h, channels, png, error, dropAlpha)) << error;
+        png_image image;
+        std::memset(&image, 0, sizeof(image));
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size())) << image.message;
+        const int stored = channels == 4 && dropAlpha ? 3 : channels;
+        EXPECT_EQ(PNG_IMAGE_SAMPLE_CHANNELS(image.format), unsigned(stored));
+        png_image_free(&image);
+        int w = 0, h = 0;
+        bool opaque = false;
+        ASSERT_TRUE(ImageCodec::Decode(png, rgba, w, h, opaque, error)) << error;
+        ASSERT_EQ(w, size.w);
+        ASSERT_EQ(h, size.h);
+        EXPECT_EQ(opaque, stored != 4);
+        for (size_t p = 0; p < size_t(w) * h; ++p) {
+          const uint8_t* in = &pixels[p * channels];
+          const uint8_t want[4] = {in[0], channels == 1 ? in[0] : in[1], channels == 1 ? in[0] : in[2],
+                                   stored == 4 ? in[3] : uint8_t(255)};
+          ASSERT_EQ(0, std::memcmp(&rgba[p * 4], want, 4)) << "pixel " << p % size_t(w) << "," << p / size_t(w);
+        }
+      }
+    }
+  }
 }
 
 // A small file may not ask for a huge image: above the decoded-size cap it is refused before any
