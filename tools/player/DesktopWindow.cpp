@@ -110,6 +110,9 @@ void DesktopWindow::Handle(const WindowInput& in) {
   }
   m_Recorder->Add(in);
   m_Controls.Apply(in);
+  // A recentre puts the pointer where the view is ahead (the controls took it as there).
+  if (in.type == WindowInput::Type::Key && in.key == KeyCode::R && in.down)
+    m_Window->WarpPointer(m_Controls.CentreX(), m_Controls.CentreY());
   if (in.type == WindowInput::Type::Key && in.key == KeyCode::F12 && in.down) SaveDisplay();
 }
 

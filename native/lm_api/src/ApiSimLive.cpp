@@ -27,6 +27,17 @@ bool ReadPose(const LMApiVector3f& p, const LMApiVector4f& r, Pose& out) {
     return true;
 }
 
+// Into the controller's script just after now: a state update at this very time has already
+// taken its edges.
+void AddSoon(Sim& s, ControllerScriptEvent e) {
+    e.at_ns = s.clock.Now() + 1;
+    std::lock_guard<std::mutex> lock(s.mu);
+    auto& script = s.config.controller.script;
+    auto at = std::upper_bound(script.begin(), script.end(), e.at_ns,
+                               [](uint64_t t, const ControllerScriptEvent& x) { return t < x.at_ns; });
+    script.insert(at, e);
+}
+
 }  // namespace
 
 LM_EXPORT_C LMApiResult LMSimSetLiveHeadPose(int32_t enabled, const LMApiVector3f* position,
@@ -67,13 +78,33 @@ LM_EXPORT_C LMApiResult LMSimPushControllerInput(int32_t index, const LMSimContr
             e.has_pose = true;
             if (!ReadPose(in->position, in->rotation, e.pose)) return LM_INVALID_ARGUMENT;
         }
-        // Just after now: a state update at this very time has already taken its edges.
-        e.at_ns = s.clock.Now() + 1;
-        std::lock_guard<std::mutex> lock(s.mu);
-        auto& script = s.config.controller.script;
-        auto at = std::upper_bound(script.begin(), script.end(), e.at_ns,
-                                   [](uint64_t t, const ControllerScriptEvent& x) { return t < x.at_ns; });
-        script.insert(at, e);
+        AddSoon(s, e);
+        return LM_SUCCESS;
+    });
+}
+
+LM_EXPORT_C LMApiResult LMSimSetControllerConnected(int32_t index, int32_t connected) {
+    return Live([&](Sim& s) -> LMApiResult {
+        if (index < 0 || index > 2) return LM_INVALID_ARGUMENT;
+        ControllerScriptEvent e;
+        e.index = index;
+        e.has_connected = true;
+        e.connected = connected != 0;
+        AddSoon(s, e);
+        return LM_SUCCESS;
+    });
+}
+
+LM_EXPORT_C LMApiResult LMSimSetControllerBattery(int32_t index, int32_t level, int32_t charging) {
+    return Live([&](Sim& s) -> LMApiResult {
+        if (index < 0 || index > 2 || level < 0 || level > 100) return LM_INVALID_ARGUMENT;
+        ControllerScriptEvent e;
+        e.index = index;
+        e.has_battery = true;
+        e.battery = level;
+        e.has_charging = true;
+        e.charging = charging != 0;
+        AddSoon(s, e);
         return LM_SUCCESS;
     });
 }

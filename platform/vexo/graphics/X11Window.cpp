@@ -353,6 +353,13 @@ std::vector<X11Window::Event> X11Window::Pump() {
   return events;
 }
 
+void X11Window::WarpPointer(int x, int y) {
+  Impl& d = *m_Impl;
+  if (!d.display || !d.window) return;
+  XWarpPointer(d.display, 0L, d.window, 0, 0, 0, 0, x, y);
+  XFlush(d.display);
+}
+
 bool X11Window::Present(const uint8_t* rgba, int width, int height) {
   Impl& d = *m_Impl;
   if (m_CloseRequested || d.surface == EGL_NO_SURFACE || !rgba || width <= 0 || height <= 0) return false;

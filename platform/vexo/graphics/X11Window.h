@@ -42,6 +42,8 @@ class X11Window {
   void SetRaw(bool raw);
   // Draws the image over the whole window and swaps buffers. False when the window is gone.
   bool Present(const uint8_t* rgba, int width, int height);
+  // Moves the pointer to window pixel (x, y); its motion event comes with the next pump.
+  void WarpPointer(int x, int y);
   bool CloseRequested() const { return m_CloseRequested; }
   int width() const { return m_Width; }
   int height() const { return m_Height; }
