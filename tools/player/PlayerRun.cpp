@@ -157,6 +157,7 @@ void PlayerRun::Install() {
   m_Ending.Attach();
   Android::Process::SetTerminator([this](int) { OnProcessKilled(); });
   m_Addons.Install(m_RunStart);
+  m_Addons.WatchFrameStats(&m_Stats);
 }
 
 void PlayerRun::Remove() {

@@ -360,7 +360,7 @@ void X11Window::WarpPointer(int x, int y) {
   XFlush(d.display);
 }
 
-bool X11Window::Present(const uint8_t* rgba, int width, int height) {
+bool X11Window::Present(const uint8_t* rgba, int width, int height, const std::function<void()>& overlay) {
   Impl& d = *m_Impl;
   if (m_CloseRequested || d.surface == EGL_NO_SURFACE || !rgba || width <= 0 || height <= 0) return false;
   glBindTexture(GL_TEXTURE_2D, d.texture);
@@ -376,6 +376,12 @@ bool X11Window::Present(const uint8_t* rgba, int width, int height) {
   glUseProgram(d.program);
   glBindVertexArray(d.vao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
+  if (overlay) {
+    overlay();
+    // The overlay may leave its own program and textures bound.
+    glBindVertexArray(0);
+    glUseProgram(0);
+  }
   return eglSwapBuffers(d.egl, d.surface) == EGL_TRUE;
 }
 
