@@ -387,4 +387,29 @@ LM_API_EXPORT LMApiResult LMSimDeliverEventAtStart(LMSimEventKind kind, int32_t 
 } /* extern "C" */
 #endif
 
+
+/* ------------------------------------------------------------------------ */
+/* A controller's connection and battery, live                               */
+/* ------------------------------------------------------------------------ */
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Adds an event to controller `index`'s script 1 ns after the current
+ * glasses time (as LMSimPushControllerInput), so the next state update sees
+ * the controller connected (connected != 0) or gone. LM_INVALID_ARGUMENT for
+ * an index outside 0..2. */
+LM_API_EXPORT LMApiResult LMSimSetControllerConnected(int32_t index, int32_t connected);
+/* The same for its battery: `level` 0..100 and whether it is charging.
+ * LM_INVALID_ARGUMENT for an index outside 0..2 or a level outside 0..100. */
+LM_API_EXPORT LMApiResult LMSimSetControllerBattery(int32_t index, int32_t level, int32_t charging);
+/* The image format of the first camera and whether it is capturing;
+ * LM_FAILURE when no camera exists. */
+LM_API_EXPORT LMApiResult LMSimGetCameraCapture(LMCameraImageFormat* out_format, int32_t* out_capturing);
+
+#ifdef __cplusplus
+} /* extern "C" */
+#endif
+
 #endif /* LM_SIM_H */

@@ -11,13 +11,20 @@ BUILD=${1:-build}
 shift || true
 PLAYER=$ROOT/$BUILD/bin/lmsdk-player
 [ -x "$PLAYER" ] || PLAYER=$(find "$ROOT/$BUILD" -name lmsdk-player -type f -perm -u+x | head -1)
-DISPLAY_NUM=${RECORD_DISPLAY:-:73}
 STEP=0.0166667
 
-Xvfb "$DISPLAY_NUM" -screen 0 1600x900x24 -nolisten tcp >/dev/null 2>&1 &
+# A display of its own: RECORD_DISPLAY, else the first free one (the server says which).
+DFILE=$(mktemp)
+if [ -n "${RECORD_DISPLAY:-}" ]; then
+  Xvfb "$RECORD_DISPLAY" -screen 0 1600x900x24 -nolisten tcp >/dev/null 2>&1 &
+  echo "${RECORD_DISPLAY#:}" >"$DFILE"
+else
+  Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$DFILE" >/dev/null 2>&1 &
+fi
 XVFB=$!
-trap 'kill $XVFB 2>/dev/null || true' EXIT
-export DISPLAY=$DISPLAY_NUM
+trap 'kill $XVFB 2>/dev/null || true; rm -f "$DFILE"' EXIT
+for _ in $(seq 100); do [ -s "$DFILE" ] && break; sleep 0.1; done
+export DISPLAY=:$(head -1 "$DFILE")
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 # start NAME SCENE [player args...]: the player recording into tests/replays/NAME/.
@@ -75,15 +82,19 @@ hub_navigation() {
   finish
 }
 
-# The interaction scene: the laser at rest clicks the button; then a drag with the trigger held
-# while the right button aims.
+# The interaction scene: the laser at rest clicks the button; then, the right button held to aim,
+# the laser turns left onto the drag target (10 degrees: 66 pixels), and the trigger held drags
+# it 6 degrees further left.
 click_drag() {
   start click-drag Input-Interaction
   sleep 2.5; snap
   xdotool click --window "$WIN" 1 2>/dev/null; sleep 1; snap
   xdotool mousedown --window "$WIN" 3 2>/dev/null; sleep 0.2
+  for _ in $(seq 11); do xdotool mousemove_relative -- -6 0 2>/dev/null; sleep 0.05; done
+  sleep 0.3
   xdotool mousedown --window "$WIN" 1 2>/dev/null; sleep 0.2
-  for _ in $(seq 10); do xdotool mousemove_relative -- 6 2 2>/dev/null; sleep 0.05; done
+  for _ in $(seq 10); do xdotool mousemove_relative -- -4 0 2>/dev/null; sleep 0.05; done
+  sleep 0.2
   xdotool mouseup --window "$WIN" 1 2>/dev/null; sleep 0.2
   xdotool mouseup --window "$WIN" 3 2>/dev/null; sleep 1; snap
   finish

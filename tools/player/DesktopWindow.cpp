@@ -8,6 +8,7 @@
 #include <set>
 #include <thread>
 
+#include "DesktopWindowPanelView.h"
 #include "DisplayCapture.h"
 #include "lm_sim.h"
 #include "vexo/Debug.h"
@@ -31,7 +32,7 @@ nlohmann::json SimConfig() {
 }
 
 // Keys the window keeps to itself: they are neither engine input nor recorded.
-bool IsWindowKey(KeyCode k) { return k == KeyCode::F1 || k == KeyCode::F9 || k == KeyCode::F10; }
+bool IsWindowKey(KeyCode k) { return k == KeyCode::F1 || k == KeyCode::F2 || k == KeyCode::F9 || k == KeyCode::F10; }
 
 }  // namespace
 
@@ -40,7 +41,7 @@ const char* DesktopWindow::KeysHelp() {
          "W A S D Q E: move | R: recentre | H: HOME | J: APP | arrows: swipe | G: system gesture\n"
          "C: raycast laser/gaze | P: put off/on | L: lose tracking | K: disconnect | X: quit app\n"
          "Z: sleep | N B: brightness | M: mode key | T: hot/normal | F12: save display\n"
-         "F9: start/stop recording | F10: snapshot | F1: this help | Escape: close";
+         "F9: start/stop recording | F10: snapshot | F2: debug panel | F1: this help | Escape: close";
 }
 
 std::unique_ptr<DesktopWindow> DesktopWindow::Open(Settings settings, int width, int height, std::string& error) {
@@ -92,6 +93,10 @@ void DesktopWindow::Handle(const WindowInput& in) {
   if (in.type == WindowInput::Type::Key && IsWindowKey(in.key)) {
     if (!in.down) return;
     if (in.key == KeyCode::F1) m_Help = !m_Help;
+    if (in.key == KeyCode::F2) {
+      m_Panel.visible = !m_Panel.visible;
+      if (m_Panel.visible && !m_PanelView) m_PanelView = std::make_unique<DesktopWindowPanelView>();
+    }
     if (in.key == KeyCode::F9) ToggleRecording();
     if (in.key == KeyCode::F10) {
       std::string name;
@@ -104,13 +109,43 @@ void DesktopWindow::Handle(const WindowInput& in) {
     }
     return;
   }
+  if (PanelTakes(in)) return;
   if (in.type == WindowInput::Type::Key && in.key == KeyCode::Escape && in.down && !m_Closing) {
     Vexo::Debug::Log("[DesktopWindow] Escape: closing.");
     m_Closing = true;
   }
   m_Recorder->Add(in);
   m_Controls.Apply(in);
+  // A recentre puts the pointer where the view is ahead (the controls took it as there).
+  if (in.type == WindowInput::Type::Key && in.key == KeyCode::R && in.down)
+    m_Window->WarpPointer(m_Controls.CentreX(), m_Controls.CentreY());
   if (in.type == WindowInput::Type::Key && in.key == KeyCode::F12 && in.down) SaveDisplay();
+}
+
+bool DesktopWindow::PanelTakes(const WindowInput& in) {
+  using T = WindowInput::Type;
+  const bool shown = m_Panel.visible && m_PanelView;
+  if (in.type == T::MouseMove && m_PanelView) m_PanelView->MouseMove(in.x, in.y);
+  if (in.type == T::MouseButton && in.button >= 0 && in.button < 3) {
+    // A button goes up where it went down.
+    bool& toPanel = m_ButtonToPanel[in.button];
+    bool& toControls = m_ButtonToControls[in.button];
+    if (in.down) {
+      toPanel = shown && m_PanelView->WantsMouse();
+      toControls = !toPanel;
+    }
+    const bool panel = toPanel && !toControls;
+    if (!in.down) toPanel = toControls = false;
+    if (panel) m_PanelView->MouseButton(in.button, in.down);
+    return panel;
+  }
+  if (!shown || !m_PanelView->WantsMouse()) return false;
+  if (in.type == T::Scroll) {
+    m_PanelView->Scroll(in.scroll);
+    return true;
+  }
+  // Over the panel, the pointer works the panel; a drag the controls hold keeps looking.
+  return in.type == T::MouseMove && !m_ButtonToControls[0] && !m_ButtonToControls[1] && !m_ButtonToControls[2];
 }
 
 void DesktopWindow::ToggleRecording() {
@@ -205,7 +240,13 @@ void DesktopWindow::AfterFrame() {
   // the render thread here.
   if (TakeDisplayPixelsAsync(m_Pixels, w, h)) {
     if (m_Help && size_t(w) * h * 4 == m_Pixels.size()) DrawHelp(m_Pixels, w, h);
-    if (m_Window->Present(m_Pixels.data(), w, h)) ++m_Presented;
+    std::function<void()> overlay;
+    if (m_Panel.visible && m_PanelView)
+      overlay = [this] {
+        const PanelState state = DesktopWindowPanel::Read(m_Controls, m_Stats);
+        m_PanelView->Draw(state, m_Panel, m_Window->width(), m_Window->height(), float(m_Controls.RefreshSeconds()));
+      };
+    if (m_Window->Present(m_Pixels.data(), w, h, overlay)) ++m_Presented;
   }
   // The display's refresh paces the window; a slow frame is not made up for.
   const double next = m_LastFrameAt + m_Controls.RefreshSeconds();
@@ -247,9 +288,9 @@ std::vector<std::string> DesktopWindow::Files() const {
 }
 
 nlohmann::ordered_json DesktopWindow::Report() const {
-  return {{"width", m_Window->width()},          {"height", m_Window->height()}, {"presented_frames", m_Presented},
-          {"saved_images", SavedImages()},       {"sessions", Sessions()},       {"recording", m_Recording},
-          {"snapshots", m_Recorder->Snapshots()}};
+  return {{"width", m_Window->width()},           {"height", m_Window->height()},  {"presented_frames", m_Presented},
+          {"saved_images", SavedImages()},        {"sessions", Sessions()},        {"recording", m_Recording},
+          {"snapshots", m_Recorder->Snapshots()}, {"panel_shown", m_Panel.visible}};
 }
 
 }  // namespace Player

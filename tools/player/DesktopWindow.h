@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "DesktopWindowControls.h"
+#include "DesktopWindowPanel.h"
 #include "SessionRecording.h"
 #include "nlohmann/json.hpp"
 
@@ -24,6 +25,9 @@ class X11Window;
 }
 
 namespace Player {
+
+class DesktopWindowPanelView;
+class FrameStats;
 
 class DesktopWindow {
  public:
@@ -54,6 +58,8 @@ class DesktopWindow {
   std::vector<std::string> Sessions() const;
   // At the run's end, from any thread: the --record session.
   void WriteRecording();
+  // The run's frame figures, for the debug panel (F2); set before the first frame.
+  void SetFrameStats(const FrameStats* stats) { m_Stats = stats; }
 
   // The keys, as printed when the window opens and shown by F1.
   static const char* KeysHelp();
@@ -67,6 +73,8 @@ class DesktopWindow {
   void SaveDisplay();
   void ToggleRecording();
   void DrawHelp(std::vector<uint8_t>& rgba, int width, int height) const;
+  // A pointer input the shown panel takes (it is then neither engine input nor recorded).
+  bool PanelTakes(const WindowInput& input);
 
   std::unique_ptr<Vexo::X11Window> m_Window;
   DesktopControls m_Controls;
@@ -82,6 +90,11 @@ class DesktopWindow {
   mutable std::mutex m_FilesMutex;               // m_Saved is read by a summary written off the main thread
   std::vector<uint8_t> m_Pixels;
   bool m_Closing = false;
+  // The debug panel: its actions join the inputs of the next frame, so they are recorded.
+  const FrameStats* m_Stats = nullptr;
+  DesktopWindowPanel m_Panel{[this](const WindowInput& in) { m_Pending.push_back(in); }};
+  std::unique_ptr<DesktopWindowPanelView> m_PanelView;
+  bool m_ButtonToPanel[3] = {}, m_ButtonToControls[3] = {};
 };
 
 }  // namespace Player

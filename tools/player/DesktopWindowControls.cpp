@@ -38,8 +38,17 @@ void Event(LMSimEventKind kind, int32_t value = 0, int32_t value2 = 0) {
 // area), and the hub's swipes.
 constexpr float kTouch[5][2] = {{0.0f, 0.1f}, {0.0f, 0.7f}, {0.0f, -0.8f}, {-0.9f, 0.0f}, {0.9f, 0.0f}};
 
-const char* const kActionNames[] = {"put_on",        "put_off",     "disconnect", "reconnect",
-                                    "lose_tracking", "glasses_key", "brightness", "raycast_mode"};
+const char* const kActionNames[] = {"put_on",
+                                    "put_off",
+                                    "disconnect",
+                                    "reconnect",
+                                    "lose_tracking",
+                                    "glasses_key",
+                                    "brightness",
+                                    "raycast_mode",
+                                    "controller_connect",
+                                    "controller_disconnect",
+                                    "controller_battery"};
 
 }  // namespace
 
@@ -82,6 +91,7 @@ bool DesktopControls::SetUp(int width, int height, std::string& error) {
     m_HeadYaw = std::atan2(head.column2.X, head.column2.Z) / kDeg;
     m_HeadPitch = std::asin(std::clamp(-head.column2.Y, -1.0f, 1.0f)) / kDeg;
   }
+  m_RecentreYaw = m_HeadYaw;  // tracking starts with the head ahead
   // The engine's screen is one eye: a mouse over either half of the window points the same way.
   Vexo::Screen::SetResolution(std::max(1, width / 2), height, false);
   PushHead();
@@ -178,7 +188,14 @@ void DesktopControls::OnMouseMove(int x, int y) {
   Vexo::Input::FeedMousePosition(Vexo::Vector2(float(x % eye), float(m_Height - 1 - y)));
 }
 
-void DesktopControls::Recenter() { LMKernal::LMSessionManager::Instance().Recenter(); }
+void DesktopControls::Recenter() {
+  LMKernal::LMSessionManager::Instance().Recenter();
+  // The view ahead is now this yaw, and the pointer goes to the eye's centre (the window warps
+  // it there): the centre is ahead, and the move to it turns nothing.
+  m_RecentreYaw = m_HeadYaw;
+  m_LastX = CentreX();
+  m_LastY = CentreY();
+}
 
 void DesktopControls::OnAction(const std::string& action, int value) {
   const uint64_t now = LMSimGetTimeNanos();
@@ -200,6 +217,12 @@ void DesktopControls::OnAction(const std::string& action, int value) {
     Event(LM_SIM_EVENT_BRIGHTNESS, value);
   } else if (action == "raycast_mode") {
     LMKernal::LMInput::SetRaycastMode(value ? LMKernal::RaycastModeEnum::Gaze : LMKernal::RaycastModeEnum::Laser);
+  } else if (action == "controller_connect" || action == "controller_disconnect") {
+    if (LMSimSetControllerConnected(value, action == "controller_connect") != LM_SUCCESS)
+      Vexo::Debug::LogWarning("[DesktopWindow] The simulator has no controller " + std::to_string(value) + ".");
+  } else if (action == "controller_battery") {
+    if (LMSimSetControllerBattery(0, std::clamp(value, 0, 100), 0) != LM_SUCCESS)
+      Vexo::Debug::LogWarning("[DesktopWindow] The simulator refused the battery level " + std::to_string(value) + ".");
   }
 }
 

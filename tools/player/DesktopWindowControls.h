@@ -32,7 +32,8 @@ class DesktopControls {
   // Panel actions and what their value means.
   static constexpr const char* kActions =
       "put_on, put_off, disconnect, reconnect, lose_tracking (value: reason, for 2 s), "
-      "glasses_key (value: key), brightness (value), raycast_mode (value: 0 laser, 1 gaze)";
+      "glasses_key (value: key), brightness (value), raycast_mode (value: 0 laser, 1 gaze), "
+      "controller_connect, controller_disconnect (value: controller index), controller_battery (value: 0-100)";
   static bool IsAction(const std::string& name);
 
   // Sets the simulated display to a window of `width` x `height` (half the width per eye) and
@@ -50,10 +51,14 @@ class DesktopControls {
   int Width() const { return m_Width; }
   int Height() const { return m_Height; }
   bool Held(Vexo::KeyCode key) const { return int(key) > 0 && int(key) < 512 && m_Held[int(key)]; }
-  // The head's yaw and pitch in degrees, relative to the last recentre.
-  float HeadYaw() const { return m_HeadYaw; }
+  // The head's yaw and pitch in degrees, the yaw relative to the last recentre (a recentre keeps
+  // the pitch).
+  float HeadYaw() const { return m_HeadYaw - m_RecentreYaw; }
   float HeadPitch() const { return m_HeadPitch; }
   const float* HeadPosition() const { return m_HeadPos; }
+  // Where the pointer rests after a recentre: the left eye's centre.
+  int CentreX() const { return m_Width / 4; }
+  int CentreY() const { return m_Height / 2; }
 
  private:
   void OnKey(int key, bool down);
@@ -68,6 +73,7 @@ class DesktopControls {
   // Head (native space: right-handed, y up, looking along -z when yaw and pitch are 0).
   float m_HeadPos[3] = {0, 0, 0};
   float m_HeadYaw = 0, m_HeadPitch = 0;
+  float m_RecentreYaw = 0;  // m_HeadYaw at the last recentre
   bool m_HeadDirty = true;
   // Controller aim and its resting position.
   float m_AimYaw = 0, m_AimPitch = 0;

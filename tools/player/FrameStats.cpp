@@ -13,6 +13,8 @@ void FrameStats::Add(const FrameSample& f) {
   m_EngineUs.Add(f.engineUs);
   m_TrackingReady = m_TrackingReady || f.trackingReady;
   if (m_KeepFrameTimes) m_FrameTimes.Add(f.wallMs, f.sdkUs, f.compositorUs);
+  m_Recent.push_back({f.wallMs, f.sdkUs, f.compositorUs});
+  if (m_Recent.size() > kRecentFrames) m_Recent.pop_front();
   if (f.poseError) {
     ++m_PoseSamples;
     m_MaxPoseError.meters = std::max(m_MaxPoseError.meters, f.poseError->meters);
@@ -43,6 +45,11 @@ FrameStats::Figures FrameStats::Read() const {
   if (m_FramesAfterFirstComposed > 1 && framesAfter > composedSinceFirst + 1)
     r.dropped = framesAfter - composedSinceFirst;
   return r;
+}
+
+std::vector<FrameTimes::Row> FrameStats::Recent() const {
+  std::lock_guard lock(m_Mutex);
+  return {m_Recent.begin(), m_Recent.end()};
 }
 
 std::string FrameStats::FrameTimesCsv() const {

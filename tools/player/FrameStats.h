@@ -5,6 +5,7 @@
 // frame but not composed (those of an app that is ending are neither). The main thread adds a
 // frame at a time; the path that ends the run reads them, all of the same frame, from any thread.
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -47,6 +48,9 @@ class FrameStats {
   void Add(const FrameSample& frame);
   Figures Read() const;
   std::string FrameTimesCsv() const;
+  // The last frames' rows of --frame-times (kept whether or not the run writes them), oldest first.
+  static constexpr size_t kRecentFrames = 240;
+  std::vector<FrameTimes::Row> Recent() const;
 
  private:
   mutable std::mutex m_Mutex;
@@ -55,6 +59,7 @@ class FrameStats {
   double m_SimSeconds = 0;
   Distribution m_FrameMs, m_SdkUs, m_EngineUs;
   FrameTimes m_FrameTimes;
+  std::deque<FrameTimes::Row> m_Recent;
   bool m_TrackingReady = false;
   uint64_t m_FirstComposed = 0;
   uint64_t m_LastComposedBeforeEnding = 0;

@@ -8,6 +8,10 @@ namespace Player {
 
 class FrameTimes {
  public:
+  struct Row {
+    double wallMs, sdkUs, compositorUs;
+  };
+
   // compositorUs < 0: no composition ended during the frame.
   void Add(double wallMs, double sdkUs, double compositorUs);
   size_t Count() const { return m_Rows.size(); }
@@ -15,9 +19,6 @@ class FrameTimes {
   std::string Csv() const;
 
  private:
-  struct Row {
-    double wallMs, sdkUs, compositorUs;
-  };
   std::vector<Row> m_Rows;
 };
 

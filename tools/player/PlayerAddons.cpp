@@ -90,6 +90,10 @@ void PlayerAddons::Install(double runStart) {
         "player.window");
 }
 
+void PlayerAddons::WatchFrameStats(const FrameStats* stats) {
+  if (m_Window) m_Window->SetFrameStats(stats);
+}
+
 void PlayerAddons::Remove() {
   if (m_FrameStartSystem) Vexo::PlayerLoop::RemoveSystem(m_FrameStartSystem);
   if (m_EndSystem) Vexo::PlayerLoop::RemoveSystem(m_EndSystem);

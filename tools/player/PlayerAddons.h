@@ -12,6 +12,7 @@
 namespace Player {
 
 class DesktopWindow;
+class FrameStats;
 class HubTour;
 class InputScript;
 class SessionReplay;
@@ -26,6 +27,8 @@ class PlayerAddons {
   bool SetUp(std::string& error);
   // Adds the per-frame systems; `runStart` is the engine time the run counts from.
   void Install(double runStart);
+  // The run's frame figures, which the window's debug panel shows.
+  void WatchFrameStats(const FrameStats* stats);
   void Remove();
   // The tour ended or the window was closed.
   bool Done() const;

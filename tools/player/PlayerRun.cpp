@@ -12,6 +12,7 @@
 #include "DisplayCapture.h"
 #include "ExampleScenes.h"
 #include "PoseCheck.h"
+#include "RunFigures.h"
 #include "RunSetUp.h"
 #include "SessionReplay.h"
 #include "android/Process.h"
@@ -39,23 +40,6 @@ constexpr auto kDisplayTakeWait = std::chrono::milliseconds(1000);
 constexpr auto kDisplayWriteWait = std::chrono::milliseconds(10000);
 
 // Native handles of each kind still alive in the glasses library, and their sum.
-nlohmann::ordered_json LiveHandleCounts() {
-  static const std::pair<LMSimHandleKind, const char*> kinds[] = {{LM_SIM_HANDLE_GLASSES_CONTROL, "glasses_control"},
-                                                                  {LM_SIM_HANDLE_TRACKING, "tracking"},
-                                                                  {LM_SIM_HANDLE_HEAD_TRACKING, "head_tracking"},
-                                                                  {LM_SIM_HANDLE_TRACKING_POSE, "tracking_pose"},
-                                                                  {LM_SIM_HANDLE_RENDERING, "rendering"},
-                                                                  {LM_SIM_HANDLE_FRAME, "frame"},
-                                                                  {LM_SIM_HANDLE_CONTROLLER, "controller"},
-                                                                  {LM_SIM_HANDLE_CONTROLLER_STATE, "controller_state"},
-                                                                  {LM_SIM_HANDLE_RGB_CAMERA, "rgb_camera"},
-                                                                  {LM_SIM_HANDLE_RGB_CAMERA_IMAGE, "rgb_camera_image"}};
-  nlohmann::ordered_json counts;
-  for (const auto& [kind, name] : kinds) counts[name] = LMSimGetLiveHandleCount(kind);
-  counts["total"] = LMSimGetLiveHandleCount(0);
-  return counts;
-}
-
 // What went wrong in the scenes: each toured scene's outcome, else the capture results and the
 // camera of the scene the run ended in.
 std::vector<std::string> CaptureProblems(const MainThreadView& view, double simSeconds) {
@@ -178,6 +162,7 @@ void PlayerRun::Install() {
   Examples::AppManager::OnQuitApplication.Add({this, &PlayerRun::OnUserQuit});
   Android::Process::SetTerminator([this](int) { OnProcessKilled(); });
   m_Addons.Install(m_RunStart);
+  m_Addons.WatchFrameStats(&m_Stats);
 }
 
 void PlayerRun::Remove() {
@@ -278,11 +263,13 @@ nlohmann::ordered_json PlayerRun::BuildSummary(const std::string& exitReason) {
   s["frames"] = f.frames;
   s["sim_seconds"] = NumberOrNull(f.simSeconds);
   s["wall_seconds"] = wall;
-  s["session_state"] = LMKernal::ToString(LMKernal::LMSessionManager::Instance().SessionState());
+  s["session_state"] = SessionStateName();
   s["compositor_frames"] = LMSimGetComposedFrameCount();
-  s["frame_ms"] = {{"p50", f.frameMs.p50}, {"p99", f.frameMs.p99}, {"max", f.frameMs.max}};
-  s["sdk_main_thread_us"] = {{"p50", f.sdkUs.p50}, {"p99", f.sdkUs.p99}};
-  s["engine_update_us"] = {{"p50", f.engineUs.p50}, {"p99", f.engineUs.p99}};
+  // The same figures as the window's debug panel.
+  const nlohmann::ordered_json figures = FrameFiguresJson(f);
+  s["frame_ms"] = figures["frame_ms"];
+  s["sdk_main_thread_us"] = figures["sdk_main_thread_us"];
+  s["engine_update_us"] = figures["engine_update_us"];
   s["pose_samples"] = f.poseSamples;
   s["pose_error"] = f.poseSamples
                         ? nlohmann::ordered_json{{"max_m", f.maxPoseError.meters}, {"max_deg", f.maxPoseError.degrees}}

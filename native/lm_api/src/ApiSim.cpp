@@ -358,6 +358,22 @@ LM_EXPORT_C LMApiResult LMSimGetCameraStats(LMSimCameraStats* out) {
     });
 }
 
+LM_EXPORT_C LMApiResult LMSimGetCameraCapture(LMCameraImageFormat* out_format, int32_t* out_capturing) {
+    return Safe<LMApiResult>(LM_FAILURE, [&](Sim& s) -> LMApiResult {
+        if (!out_format || !out_capturing) return LM_INVALID_ARGUMENT;
+        std::lock_guard<std::mutex> lock(s.mu);
+        bool found = false;
+        s.cameras.ForEach([&](uint64_t, std::shared_ptr<CameraDevice>& d) {
+            if (!found && d) {
+                *out_format = d->format;
+                *out_capturing = d->Capturing() ? 1 : 0;
+                found = true;
+            }
+        });
+        return found ? LM_SUCCESS : LM_FAILURE;
+    });
+}
+
 LM_EXPORT_C LMApiResult LMSimDecodeFrameNumber(const void* data, uint32_t size, int32_t width, int32_t height,
                                                LMCameraImageFormat format, uint32_t* out) {
     return Safe<LMApiResult>(LM_FAILURE, [&](Sim&) -> LMApiResult {

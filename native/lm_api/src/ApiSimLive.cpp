@@ -35,6 +35,14 @@ void AddToScript(Sim& s, const ControllerScriptEvent& e) {
     script.insert(at, e);
 }
 
+// Into the controller's script just after now: a state update at this very time has already
+// taken its edges.
+void AddSoon(Sim& s, ControllerScriptEvent e) {
+    e.at_ns = s.clock.Now() + 1;
+    std::lock_guard<std::mutex> lock(s.mu);
+    AddToScript(s, e);
+}
+
 }  // namespace
 
 LM_EXPORT_C LMApiResult LMSimSetLiveHeadPose(int32_t enabled, const LMApiVector3f* position,
@@ -116,6 +124,32 @@ LM_EXPORT_C LMApiResult LMSimClickControllerButton(int32_t index, LMControllerBu
         step[3].has_touch = true;
         std::lock_guard<std::mutex> lock(s.mu);
         for (const ControllerScriptEvent& e : step) AddToScript(s, e);
+        return LM_SUCCESS;
+    });
+}
+
+LM_EXPORT_C LMApiResult LMSimSetControllerConnected(int32_t index, int32_t connected) {
+    return Live([&](Sim& s) -> LMApiResult {
+        if (index < 0 || index > 2) return LM_INVALID_ARGUMENT;
+        ControllerScriptEvent e;
+        e.index = index;
+        e.has_connected = true;
+        e.connected = connected != 0;
+        AddSoon(s, e);
+        return LM_SUCCESS;
+    });
+}
+
+LM_EXPORT_C LMApiResult LMSimSetControllerBattery(int32_t index, int32_t level, int32_t charging) {
+    return Live([&](Sim& s) -> LMApiResult {
+        if (index < 0 || index > 2 || level < 0 || level > 100) return LM_INVALID_ARGUMENT;
+        ControllerScriptEvent e;
+        e.index = index;
+        e.has_battery = true;
+        e.battery = level;
+        e.has_charging = true;
+        e.charging = charging != 0;
+        AddSoon(s, e);
         return LM_SUCCESS;
     });
 }

@@ -353,7 +353,14 @@ std::vector<X11Window::Event> X11Window::Pump() {
   return events;
 }
 
-bool X11Window::Present(const uint8_t* rgba, int width, int height) {
+void X11Window::WarpPointer(int x, int y) {
+  Impl& d = *m_Impl;
+  if (!d.display || !d.window) return;
+  XWarpPointer(d.display, 0L, d.window, 0, 0, 0, 0, x, y);
+  XFlush(d.display);
+}
+
+bool X11Window::Present(const uint8_t* rgba, int width, int height, const std::function<void()>& overlay) {
   Impl& d = *m_Impl;
   if (m_CloseRequested || d.surface == EGL_NO_SURFACE || !rgba || width <= 0 || height <= 0) return false;
   glBindTexture(GL_TEXTURE_2D, d.texture);
@@ -369,6 +376,12 @@ bool X11Window::Present(const uint8_t* rgba, int width, int height) {
   glUseProgram(d.program);
   glBindVertexArray(d.vao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
+  if (overlay) {
+    overlay();
+    // The overlay may leave its own program and textures bound.
+    glBindVertexArray(0);
+    glUseProgram(0);
+  }
   return eglSwapBuffers(d.egl, d.surface) == EGL_TRUE;
 }
 

@@ -5,6 +5,7 @@
 // presenting takes pixels (RGBA, rows top to bottom) and scales them to the window.
 // Main thread only.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,8 +41,11 @@ class X11Window {
   // they came, for a caller that paces the edges itself. Auto-repeat then comes as presses
   // without releases (detectable auto-repeat), so a quick release and press is never dropped.
   void SetRaw(bool raw);
-  // Draws the image over the whole window and swaps buffers. False when the window is gone.
-  bool Present(const uint8_t* rgba, int width, int height);
+  // Draws the image over the whole window, then `overlay` (on the window's context, viewport the
+  // whole window) when given, and swaps buffers. False when the window is gone.
+  bool Present(const uint8_t* rgba, int width, int height, const std::function<void()>& overlay = {});
+  // Moves the pointer to window pixel (x, y); its motion event comes with the next pump.
+  void WarpPointer(int x, int y);
   bool CloseRequested() const { return m_CloseRequested; }
   int width() const { return m_Width; }
   int height() const { return m_Height; }

@@ -153,4 +153,30 @@ TEST_F(LmApiLiveInput, BadInputIsRefused) {
     EXPECT_EQ(LMSimClickControllerButton(0, LM_CONTROLLER_BUTTON_APP, 0, 0), LM_INVALID_ARGUMENT);
 }
 
+TEST_F(LmApiLiveInput, ConnectionAndBatterySetLiveReachTheNextUpdate) {
+    Configure(R"({"clock": "manual", "controller": {"count": 1}})");
+    StartController();
+    HeldAfterUpdateAt(1.0);
+    LMControllerConnectionState connection{};
+    int32_t level = 0, charging = 0;
+    ASSERT_EQ(LMControllerStateGetConnectionState(state, &connection), LM_SUCCESS);
+    ASSERT_EQ(connection, LM_CONTROLLER_CONNECTION_STATE_CONNECTED);
+    ASSERT_EQ(LMSimSetControllerConnected(0, 0), LM_SUCCESS);
+    ASSERT_EQ(LMSimSetControllerBattery(0, 17, 1), LM_SUCCESS);
+    HeldAfterUpdateAt(1.05);
+    ASSERT_EQ(LMControllerStateGetConnectionState(state, &connection), LM_SUCCESS);
+    EXPECT_EQ(connection, LM_CONTROLLER_CONNECTION_STATE_DISCONNECTED);
+    ASSERT_EQ(LMControllerStateGetBatteryLevel(state, &level), LM_SUCCESS);
+    ASSERT_EQ(LMControllerStateGetCharging(state, &charging), LM_SUCCESS);
+    EXPECT_EQ(level, 17);
+    EXPECT_EQ(charging, 1);
+    ASSERT_EQ(LMSimSetControllerConnected(0, 1), LM_SUCCESS);
+    HeldAfterUpdateAt(1.10);
+    ASSERT_EQ(LMControllerStateGetConnectionState(state, &connection), LM_SUCCESS);
+    EXPECT_EQ(connection, LM_CONTROLLER_CONNECTION_STATE_CONNECTED);
+    EXPECT_EQ(LMSimSetControllerConnected(3, 1), LM_INVALID_ARGUMENT);
+    EXPECT_EQ(LMSimSetControllerBattery(0, 101, 0), LM_INVALID_ARGUMENT);
+    EXPECT_EQ(LMSimSetControllerBattery(-1, 50, 0), LM_INVALID_ARGUMENT);
+}
+
 }  // namespace

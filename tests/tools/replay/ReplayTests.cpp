@@ -73,11 +73,16 @@ INSTANTIATE_TEST_SUITE_P(Sessions, ShippedReplay,
                            return n;
                          });
 
-TEST(ReplaySessions, ClickSessionClicksTheButton) {
+TEST(ReplaySessions, ClickDragSessionClicksTheButtonAndDragsTheTarget) {
   ScopedDir dir("click");
   const Replay r = RunReplay(kReplays / "click-drag", dir.path());
   ASSERT_EQ(r.status, 0) << r.output;
-  EXPECT_EQ(r.summary["scene_report"]["clicks"], 1);
+  const auto& report = r.summary["scene_report"];
+  EXPECT_EQ(report["clicks"], 1) << report.dump();
+  // One drag of the target, moved while held, and dropped.
+  EXPECT_EQ(report["drag_begins"], 1) << report.dump();
+  EXPECT_GE(report["drags"].get<int>(), 1) << report.dump();
+  EXPECT_EQ(report["drops"], 1) << report.dump();
 }
 
 // Paints a white square into the image: what a moved part of a scene looks like to the check.
