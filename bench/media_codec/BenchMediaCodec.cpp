@@ -302,14 +302,14 @@ void BM_Throughput720pVsFfmpeg(benchmark::State& state) {
   const int frames = 240;
   std::vector<std::vector<uint8_t>> cache = CaptureFrames(scene, kFps);
   // The command line on the same CPUs, the same frames piped in, a 16 kHz tone for its sound.
-  const std::string cmd =
-      "taskset -c " + CpuList(StartCpus()) + " ffmpeg -v error -y -f rawvideo -pix_fmt rgba -s 1280x720 -r 30 -i - "
-      "-f lavfi -i sine=frequency=1000:sample_rate=16000 -map 0:v -map 1:a -shortest "
-      "-c:v libx264 " +
-      std::string(kX264) +
-      " -b:v 10240000 -maxrate 10240000 -bufsize 10240000 "
-      "-c:a aac -ac 1 -b:a 96000 -movflags frag_keyframe+empty_moov+default_base_moof '" +
-      theirs + "'";
+  const std::string cmd = "taskset -c " + CpuList(StartCpus()) +
+                          " ffmpeg -v error -y -f rawvideo -pix_fmt rgba -s 1280x720 -r 30 -i - "
+                          "-f lavfi -i sine=frequency=1000:sample_rate=16000 -map 0:v -map 1:a -shortest "
+                          "-c:v libx264 " +
+                          std::string(kX264) +
+                          " -b:v 10240000 -maxrate 10240000 -bufsize 10240000 "
+                          "-c:a aac -ac 1 -b:a 96000 -movflags frag_keyframe+empty_moov+default_base_moof '" +
+                          theirs + "'";
   for (auto _ : state) {
     // Rounds of each, alternating, so both see the same machine; the medians are compared.
     std::vector<double> oursFps, ffmpegFps;

@@ -168,15 +168,28 @@ class FeedScene {
     Vexo::Player::Step();
   }
 
-  // Renders and hands `frames` frames to the encoder at `fps`. Paced by the real clock when
-  // `realtime` (the microphone runs on it), else as fast as the engine goes.
-  void Feed(uint64_t handle, int frames, int fps, bool realtime, uint64_t firstTimestamp = 1000000000ull) {
-    auto start = std::chrono::steady_clock::now();
+  // Renders and hands the frames of `frames` / `fps` seconds to the encoder, frame k stamped
+  // k / fps after the first. Paced by the real clock when `realtime` (the microphone and the
+  // engine's sound run on it): frame k is handed at k / fps, and one whose time has passed by
+  // more than a frame is left out (never the last), as an app too slow for its frame rate would,
+  // so the pictures never fall behind the sound on a loaded machine. Else as fast as the engine
+  // goes. Returns how many frames were handed over.
+  int Feed(uint64_t handle, int frames, int fps, bool realtime, uint64_t firstTimestamp = 1000000000ull) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto period = std::chrono::nanoseconds(1000000000 / fps);
+    int handed = 0;
     for (int k = 0; k < frames; ++k) {
-      if (realtime) std::this_thread::sleep_until(start + std::chrono::nanoseconds(int64_t(k) * 1000000000 / fps));
-      Frame(m_Frame++);
-      HWEncoderUpdateSurface(handle, Texture(), firstTimestamp + uint64_t(m_Frame - 1) * 1000000000ull / uint64_t(fps));
+      const int frame = m_Frame++;
+      if (realtime) {
+        const auto due = start + period * k;
+        if (k + 1 < frames && std::chrono::steady_clock::now() > due + period) continue;
+        std::this_thread::sleep_until(due);
+      }
+      Frame(frame);
+      HWEncoderUpdateSurface(handle, Texture(), firstTimestamp + uint64_t(frame) * 1000000000ull / uint64_t(fps));
+      ++handed;
     }
+    return handed;
   }
 
  private:

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -136,6 +137,31 @@ bool HasProblem(const nlohmann::json& summary, const std::string& text) {
 const char* kFixed = "--fixed-dt 0.0166667 ";
 const std::string kSession = LMSDK_SOURCE_DIR "/tools/player/configs/session.json";
 
+// The simulator configuration `json` (an empty text: the defaults) on glasses with a small display.
+// Rendering the eyes at full size is most of a run's cost; the checks that use this depend on what
+// happens and what shows, not on how many pixels show it.
+std::string SmallDisplay(const std::string& json) {
+  nlohmann::json sim = json.empty() ? nlohmann::json::object() : nlohmann::json::parse(json);
+  sim["device"]["display"]["width"] = 320;
+  sim["device"]["display"]["height"] = 180;
+  return sim.dump();
+}
+
+// `./dev run`'s configuration (the head orbits, the controller clicks once) on a small display.
+std::string SmallSession() { return SmallDisplay(ReadFile(kSession)); }
+
+// gtest names for the cases of a table: their `name`, with what gtest refuses replaced; and their
+// name where gtest prints a case (the test list), not their bytes.
+template <class Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  std::string name = info.param.name;
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+}
+#define LMSDK_PRINTS_ITS_NAME(Case) \
+  [[maybe_unused]] void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 // The app, however it ended, leaves no object of the glasses library behind.
 void ExpectNoLiveHandles(const PlayerResult& r, const std::string& what) {
   ASSERT_TRUE(r.summary.contains("live_handles")) << what;
@@ -200,24 +226,31 @@ TEST(PlayerEndToEnd, SessionSceneRunsComposesThePosesRenderedAndLogsTheScriptedC
   ExpectNoLiveHandles(r, "after the run");
 }
 
-TEST(PlayerEndToEnd, DefaultRunShowsTheScenesObjectsInBothEyesThroughout) {
-  // `./dev run` as it is, stopped at points along its 240 frames (the head circles all the while).
-  for (int frames : {60, 240}) {
-    SCOPED_TRACE(frames);
-    PlayerResult r = RunPlayer("view" + std::to_string(frames),
-                               {std::string(kFixed) + "--frames " + std::to_string(frames) + " --sim " + kSession});
-    ASSERT_EQ(r.status, 0) << Terminal(r);
-    double left = 0, right = 0;
-    ASSERT_TRUE(LitShares(r.out / "display.png", left, right));
-    EXPECT_GT(left, 0.08) << "left eye";
-    EXPECT_GT(right, 0.08) << "right eye";
-  }
+// `./dev run`'s configuration stopped at points along its 240 frames (the head circles all the
+// while): the scene's objects show in both eyes at each.
+class PlayerDefaultRun : public ::testing::TestWithParam<int> {};
+
+TEST_P(PlayerDefaultRun, ShowsTheScenesObjectsInBothEyes) {
+  const int frames = GetParam();
+  PlayerResult r = RunPlayer("view" + std::to_string(frames),
+                             {std::string(kFixed) + "--frames " + std::to_string(frames), SmallSession()});
+  ASSERT_EQ(r.status, 0) << Terminal(r);
+  double left = 0, right = 0;
+  ASSERT_TRUE(LitShares(r.out / "display.png", left, right));
+  EXPECT_GT(left, 0.08) << "left eye";
+  EXPECT_GT(right, 0.08) << "right eye";
 }
+
+INSTANTIATE_TEST_SUITE_P(PlayerEndToEnd, PlayerDefaultRun, ::testing::Values(60, 240),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "Frames" + std::to_string(info.param);
+                         });
 
 TEST(PlayerEndToEnd, FrameTimesHoldOneLinePerFrameWithWallSdkAndCompositorTimes) {
   // A folder that does not exist yet: the player makes it.
   const fs::path csv = fs::temp_directory_path() / ("lmsdk-frame-times-" + std::to_string(getpid())) / "t.csv";
-  PlayerResult r = RunPlayer("frame-times", std::string(kFixed) + "--frames 90 --frame-times " + csv.string());
+  PlayerResult r =
+      RunPlayer("frame-times", {std::string(kFixed) + "--frames 90 --frame-times " + csv.string(), SmallDisplay("")});
   ASSERT_EQ(r.status, 0) << ReadFile(r.out / "stdout.txt");
   std::istringstream in(ReadFile(csv));
   std::string line;
@@ -251,168 +284,193 @@ TEST(PlayerEndToEnd, FrameTimesHoldOneLinePerFrameWithWallSdkAndCompositorTimes)
   fs::remove_all(r.out);
 }
 
-TEST(PlayerEndToEnd, FatalErrorsShowTheirTipAndQuitOnConfirmation) {
-  struct Case {
-    const char* name;
-    const char* sim;
-    const char* tip;
-  };
-  const Case cases[] = {
-      {"native", R"({"faults": [{"function": "LMRenderingCreate", "result": "GlassesDisconnect"}]})", "Error Code-5"},
-      // The device type cannot be read, so it is none of the project's target devices.
-      {"unsupported", R"({"faults": [{"function": "LMGlassesControlGetDeviceType", "result": "Failure"}]})",
-       "App doesn't suppport to run on current glass!"},
-  };
-  for (const Case& c : cases) {
-    PlayerResult r = RunPlayer(c.name, {std::string(kFixed) + "--frames 600 --confirm-after 0.5", c.sim});
-    EXPECT_EQ(r.status, 3) << c.name << ": " << Terminal(r);
-    EXPECT_EQ(r.summary["exit_reason"], "quit_app") << c.name;
-    ASSERT_TRUE(r.summary["error_tip"].is_string()) << c.name;
-    EXPECT_NE(r.summary["error_tip"].get<std::string>().find(c.tip), std::string::npos) << c.name;
-    EXPECT_LT(r.summary["frames"].get<int>(), 600) << c.name;
-    ExpectInOrder(r.log, {"[LMSessionManager] Kernal error:", "[LMDevice] Start To Quit Application.",
-                          "[LMDevice] ForceKill: release=True"});
-    ExpectNoLiveHandles(r, c.name);
-  }
+struct FatalCase {
+  const char* name;
+  const char* sim;
+  const char* tip;
+};
+const FatalCase kFatalCases[] = {
+    {"native", R"({"faults": [{"function": "LMRenderingCreate", "result": "GlassesDisconnect"}]})", "Error Code-5"},
+    // The device type cannot be read, so it is none of the project's target devices.
+    {"unsupported", R"({"faults": [{"function": "LMGlassesControlGetDeviceType", "result": "Failure"}]})",
+     "App doesn't suppport to run on current glass!"},
+};
+
+LMSDK_PRINTS_ITS_NAME(FatalCase)
+
+class PlayerFatalErrors : public ::testing::TestWithParam<FatalCase> {};
+
+TEST_P(PlayerFatalErrors, ShowTheirTipAndQuitOnConfirmation) {
+  const FatalCase& c = GetParam();
+  PlayerResult r = RunPlayer(c.name, {std::string(kFixed) + "--frames 600 --confirm-after 0.5", SmallDisplay(c.sim)});
+  EXPECT_EQ(r.status, 3) << Terminal(r);
+  EXPECT_EQ(r.summary["exit_reason"], "quit_app");
+  ASSERT_TRUE(r.summary["error_tip"].is_string());
+  EXPECT_NE(r.summary["error_tip"].get<std::string>().find(c.tip), std::string::npos);
+  EXPECT_LT(r.summary["frames"].get<int>(), 600);
+  ExpectInOrder(r.log, {"[LMSessionManager] Kernal error:", "[LMDevice] Start To Quit Application.",
+                        "[LMDevice] ForceKill: release=True"});
+  ExpectNoLiveHandles(r, c.name);
 }
+
+INSTANTIATE_TEST_SUITE_P(PlayerEndToEnd, PlayerFatalErrors, ::testing::ValuesIn(kFatalCases), CaseName<FatalCase>);
 
 // Whatever ends the app ends the run: at 0 s, in the last frame, or two at once (the first one
 // names the exit). Exactly one summary is written, whole, and the terminal names it.
-TEST(PlayerEndToEnd, EndingEventsWinOverTheFrameCountAndTheFirstNamesTheExit) {
-  struct Case {
-    const char* name;
-    const char* events;
-    const char* exitReason;
-    int frames;
-  };
-  const Case cases[] = {
-      {"quit-at-0", R"([{"at_s": 0, "kind": "NOTIFY_TO_QUIT_APP"}])", "glasses_quit_request", 120},
-      {"sleep-at-0", R"([{"at_s": 0, "kind": "NOTIFY_GOTO_SLEEP"}])", "glasses_sleep", 120},
-      {"disconnect-at-1", R"([{"at_s": 1.0, "kind": "GLASSES_DEVICE_DISCONNECT"}])", "glasses_disconnect", 600},
-      {"quit-at-1", R"([{"at_s": 1.0, "kind": "NOTIFY_TO_QUIT_APP"}])", "glasses_quit_request", 600},
-      // Frame 60 runs at 59/60 s: the event lands in the last frame.
-      {"last-frame-1", R"([{"at_s": 0.98, "kind": "GLASSES_DEVICE_DISCONNECT"}])", "glasses_disconnect", 60},
-      {"last-frame-2", R"([{"at_s": 0.98, "kind": "GLASSES_DEVICE_DISCONNECT"}])", "glasses_disconnect", 60},
-      {"last-frame-3", R"([{"at_s": 0.98, "kind": "NOTIFY_TO_QUIT_APP"}])", "glasses_quit_request", 60},
-      {"two-disconnect-first",
-       R"([{"at_s": 1.0, "kind": "GLASSES_DEVICE_DISCONNECT"}, {"at_s": 1.0, "kind": "NOTIFY_TO_QUIT_APP"}])",
-       "glasses_disconnect", 600},
-      {"two-quit-first",
-       R"([{"at_s": 1.0, "kind": "NOTIFY_TO_QUIT_APP"}, {"at_s": 1.0, "kind": "GLASSES_DEVICE_DISCONNECT"}])",
-       "glasses_quit_request", 600},
-      {"two-disconnects",
-       R"([{"at_s": 0.5, "kind": "GLASSES_DEVICE_DISCONNECT"}, {"at_s": 0.5, "kind": "GLASSES_DEVICE_DISCONNECT"}])",
-       "glasses_disconnect", 600},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    PlayerResult r = RunPlayer(c.name, {std::string(kFixed) + "--frames " + std::to_string(c.frames),
-                                        std::string(R"({"events": )") + c.events + "}"});
-    EXPECT_EQ(r.status, 3) << Terminal(r);
-    ASSERT_TRUE(r.summary.is_object()) << Terminal(r);
-    EXPECT_EQ(r.summary["exit_reason"], c.exitReason);
-    EXPECT_TRUE(TempFiles(r.out).empty()) << TempFiles(r.out)[0];
-    EXPECT_EQ(Count(r.stdoutText, "summary " + (r.out / "summary.json").string()), 1u) << Terminal(r);
-    EXPECT_NE(r.log.find("[LMDevice] ForceKill: release=True"), std::string::npos);
-    EXPECT_EQ(Count(r.log, "[lmsdk-player] The app killed its process"), 1u);
-    // Ended once the scene was up (not in its first frame, when the input facade may still start
-    // its controller after the release): nothing of the glasses library is left.
-    if (std::string(c.events).find("\"at_s\": 0,") == std::string::npos) ExpectNoLiveHandles(r, c.name);
-  }
+struct EndingCase {
+  const char* name;
+  const char* events;
+  const char* exitReason;
+  int frames;
+};
+const EndingCase kEndingCases[] = {
+    {"quit-at-0", R"([{"at_s": 0, "kind": "NOTIFY_TO_QUIT_APP"}])", "glasses_quit_request", 120},
+    {"sleep-at-0", R"([{"at_s": 0, "kind": "NOTIFY_GOTO_SLEEP"}])", "glasses_sleep", 120},
+    {"disconnect-at-1", R"([{"at_s": 1.0, "kind": "GLASSES_DEVICE_DISCONNECT"}])", "glasses_disconnect", 600},
+    {"quit-at-1", R"([{"at_s": 1.0, "kind": "NOTIFY_TO_QUIT_APP"}])", "glasses_quit_request", 600},
+    // Frame 60 runs at 59/60 s: the event lands in the last frame.
+    {"last-frame-1", R"([{"at_s": 0.98, "kind": "GLASSES_DEVICE_DISCONNECT"}])", "glasses_disconnect", 60},
+    {"last-frame-2", R"([{"at_s": 0.98, "kind": "GLASSES_DEVICE_DISCONNECT"}])", "glasses_disconnect", 60},
+    {"last-frame-3", R"([{"at_s": 0.98, "kind": "NOTIFY_TO_QUIT_APP"}])", "glasses_quit_request", 60},
+    {"two-disconnect-first",
+     R"([{"at_s": 1.0, "kind": "GLASSES_DEVICE_DISCONNECT"}, {"at_s": 1.0, "kind": "NOTIFY_TO_QUIT_APP"}])",
+     "glasses_disconnect", 600},
+    {"two-quit-first",
+     R"([{"at_s": 1.0, "kind": "NOTIFY_TO_QUIT_APP"}, {"at_s": 1.0, "kind": "GLASSES_DEVICE_DISCONNECT"}])",
+     "glasses_quit_request", 600},
+    {"two-disconnects",
+     R"([{"at_s": 0.5, "kind": "GLASSES_DEVICE_DISCONNECT"}, {"at_s": 0.5, "kind": "GLASSES_DEVICE_DISCONNECT"}])",
+     "glasses_disconnect", 600},
+};
+
+LMSDK_PRINTS_ITS_NAME(EndingCase)
+
+class PlayerEndingEvents : public ::testing::TestWithParam<EndingCase> {};
+
+TEST_P(PlayerEndingEvents, WinOverTheFrameCountAndTheFirstNamesTheExit) {
+  const EndingCase& c = GetParam();
+  PlayerResult r = RunPlayer(c.name, {std::string(kFixed) + "--frames " + std::to_string(c.frames),
+                                      SmallDisplay(std::string(R"({"events": )") + c.events + "}")});
+  EXPECT_EQ(r.status, 3) << Terminal(r);
+  ASSERT_TRUE(r.summary.is_object()) << Terminal(r);
+  EXPECT_EQ(r.summary["exit_reason"], c.exitReason);
+  EXPECT_TRUE(TempFiles(r.out).empty()) << TempFiles(r.out)[0];
+  EXPECT_EQ(Count(r.stdoutText, "summary " + (r.out / "summary.json").string()), 1u) << Terminal(r);
+  EXPECT_NE(r.log.find("[LMDevice] ForceKill: release=True"), std::string::npos);
+  EXPECT_EQ(Count(r.log, "[lmsdk-player] The app killed its process"), 1u);
+  // Ended once the scene was up (not in its first frame, when the input facade may still start
+  // its controller after the release): nothing of the glasses library is left.
+  if (std::string(c.events).find("\"at_s\": 0,") == std::string::npos) ExpectNoLiveHandles(r, c.name);
 }
+
+INSTANTIATE_TEST_SUITE_P(PlayerEndToEnd, PlayerEndingEvents, ::testing::ValuesIn(kEndingCases), CaseName<EndingCase>);
 
 // A failure to write an output is said on the terminal, gives 4, and leaves no temporary file.
-TEST(PlayerEndToEnd, OutputsThatCannotBeWrittenGiveFourAndLeaveNoTemporaryFile) {
-  struct Case {
-    const char* name;
-    const char* blocked;  // made a directory, where the player writes a file
-    const char* message;
-    bool summaryWritten;
-  };
-  const Case cases[] = {
-      {"summary-dir", "summary.json", "the summary could not be written", false},
-      {"display-dir", "display.png", "the display image could not be written", true},
-      // The log is opened before the first frame: the run does not start.
-      {"log-dir", "player.log", "cannot write the log file", false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    PlayerRequest request{std::string(kFixed) + "--frames 40 --sim " + kSession};
-    request.prepare = [&](const fs::path& out) { fs::create_directories(out / c.blocked / "inside"); };
-    PlayerResult r = RunPlayer(c.name, request);
-    const fs::path& out = r.out;
-    EXPECT_EQ(r.status, 4) << Terminal(r);
-    EXPECT_NE(r.stderrText.find(c.message), std::string::npos) << Terminal(r);
-    EXPECT_TRUE(TempFiles(out).empty()) << TempFiles(out)[0];
-    if (c.summaryWritten) {
-      // The summary is still written, and says what went wrong.
-      ASSERT_TRUE(fs::is_regular_file(out / "summary.json")) << Terminal(r);
-      EXPECT_TRUE(HasProblem(r.summary, c.message)) << r.summary["problems"];
-    } else {
-      EXPECT_EQ(r.stdoutText.find("summary "), std::string::npos) << "the terminal names a summary that is not there";
-    }
+struct BlockedCase {
+  const char* name;
+  const char* blocked;  // made a directory, where the player writes a file
+  const char* message;
+  bool summaryWritten;
+};
+const BlockedCase kBlockedCases[] = {
+    {"summary-dir", "summary.json", "the summary could not be written", false},
+    {"display-dir", "display.png", "the display image could not be written", true},
+    // The log is opened before the first frame: the run does not start.
+    {"log-dir", "player.log", "cannot write the log file", false},
+};
+
+LMSDK_PRINTS_ITS_NAME(BlockedCase)
+
+class PlayerBlockedOutputs : public ::testing::TestWithParam<BlockedCase> {};
+
+TEST_P(PlayerBlockedOutputs, GiveFourAndLeaveNoTemporaryFile) {
+  const BlockedCase& c = GetParam();
+  PlayerRequest request{std::string(kFixed) + "--frames 40", SmallSession()};
+  request.prepare = [&](const fs::path& out) { fs::create_directories(out / c.blocked / "inside"); };
+  PlayerResult r = RunPlayer(c.name, request);
+  const fs::path& out = r.out;
+  EXPECT_EQ(r.status, 4) << Terminal(r);
+  EXPECT_NE(r.stderrText.find(c.message), std::string::npos) << Terminal(r);
+  EXPECT_TRUE(TempFiles(out).empty()) << TempFiles(out)[0];
+  if (c.summaryWritten) {
+    // The summary is still written, and says what went wrong.
+    ASSERT_TRUE(fs::is_regular_file(out / "summary.json")) << Terminal(r);
+    EXPECT_TRUE(HasProblem(r.summary, c.message)) << r.summary["problems"];
+  } else {
+    EXPECT_EQ(r.stdoutText.find("summary "), std::string::npos) << "the terminal names a summary that is not there";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(PlayerEndToEnd, PlayerBlockedOutputs, ::testing::ValuesIn(kBlockedCases),
+                         CaseName<BlockedCase>);
 
 // A full disk: a tmpfs of 4 KiB and of 40 KiB when this process may mount one, else the same
-// sizes as a file-size limit (writes past it fail with EFBIG).
-TEST(PlayerEndToEnd, AFullDiskGivesFourAndSaysWhichOutputWasCut) {
-  for (int kib : {4, 40}) {
-    SCOPED_TRACE(std::to_string(kib) + " KiB");
-    const fs::path mount = TestRoot() / ("disk-" + std::to_string(kib));
-    fs::create_directories(mount);
-    const std::string mountCmd =
-        "mount -t tmpfs -o size=" + std::to_string(kib) + "k tmpfs " + mount.string() + " 2>/dev/null";
-    const bool mounted = std::system(mountCmd.c_str()) == 0;
-    struct Unmount {
-      bool on;
-      fs::path at;
-      ~Unmount() {
-        if (on) (void)!std::system(("umount " + at.string()).c_str());
-      }
-    } unmount{mounted, mount};
-    PlayerRequest request{std::string(kFixed) + "--frames 40 --sim " + kSession};
-    request.outArg = (mount / "out").string();
-    if (!mounted) request.prefix = "trap \"\" XFSZ; ulimit -f " + std::to_string(kib) + ";";
-    PlayerResult r = RunPlayer(std::string("disk-run-") + std::to_string(kib), request);
-    EXPECT_EQ(r.status, 4) << (mounted ? "tmpfs: " : "file-size limit: ") << Terminal(r);
-    EXPECT_NE(r.stderrText.find("could not be written"), std::string::npos) << Terminal(r);
-    EXPECT_TRUE(TempFiles(mount).empty()) << TempFiles(mount)[0];
-    // What is there is whole.
-    if (fs::is_regular_file(mount / "out" / "summary.json")) {
-      EXPECT_TRUE(nlohmann::json::accept(ReadFile(mount / "out" / "summary.json")));
+// sizes as a file-size limit (writes past it fail with EFBIG). The display is the full-size one:
+// at 40 KiB it is its image that does not fit.
+class PlayerFullDisk : public ::testing::TestWithParam<int> {};
+
+TEST_P(PlayerFullDisk, GivesFourAndSaysWhichOutputWasCut) {
+  const int kib = GetParam();
+  const fs::path mount = TestRoot() / ("disk-" + std::to_string(kib));
+  fs::create_directories(mount);
+  const std::string mountCmd =
+      "mount -t tmpfs -o size=" + std::to_string(kib) + "k tmpfs " + mount.string() + " 2>/dev/null";
+  const bool mounted = std::system(mountCmd.c_str()) == 0;
+  struct Unmount {
+    bool on;
+    fs::path at;
+    ~Unmount() {
+      if (on) (void)!std::system(("umount " + at.string()).c_str());
     }
+  } unmount{mounted, mount};
+  PlayerRequest request{std::string(kFixed) + "--frames 40 --sim " + kSession};
+  request.outArg = (mount / "out").string();
+  if (!mounted) request.prefix = "trap \"\" XFSZ; ulimit -f " + std::to_string(kib) + ";";
+  PlayerResult r = RunPlayer(std::string("disk-run-") + std::to_string(kib), request);
+  EXPECT_EQ(r.status, 4) << (mounted ? "tmpfs: " : "file-size limit: ") << Terminal(r);
+  EXPECT_NE(r.stderrText.find("could not be written"), std::string::npos) << Terminal(r);
+  EXPECT_TRUE(TempFiles(mount).empty()) << TempFiles(mount)[0];
+  // What is there is whole.
+  if (fs::is_regular_file(mount / "out" / "summary.json")) {
+    EXPECT_TRUE(nlohmann::json::accept(ReadFile(mount / "out" / "summary.json")));
   }
 }
 
+INSTANTIATE_TEST_SUITE_P(PlayerEndToEnd, PlayerFullDisk, ::testing::Values(4, 40),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "KiB"; });
+
 // A display that never got a frame, or tracking that never started, is named in "problems".
-TEST(PlayerEndToEnd, ProblemsNameWhatAUserWouldWantToKnow) {
-  struct Case {
-    const char* function;
-    std::vector<std::string> problems;
-    bool posesCompared;
-  };
-  const Case cases[] = {
-      {"LMFrameCreate", {"no frame was composed", "no display image"}, false},
-      {"LMGlassesControlGetDeviceResolution", {"no frame was composed", "no display image"}, false},
-      {"LMRenderingDoRenderEx", {"no frame was composed", "no display image"}, false},
-      {"LMTrackingCreate", {"tracking never became ready"}, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.function);
-    PlayerResult r =
-        RunPlayer(c.function, {std::string(kFixed) + "--frames 90", std::string(R"({"faults": [{"function": ")") +
-                                                                        c.function + R"(", "result": "Failure"}]})"});
-    EXPECT_TRUE(r.status == 0 || r.status == 3) << Terminal(r);
-    for (const std::string& p : c.problems) {
-      EXPECT_TRUE(HasProblem(r.summary, p)) << p << " not in " << r.summary["problems"];
-      EXPECT_NE(r.stdoutText.find("problem: " + p), std::string::npos) << Terminal(r);
-    }
-    // Nothing compared is no error of 0: it is null, and the count says why.
-    EXPECT_EQ(r.summary["pose_samples"], 0);
-    EXPECT_TRUE(r.summary["pose_error"].is_null()) << r.summary["pose_error"];
+struct ProblemCase {
+  const char* name;  // the glasses function that fails
+  std::vector<std::string> problems;
+};
+const ProblemCase kProblemCases[] = {
+    {"LMFrameCreate", {"no frame was composed", "no display image"}},
+    {"LMGlassesControlGetDeviceResolution", {"no frame was composed", "no display image"}},
+    {"LMRenderingDoRenderEx", {"no frame was composed", "no display image"}},
+    {"LMTrackingCreate", {"tracking never became ready"}},
+};
+
+LMSDK_PRINTS_ITS_NAME(ProblemCase)
+
+class PlayerProblems : public ::testing::TestWithParam<ProblemCase> {};
+
+TEST_P(PlayerProblems, NameWhatAUserWouldWantToKnow) {
+  const ProblemCase& c = GetParam();
+  PlayerResult r = RunPlayer(
+      c.name, {std::string(kFixed) + "--frames 90",
+               SmallDisplay(std::string(R"({"faults": [{"function": ")") + c.name + R"(", "result": "Failure"}]})")});
+  EXPECT_TRUE(r.status == 0 || r.status == 3) << Terminal(r);
+  for (const std::string& p : c.problems) {
+    EXPECT_TRUE(HasProblem(r.summary, p)) << p << " not in " << r.summary["problems"];
+    EXPECT_NE(r.stdoutText.find("problem: " + p), std::string::npos) << Terminal(r);
   }
+  // Nothing compared is no error of 0: it is null, and the count says why.
+  EXPECT_EQ(r.summary["pose_samples"], 0);
+  EXPECT_TRUE(r.summary["pose_error"].is_null()) << r.summary["pose_error"];
 }
+
+INSTANTIATE_TEST_SUITE_P(PlayerEndToEnd, PlayerProblems, ::testing::ValuesIn(kProblemCases), CaseName<ProblemCase>);
 
 // A configuration that is refused, by --sim or by LM_SIM_CONFIG, exits 2 with one message and
 // leaves no log behind.
