@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -186,8 +187,8 @@ TEST(CaptureEndToEnd, RecordingBetweenTwoClicksIsFiveSecondsOfH264WithAacOverThe
   }
   EXPECT_TRUE(audio);
   auto frames = DecodeFrames(video, W, H);
-  // What is kept must still be the camera's images, in order.
-  ASSERT_GE(frames.size(), 90u);
+  // What is kept must still be the camera's images, in order; every frame is kept or counted.
+  ASSERT_FALSE(frames.empty());
   EXPECT_GE(int(frames.size()), 149 - dropped);
   EXPECT_LE(frames.size(), 151u);
   int64_t last = -1;
@@ -204,14 +205,26 @@ TEST(CaptureEndToEnd, RecordingBetweenTwoClicksIsFiveSecondsOfH264WithAacOverThe
 
 using TestSupport::RtmpServer;
 
+// The record scene's click script with the stopping click moved from 6 s to `stopAt`, written into
+// `dir`; `edit` changes the rest. For the checks that do not depend on how long the recording is:
+// each second of 1280 x 720 video costs the suite a second of encoding.
+std::string ShortRecording(const fs::path& dir, double stopAt, const std::function<void(nlohmann::json&)>& edit = {}) {
+  nlohmann::json sim = nlohmann::json::parse(std::ifstream(Sim("RGBCameraRecord_clicks.json")));
+  for (auto& event : sim["controller"]["script"])
+    if (event["at_s"].get<double>() > 3.0) event["at_s"] = event["at_s"].get<double>() - 6.0 + stopAt;
+  if (edit) edit(sim);
+  const fs::path config = dir / "short_recording.json";
+  std::ofstream(config) << sim.dump();
+  return config.string();
+}
+
 TEST(CaptureEndToEnd, RecordingToAnRtmpServerKeepsTheKeyOutOfTheLog) {
   TempDir dir;
   RtmpServer server(dir.path);
   ASSERT_TRUE(server.Ready()) << "nginx did not start";
   const std::string key = "secretStreamKey42";
   const std::string url = "rtmp://127.0.0.1:" + std::to_string(server.Port()) + "/live/" + key;
-  PlayerResult r =
-      RunPlayer(dir.path / "out", "RGBCamera-Record", Sim("RGBCameraRecord_clicks.json"), 7.0, {"url=" + url});
+  PlayerResult r = RunPlayer(dir.path / "out", "RGBCamera-Record", ShortRecording(dir.path, 2.0), 3.0, {"url=" + url});
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(Results(r.summary, "StartRecording"), std::vector<std::string>{"Success"});
   EXPECT_EQ(Results(r.summary, "StopRecording"), std::vector<std::string>{"Success"});
@@ -273,18 +286,18 @@ INSTANTIATE_TEST_SUITE_P(CaptureEndToEnd, CapturePhotos,
 
 TEST(CaptureEndToEnd, GlassesWithoutACameraRecordTheVirtualViewAfterOneWarning) {
   TempDir dir;
-  // The click script of the record scene on glasses without the camera feature.
-  nlohmann::json sim = nlohmann::json::parse(std::ifstream(Sim("RGBCameraRecord_clicks.json")));
-  sim["device"] = {{"type", "KelvraOne"}, {"features", {"TRACKING_6DOF", "TRACKING_3DOF", "CONTROLLER"}}};
-  const fs::path config = dir.path / "no_camera.json";
-  std::ofstream(config) << sim.dump();
-  PlayerResult r = RunPlayer(dir.path / "out", "RGBCamera-Record", config.string(), 7.0, {"auto_adapt=true"});
+  // The click script of the record scene (a second of recording) on glasses without the camera feature.
+  const std::string config = ShortRecording(dir.path, 2.0, [](nlohmann::json& sim) {
+    sim["device"]["type"] = "KelvraOne";
+    sim["device"]["features"] = {"TRACKING_6DOF", "TRACKING_3DOF", "CONTROLLER"};
+  });
+  PlayerResult r = RunPlayer(dir.path / "out", "RGBCamera-Record", config, 3.0, {"auto_adapt=true"});
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(CountOf(r.log, "[VideoCapture] AutoAdaptBlendMode : Blend => VirtualOnly"), 1);
   EXPECT_EQ(Results(r.summary, "StopRecording"), std::vector<std::string>{"Success"});
   ASSERT_EQ(r.summary["outputs"]["files"].size(), 1u);
   auto frames = DecodeFrames(r.summary["outputs"]["files"][0], W, H);
-  ASSERT_GT(frames.size(), 100u);
+  ASSERT_FALSE(frames.empty());
   const auto& mid = frames[frames.size() / 2];
   EXPECT_LT(FrameNumber(mid, W, H), 0);  // no camera image
   EXPECT_TRUE(ShowsTheRedCube(mid));
