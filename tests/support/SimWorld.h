@@ -26,6 +26,7 @@ inline std::string WithSmallDisplay(const std::string& simConfigJson) {
   nlohmann::json sim = nlohmann::json::parse(simConfigJson.empty() ? "{}" : simConfigJson, nullptr, false);
   if (!sim.is_object()) return simConfigJson;
   nlohmann::json& device = sim["device"];
+  if (device.is_null()) device = nlohmann::json::object();
   if (!device.is_object() || device.contains("display")) return simConfigJson;
   device["display"] = {{"width", 320}, {"height", 180}};
   return sim.dump();
