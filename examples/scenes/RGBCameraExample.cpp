@@ -84,17 +84,18 @@ void RGBCameraExample::Start() {
       material->SetCullBackFaces(false);
       renderer->SetMaterial(material);
     }
-    m_Yuv->Play();
   } else {
     m_Rgb = std::make_unique<LMRGBCamTexture>();
     m_Rgb->OnUpdate += Delegate<const CameraTextureFrame&>(this, &RGBCameraExample::OnRgbFrame);
-    m_Rgb->Play();
   }
+  // The counts of the shared proxy before this scene, read before the camera plays: its capture
+  // thread may deliver the first image at once, and that one is this scene's.
   CameraModelView* view = m_Rgb ? static_cast<CameraModelView*>(m_Rgb.get()) : m_Yuv.get();
   if (view->NativeCameraProxy()) {
     m_ReceivedAtStart = view->NativeCameraProxy()->ReceivedFrameCount();
     m_LateAtStart = view->NativeCameraProxy()->LateFrameCount();
   }
+  view->Play();
   Report();
 }
 
