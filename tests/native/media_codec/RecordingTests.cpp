@@ -78,16 +78,19 @@ TEST_F(MediaCodecRecording, VideoOnlyMp4HasTheConfiguredSizeRateAndDuration) {
       "frame=key_frame,pict_type,pts_time -of csv=p=0 '" +
       path + "'");
   std::vector<double> keys;
+  double firstAfterASecond = -1;  // the frame at position 30, or the next one written if 30 was not
   std::istringstream lines(frames);
   for (std::string line; std::getline(lines, line);) {
     EXPECT_EQ(line.find(",B"), std::string::npos) << line;
     long key = 0;
     double at = 0;
-    if (std::sscanf(line.c_str(), "%ld,%lf", &key, &at) == 2 && key == 1) keys.push_back(at);
+    if (std::sscanf(line.c_str(), "%ld,%lf", &key, &at) != 2) continue;
+    if (key == 1) keys.push_back(at);
+    if (at > 1.0 - 1e-6 && firstAfterASecond < 0) firstAfterASecond = at;
   }
   ASSERT_EQ(keys.size(), 2u) << frames;
   EXPECT_DOUBLE_EQ(keys[0], 0.0);
-  EXPECT_NEAR(keys[1], 1.0, 1.0 / 30 + 1e-6);  // frame 30, or the next one if 30 was dropped
+  EXPECT_DOUBLE_EQ(keys[1], firstAfterASecond) << frames;
 }
 
 TEST_F(MediaCodecRecording, ThePictureIsUprightWithItsColours) {
