@@ -24,6 +24,10 @@ def main() -> int:
             name = case.get("name", "?")
             text = "\n".join(t.text or "" for t in case.iter() if t.tag in ("failure", "system-out"))
             message = " ".join(f.get("message", "") for f in case.iter("failure"))
+            # An entry runs a whole test suite ("SdkErrors.*"): name the tests of it that failed.
+            failed = sorted(set(re.findall(r"^\[  FAILED  \] ([^ ,\n]+)(?: \(|,|$)", text, re.M)))
+            if failed and name.endswith(".*"):
+                name = f"{name} ({', '.join(failed)})"
             failures.setdefault(name, []).append((run.stem, (message + "\n" + text).strip()))
     for old in out.glob("*.log"):
         old.unlink()

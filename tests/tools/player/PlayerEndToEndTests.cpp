@@ -191,8 +191,9 @@ bool LitShares(const fs::path& p, double& left, double& right) {
 }  // namespace
 
 TEST(PlayerEndToEnd, SessionSceneRunsComposesThePosesRenderedAndLogsTheScriptedClick) {
-  // The configuration `./dev run` uses: the head orbits, the controller clicks once.
-  PlayerResult r = RunPlayer("session", {std::string(kFixed) + "--frames 150 --sim " + kSession});
+  // The configuration `./dev run` uses (the head orbits, the controller clicks once), on a small
+  // display: both eyes side by side at its size.
+  PlayerResult r = RunPlayer("session", {std::string(kFixed) + "--frames 150", SmallSession()});
   ASSERT_EQ(r.status, 0) << Terminal(r);
   EXPECT_EQ(r.summary["frames"], 150);
   EXPECT_EQ(r.summary["exit_reason"], "frames_done");
@@ -213,8 +214,8 @@ TEST(PlayerEndToEnd, SessionSceneRunsComposesThePosesRenderedAndLogsTheScriptedC
   for (const char* key : {"wall_seconds", "frame_ms", "outputs"}) EXPECT_TRUE(r.summary.contains(key)) << key;
   unsigned w = 0, h = 0;
   ASSERT_TRUE(PngSize(r.out / "display.png", w, h));
-  EXPECT_EQ(w, 2u * 1920u);
-  EXPECT_EQ(h, 1080u);
+  EXPECT_EQ(w, 2u * 320u);
+  EXPECT_EQ(h, 180u);
   EXPECT_NE(r.stdoutText.find("summary " + (r.out / "summary.json").string()), std::string::npos) << Terminal(r);
   ExpectInOrder(r.log, {"[SessionBehaviour]", "[LMSessionManager] Create tracking : Tracking6Dof",
                         "[LMSessionManager] Start session after initialized", "[LMSessionManager] Start tracking",
@@ -405,8 +406,8 @@ INSTANTIATE_TEST_SUITE_P(PlayerEndToEnd, PlayerBlockedOutputs, ::testing::Values
                          CaseName<BlockedCase>);
 
 // A full disk: a tmpfs of 4 KiB and of 40 KiB when this process may mount one, else the same
-// sizes as a file-size limit (writes past it fail with EFBIG). The display is the full-size one:
-// at 40 KiB it is its image that does not fit.
+// sizes as a file-size limit (writes past it fail with EFBIG). At 40 KiB it is the image of the
+// full-size display that does not fit; at 4 KiB already the log, whatever the display.
 class PlayerFullDisk : public ::testing::TestWithParam<int> {};
 
 TEST_P(PlayerFullDisk, GivesFourAndSaysWhichOutputWasCut) {
@@ -423,7 +424,8 @@ TEST_P(PlayerFullDisk, GivesFourAndSaysWhichOutputWasCut) {
       if (on) (void)!std::system(("umount " + at.string()).c_str());
     }
   } unmount{mounted, mount};
-  PlayerRequest request{std::string(kFixed) + "--frames 40 --sim " + kSession};
+  PlayerRequest request = kib >= 40 ? PlayerRequest{std::string(kFixed) + "--frames 40 --sim " + kSession}
+                                    : PlayerRequest{std::string(kFixed) + "--frames 40", SmallSession()};
   request.outArg = (mount / "out").string();
   if (!mounted) request.prefix = "trap \"\" XFSZ; ulimit -f " + std::to_string(kib) + ";";
   PlayerResult r = RunPlayer(std::string("disk-run-") + std::to_string(kib), request);
