@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "InputTestSupport.h"
+#include "support/InputWorld.h"
 #include "android/ScopedTerminator.h"
 #include "core/AsyncTaskExecuter.h"
 #include "core/LMProjectConfig.h"

@@ -14,7 +14,7 @@
 #include <cmath>
 #include <vector>
 
-#include "SessionScene.h"
+#include "support/FixedStepSession.h"
 #include "rendering/IFrameProcessor.h"
 #include "rendering/NativeRenderring.h"
 #include "tracking/LMTrackingModeChangedListener.h"
@@ -24,7 +24,7 @@
 #include "vexo/graphics/RenderTexture.h"
 
 using namespace LMKernal;
-using LMKernal::Testing::SessionScene;
+using LMKernal::Testing::FixedStepSession;
 
 namespace {
 
@@ -83,7 +83,7 @@ class RecordingFrameProcessor : public IFrameProcessor {
   std::atomic<uint64_t> m_Frame{0};
 };
 
-class RenderingEyeRenderer : public SessionScene {
+class RenderingEyeRenderer : public FixedStepSession {
  protected:
   std::string SimExtra() const override {
     return R"("tracking": {"initializing_s": 0.1},
