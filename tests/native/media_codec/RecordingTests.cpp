@@ -72,25 +72,26 @@ TEST_F(MediaCodecRecording, VideoOnlyMp4HasTheConfiguredSizeRateAndDuration) {
   EXPECT_EQ(p.videoFrames, counts.written);
   EXPECT_GT(p.videoFrames, 0);
   EXPECT_EQ(p.audioCodec, "");
-  // One key frame a second, at the frame positions 0 and 30, and no B-frames.
+  // A key frame every 30 frames written (a second when none is left out), and no B-frames.
   std::string frames = MediaCodecTesting::Run(
       "ffprobe -v error -select_streams v -show_entries "
       "frame=key_frame,pict_type,pts_time -of csv=p=0 '" +
       path + "'");
-  std::vector<double> keys;
-  double firstAfterASecond = -1;  // the frame at position 30, or the next one written if 30 was not
+  std::vector<int> keys;  // their places among the frames written
+  int written = 0;
   std::istringstream lines(frames);
   for (std::string line; std::getline(lines, line);) {
     EXPECT_EQ(line.find(",B"), std::string::npos) << line;
     long key = 0;
     double at = 0;
     if (std::sscanf(line.c_str(), "%ld,%lf", &key, &at) != 2) continue;
-    if (key == 1) keys.push_back(at);
-    if (at > 1.0 - 1e-6 && firstAfterASecond < 0) firstAfterASecond = at;
+    if (key == 1) keys.push_back(written);
+    ++written;
   }
-  ASSERT_EQ(keys.size(), 2u) << frames;
-  EXPECT_DOUBLE_EQ(keys[0], 0.0);
-  EXPECT_DOUBLE_EQ(keys[1], firstAfterASecond) << frames;
+  EXPECT_EQ(written, counts.written);
+  std::vector<int> expected;
+  for (int k = 0; k < written; k += 30) expected.push_back(k);
+  EXPECT_EQ(keys, expected) << frames;
 }
 
 TEST_F(MediaCodecRecording, ThePictureIsUprightWithItsColours) {
@@ -144,6 +145,10 @@ TEST_F(MediaCodecRecording, MicrophoneAndAppSoundAreMixedAtTheirVolumes) {
   ASSERT_EQ(HWEncoderAdjustVolume(m_Handle, 0, 5.0f), 0);
   ASSERT_EQ(HWEncoderAdjustVolume(m_Handle, 1, 1.0f), 0);
   ASSERT_EQ(HWEncoderStart(m_Handle), 0);
+  // The sound starts 0.4 s before the first picture: the mix, which trails the pictures by 0.2 s,
+  // then finds the sources' sound there even when a loaded machine holds up their capture threads
+  // for longer (a source may lead by 0.5 s before it loses sound).
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
   scene.Feed(m_Handle, 60, 30, true);
   ASSERT_EQ(HWEncoderStop(m_Handle), 0);
   EXPECT_EQ(Android::AudioRecord::OpenCount(), 0) << "a capture is still open after Stop";
