@@ -145,11 +145,11 @@ TEST_F(MediaCodecRecording, MicrophoneAndAppSoundAreMixedAtTheirVolumes) {
   ASSERT_EQ(HWEncoderAdjustVolume(m_Handle, 0, 5.0f), 0);
   ASSERT_EQ(HWEncoderAdjustVolume(m_Handle, 1, 1.0f), 0);
   ASSERT_EQ(HWEncoderStart(m_Handle), 0);
-  // The sound starts 0.4 s before the first picture: the mix, which trails the pictures by 0.2 s,
+  // The sound starts 0.2 s before the first picture: the mix, which trails the pictures by 0.2 s,
   // then finds the sources' sound there even when a loaded machine holds up their capture threads
-  // for longer (a source may lead by 0.5 s before it loses sound).
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
-  scene.Feed(m_Handle, 60, 30, true);
+  // for up to 0.4 s, and a source still leads by less than the 0.7 s it may before it loses sound.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  scene.Feed(m_Handle, 60, 30, FeedScene::Pace::KeepUp);
   ASSERT_EQ(HWEncoderStop(m_Handle), 0);
   EXPECT_EQ(Android::AudioRecord::OpenCount(), 0) << "a capture is still open after Stop";
 
