@@ -24,11 +24,11 @@ def main() -> int:
             name = case.get("name", "?")
             text = "\n".join(t.text or "" for t in case.iter() if t.tag in ("failure", "system-out"))
             message = " ".join(f.get("message", "") for f in case.iter("failure"))
-            # An entry runs a whole test suite ("SdkErrors.*"): name the tests of it that failed.
+            # An entry that runs a whole test suite ("SdkErrors.*") counts for each of its tests
+            # that failed; one that failed otherwise (a crash, a timeout) under its own name.
             failed = sorted(set(re.findall(r"^\[  FAILED  \] ([^ ,\n]+)(?: \(|,|$)", text, re.M)))
-            if failed and name.endswith(".*"):
-                name = f"{name} ({', '.join(failed)})"
-            failures.setdefault(name, []).append((run.stem, (message + "\n" + text).strip()))
+            for test in (failed if failed and name.endswith(".*") else [name]):
+                failures.setdefault(test, []).append((run.stem, (message + "\n" + text).strip()))
     for old in out.glob("*.log"):
         old.unlink()
     lines = [f"{len(runs)} runs of the suite"]
