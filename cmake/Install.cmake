@@ -6,6 +6,10 @@
 #   lib/                  the libraries; lib/cmake/LMSDK/ the package; lib/pkgconfig/ the C libraries
 #   bin/                  lmsdk-player
 #   share/lmsdk/configs/  simulator configurations
+#   share/lmsdk/scenes/   the example scenes' scripted controllers (--sim of the README's demos)
+#   share/lmsdk/lm_api/README.md, share/lmsdk/media_codec/README.md
+#                         the simulator's configuration keys, the encoder's functions and keys
+#   share/lmsdk/guides/   a guide per layer; share/lmsdk/reference/ the HTML reference (./dev docs)
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -18,12 +22,16 @@ set(LMSDK_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/LMSDK)
 # LMSDK::android.
 set(lmsdk_installed "")
 set(lmsdk_targets "")
+set(lmsdk_c_targets "")  # the native libraries: a C interface, whatever they are written in
 file(GLOB lmsdk_native_dirs LIST_DIRECTORIES true ${PROJECT_SOURCE_DIR}/native/*)
 foreach(dir ${PROJECT_SOURCE_DIR}/platform/vexo ${PROJECT_SOURCE_DIR}/platform/android ${lmsdk_native_dirs}
             ${PROJECT_SOURCE_DIR}/sdk)
   if(EXISTS ${dir}/CMakeLists.txt)
     get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
     list(APPEND lmsdk_targets ${targets})
+    if(dir IN_LIST lmsdk_native_dirs)
+      list(APPEND lmsdk_c_targets ${targets})
+    endif()
   endif()
 endforeach()
 foreach(target ${lmsdk_targets})
@@ -37,6 +45,11 @@ foreach(target ${lmsdk_targets})
   endif()
   list(APPEND lmsdk_installed ${target})
   set_target_properties(${target} PROPERTIES EXPORT_NAME ${name})
+  # The C++ headers use C++20 (concepts, requires): an app that links them gets the standard
+  # without setting one itself.
+  if(NOT target IN_LIST lmsdk_c_targets)
+    target_compile_features(${target} INTERFACE cxx_std_20)
+  endif()
   # Include paths of the tree hold only while building; installed, every header sits below one root.
   get_target_property(dirs ${target} INTERFACE_INCLUDE_DIRECTORIES)
   if(dirs)
@@ -92,18 +105,13 @@ if(TARGET lmsdk-player)
   install(TARGETS lmsdk-player RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
-# Headers: every folder of the SDK and of the stand-ins, so a new folder joins without an edit here.
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/sdk/ DESTINATION ${LMSDK_INCLUDE_DIR} FILES_MATCHING PATTERN "*.h")
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/platform/vexo DESTINATION ${LMSDK_INCLUDE_DIR}
-        FILES_MATCHING PATTERN "*.h" PATTERN "demo" EXCLUDE)
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/platform/android DESTINATION ${LMSDK_INCLUDE_DIR}
-        FILES_MATCHING PATTERN "*.h")
-foreach(dir ${lmsdk_native_dirs})
-  get_filename_component(lib ${dir} NAME)
-  if(TARGET ${lib})
-    file(GLOB headers ${dir}/*.h)
-    install(FILES ${headers} DESTINATION ${LMSDK_INCLUDE_DIR})
-  endif()
+# Headers: every folder of the SDK and of the stand-ins (cmake/InstalledHeaders.cmake), so a new
+# folder joins without an edit here.
+include(${CMAKE_CURRENT_LIST_DIR}/InstalledHeaders.cmake)
+lmsdk_installed_headers(lmsdk_header_sources lmsdk_header_names)
+foreach(src name IN ZIP_LISTS lmsdk_header_sources lmsdk_header_names)
+  get_filename_component(dir ${name} DIRECTORY)
+  install(FILES ${src} DESTINATION ${LMSDK_INCLUDE_DIR}/${dir})
 endforeach()
 
 # Simulator configurations (the library's examples and the player's).
@@ -111,6 +119,20 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/native/lm_api/configs/ DESTINATION ${CMA
         FILES_MATCHING PATTERN "*.json")
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/tools/player/configs/ DESTINATION ${CMAKE_INSTALL_DATADIR}/lmsdk/configs/player
         FILES_MATCHING PATTERN "*.json")
+
+# What the README's demos and the guides need beside the programs.
+set(LMSDK_DATA_DIR ${CMAKE_INSTALL_DATADIR}/lmsdk)
+file(GLOB lmsdk_scene_configs ${PROJECT_SOURCE_DIR}/examples/scenes/*.json)
+install(FILES ${lmsdk_scene_configs} DESTINATION ${LMSDK_DATA_DIR}/scenes)
+foreach(dir ${lmsdk_native_dirs})
+  get_filename_component(lib ${dir} NAME)
+  if(TARGET ${lib} AND EXISTS ${dir}/README.md)
+    install(FILES ${dir}/README.md DESTINATION ${LMSDK_DATA_DIR}/${lib})
+  endif()
+endforeach()
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/guides/ DESTINATION ${LMSDK_DATA_DIR}/guides)
+# The reference is there once `./dev docs` has written it into this build folder.
+install(DIRECTORY ${PROJECT_BINARY_DIR}/docs/html/ DESTINATION ${LMSDK_DATA_DIR}/reference OPTIONAL)
 
 # The package: find_package(LMSDK 0.1) gives the LMSDK:: targets with their dependencies.
 install(EXPORT LMSDKTargets NAMESPACE LMSDK:: DESTINATION ${LMSDK_CMAKE_DIR})

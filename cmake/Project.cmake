@@ -34,10 +34,14 @@ function(lmsdk_existing_sources out name)
   set(${out} "${sources}" PARENT_SCOPE)
 endfunction()
 
-# lmsdk_add_test_suite(NAME SOURCES a.cpp ... LIBS lib ... [LABELS ...])
-# One GoogleTest binary per area; every test in it is registered with CTest.
+# lmsdk_add_test_suite(NAME SOURCES a.cpp ... LIBS lib ... [LABELS ...] [EACH_TEST])
+# One GoogleTest binary per area. CTest runs each of its test suites ("SdkErrors.*") in a process of
+# its own: most tests take less time than starting a process that loads the engine, the glasses
+# library and GL, so a process per test would spend the suite's time on that. Tests that run
+# programs or wait on the real clock are each a CTest test (EACH_TEST, and every binary labelled
+# e2e), so they run side by side.
 function(lmsdk_add_test_suite name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "EACH_TEST" "" "SOURCES;LIBS;LABELS" ${ARGN})
   lmsdk_existing_sources(sources ${name} ${T_SOURCES})
   if(NOT sources)
     return()
@@ -46,22 +50,51 @@ function(lmsdk_add_test_suite name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   # Shared fixtures: "support/SimWorld.h".
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  include(GoogleTest)
   # Tests find the source tree (configs, fixtures) through LMSDK_SOURCE_DIR.
-  set(sanitizer_env "")
-  # A ThreadSanitizer build appends its suppressions (known races inside system libraries) to
-  # whatever TSAN_OPTIONS are set; the programs a test starts inherit them.
+  set(environment "LMSDK_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  # A sanitizer build appends its suppressions (reports inside third-party libraries) to whatever
+  # options are set; the programs a test starts (the player) inherit them.
+  set(modification "")
   if(LMSDK_SANITIZE STREQUAL "tsan")
-    set(sanitizer_env ENVIRONMENT_MODIFICATION
-        "TSAN_OPTIONS=string_append::suppressions=${PROJECT_SOURCE_DIR}/tools/sanitizers/tsan.supp")
+    set(modification "TSAN_OPTIONS=string_append::suppressions=${PROJECT_SOURCE_DIR}/tools/sanitizers/tsan.supp")
+  elseif(LMSDK_SANITIZE STREQUAL "asan")
+    set(modification "LSAN_OPTIONS=string_append::suppressions=${PROJECT_SOURCE_DIR}/tools/sanitizers/lsan.supp")
+  endif()
+  if(T_EACH_TEST OR "e2e" IN_LIST T_LABELS)
+    # Longer than most: started first when CTest has no times of an earlier run yet.
+    set(properties ENVIRONMENT "${environment}" COST 2)
+    if(modification)
+      list(APPEND properties ENVIRONMENT_MODIFICATION "${modification}")
+    endif()
+    if(T_LABELS)
+      list(APPEND properties LABELS "${T_LABELS}")
+    endif()
+    include(GoogleTest)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+    return()
+  endif()
+  set(properties "ENVIRONMENT [==[${environment}]==]")
+  if(modification)
+    string(APPEND properties " ENVIRONMENT_MODIFICATION [==[${modification}]==]")
   endif()
   if(T_LABELS)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "LMSDK_SOURCE_DIR=${PROJECT_SOURCE_DIR}" LABELS "${T_LABELS}" ${sanitizer_env})
-  else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "LMSDK_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${sanitizer_env})
+    string(APPEND properties " LABELS [==[${T_LABELS}]==]")
   endif()
+  set(properties_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.txt)
+  set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  file(WRITE ${properties_file} "${properties}")
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DEXECUTABLE=$<TARGET_FILE:${name}> -DWORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}
+            -DCTEST_FILE=${ctest_file} -DPROPERTIES_FILE=${properties_file}
+            -P ${PROJECT_SOURCE_DIR}/cmake/GTestSuites.cmake
+    BYPRODUCTS ${ctest_file}
+    VERBATIM)
+  # Until the program is built there is nothing to list: a test that says so.
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  file(WRITE ${include_file}
+    "if(EXISTS [==[${ctest_file}]==])\n  include([==[${ctest_file}]==])\nelse()\n"
+    "  add_test([==[${name}_NOT_BUILT]==] [==[${name}_NOT_BUILT]==])\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # lmsdk_add_benchmark(NAME SOURCES a.cpp ... LIBS lib ...)

@@ -4,10 +4,10 @@
 //         the render thread: read into a pixel buffer, fence, wait, map, copy out (target <= 1.1);
 //         a bare synchronous glReadPixels beside it for reference; and the main thread's cost of
 //         HWEncoderUpdateSurface (<= 20 us, no heap allocation)
-//   realtime: 1280x720 at 30 fps with the microphone, the library's threads pinned to 2 cores:
-//         no frame dropped
-//   throughput: frames per second the library encodes on those 2 cores vs the ffmpeg command line
-//         encoding the same frames with the same x264 settings, also on 2 cores (target >= 0.9)
+//   realtime: 1280x720 at 30 fps with the microphone, the library's threads on the CPUs the
+//         program was started on (taskset): no frame dropped
+//   throughput: frames per second the library encodes on those CPUs vs the ffmpeg command line
+//         encoding the same frames with the same x264 settings, on the same CPUs (target >= 0.9)
 #include <benchmark/benchmark.h>
 #include <GLES3/gl3.h>
 #include <pthread.h>
@@ -116,16 +116,37 @@ std::string TempPath(const char* name) {
   return (std::filesystem::temp_directory_path() / (std::string("bench_media_codec_") + name)).string();
 }
 
-// Starts the handle from a thread pinned to CPUs 0 and 1, so every thread the library makes
-// (encoder, x264 workers, capture) runs on those two cores.
+// The CPUs the program was started on (taskset, cgroup), read once before anything narrows them.
+const cpu_set_t& StartCpus() {
+  static const cpu_set_t set = [] {
+    cpu_set_t s;
+    CPU_ZERO(&s);
+    if (sched_getaffinity(0, sizeof(s), &s) != 0) {
+      for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) CPU_SET(cpu, &s);
+    }
+    return s;
+  }();
+  return set;
+}
+[[maybe_unused]] const cpu_set_t& g_StartCpus = StartCpus();
+
+// "0,1,4" for taskset, so the command line runs on the same CPUs as the library.
+std::string CpuList(const cpu_set_t& set) {
+  std::string list;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (!CPU_ISSET(cpu, &set)) continue;
+    if (!list.empty()) list += ',';
+    list += std::to_string(cpu);
+  }
+  return list;
+}
+
+// Starts the handle from a thread bound to the CPUs the program was started on, so every thread
+// the library makes (encoder, x264 workers, capture) runs there whatever the calling thread is on.
 int32_t StartPinned(uint64_t handle) {
   int32_t result = -1;
   std::thread t([&] {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    CPU_SET(0, &set);
-    CPU_SET(1, &set);
-    pthread_setaffinity_np(pthread_self(), sizeof(set), &set);
+    pthread_setaffinity_np(pthread_self(), sizeof(cpu_set_t), &StartCpus());
     result = HWEncoderStart(handle);
   });
   t.join();
@@ -316,15 +337,15 @@ void BM_Throughput720pVsFfmpeg(benchmark::State& state) {
   const std::string ours = TempPath("ours.mp4"), theirs = TempPath("theirs.mp4");
   const int frames = 240;
   std::vector<std::vector<uint8_t>> cache = CaptureFrames(scene, kFps);
-  // The command line on 2 cores, the same frames piped in, a 16 kHz tone for its sound.
-  const std::string cmd =
-      "taskset -c 0,1 ffmpeg -v error -y -f rawvideo -pix_fmt rgba -s 1280x720 -r 30 -i - "
-      "-f lavfi -i sine=frequency=1000:sample_rate=16000 -map 0:v -map 1:a -shortest "
-      "-c:v libx264 " +
-      std::string(kX264) +
-      " -b:v 10240000 -maxrate 10240000 -bufsize 10240000 "
-      "-c:a aac -ac 1 -b:a 96000 -movflags frag_keyframe+empty_moov+default_base_moof '" +
-      theirs + "'";
+  // The command line on the same CPUs, the same frames piped in, a 16 kHz tone for its sound.
+  const std::string cmd = "taskset -c " + CpuList(StartCpus()) +
+                          " ffmpeg -v error -y -f rawvideo -pix_fmt rgba -s 1280x720 -r 30 -i - "
+                          "-f lavfi -i sine=frequency=1000:sample_rate=16000 -map 0:v -map 1:a -shortest "
+                          "-c:v libx264 " +
+                          std::string(kX264) +
+                          " -b:v 10240000 -maxrate 10240000 -bufsize 10240000 "
+                          "-c:a aac -ac 1 -b:a 96000 -movflags frag_keyframe+empty_moov+default_base_moof '" +
+                          theirs + "'";
   for (auto _ : state) {
     // Rounds of each, alternating, so both see the same machine; the medians are compared.
     std::vector<double> oursFps, ffmpegFps;
@@ -340,7 +361,7 @@ void BM_Throughput720pVsFfmpeg(benchmark::State& state) {
       for (int i = 0; i < frames; ++i) fwrite(cache[size_t(i) % cache.size()].data(), 1, cache[0].size(), p);
       if (pclose(p) == 0) ffmpegFps.push_back(frames / Seconds(c0, Clock::now()));
 
-      // The library on 2 cores, fed as fast as the engine draws: frames it has no buffer for are
+      // The library on the same CPUs, fed as fast as the engine draws: frames it has no buffer for are
       // dropped, so what it writes per second is its throughput.
       uint64_t handle = 0;
       HWEncoderCreate(&handle);
@@ -370,6 +391,7 @@ void BM_Throughput720pVsFfmpeg(benchmark::State& state) {
     state.counters["ffmpeg_fps"] = f;
     state.counters["ratio"] = f > 0 ? o / f : 0;  // target >= 0.9
     state.counters["dropped"] = double(dropped);
+    state.counters["cpus"] = double(CPU_COUNT(&StartCpus()));
   }
   std::filesystem::remove(ours);
   std::filesystem::remove(theirs);

@@ -88,6 +88,8 @@ void RGBCameraExample::Start() {
     m_Rgb = std::make_unique<LMRGBCamTexture>();
     m_Rgb->OnUpdate += Delegate<const CameraTextureFrame&>(this, &RGBCameraExample::OnRgbFrame);
   }
+  // The counts of the shared proxy before this scene, read before the camera plays: its capture
+  // thread may deliver the first image at once, and that one is this scene's.
   CameraModelView* view = m_Rgb ? static_cast<CameraModelView*>(m_Rgb.get()) : m_Yuv.get();
   // Counted before the start: on the real clock the first image may arrive while Play returns.
   if (view->NativeCameraProxy()) {

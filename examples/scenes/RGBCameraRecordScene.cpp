@@ -59,7 +59,7 @@ class RecordDriver : public Vexo::Behaviour {
                                               .string()
                                         : m_Settings.url;
       m_Capture->StartRecordingAsync(
-          m_Output, [this](VideoCaptureResult r) { ReportResult("StartRecording", LMKernal::ToString(r.resultType)); });
+          m_Output, [](VideoCaptureResult r) { ReportResult("StartRecording", LMKernal::ToString(r.resultType)); });
     } else {
       ReportResult("StartRecording", "NotInVideoMode");
     }

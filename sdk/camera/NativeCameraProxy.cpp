@@ -220,8 +220,10 @@ void NativeCameraProxy::QueueFrame(const void* textureptr, int size, uint64_t ti
   record->format = format;
   record->width = resolution.width;
   record->height = resolution.height;
-  m_CameraFrames->Enqueue(std::move(record));
+  // Counted before it is queued: the main thread may take and show it at once, and must never
+  // see more images shown than received.
   m_Received.fetch_add(1);
+  m_CameraFrames->Enqueue(std::move(record));
 }
 
 CameraImageFormat NativeCameraProxy::GetActiveCameraImageFormat(const std::string& id) {

@@ -1,9 +1,15 @@
-# Compiles every installed header of the SDK on its own (one translation unit each, the C headers
-# also as C), so each one includes what it needs and the installed tree holds all it includes.
+# Built against the installed SDK by the install test. It sets no C++ standard: the package's
+# targets carry the one their headers need. Every installed header is included, folder by folder
+# (one translation unit per folder, so the build tool compiles them in parallel): the installed
+# tree holds everything they include. Each header on its own is compiled by the main build.
 cmake_minimum_required(VERSION 3.25)
 project(lmsdk_header_check LANGUAGES C CXX)
-set(CMAKE_CXX_STANDARD 20)
-set(CMAKE_CXX_STANDARD_REQUIRED ON)
+
+# The version file: 0.2 is not taken for 0.1, 0.1 is found.
+find_package(LMSDK 0.2 QUIET)
+if(LMSDK_FOUND)
+  message(FATAL_ERROR "0.1 was taken for 0.2")
+endif()
 find_package(LMSDK 0.1 REQUIRED)
 
 # The package's imported targets (the encoder's where it is installed).
@@ -21,23 +27,32 @@ endforeach()
 
 file(GLOB_RECURSE headers RELATIVE ${root} ${root}/*.h)
 list(SORT headers)
-set(sources "")
+set(folders "")
 foreach(h ${headers})
-  string(MAKE_C_IDENTIFIER ${h} id)
-  set(src ${CMAKE_CURRENT_BINARY_DIR}/tu/${id}.cpp)
-  file(CONFIGURE OUTPUT ${src} CONTENT "#include \"${h}\"\n")
-  list(APPEND sources ${src})
-endforeach()
-foreach(h lm_api.h lm_sim.h media_codec.h)
-  if(EXISTS ${root}/${h})
-    string(MAKE_C_IDENTIFIER ${h} id)
-    set(src ${CMAKE_CURRENT_BINARY_DIR}/tu/${id}.c)
-    file(CONFIGURE OUTPUT ${src} CONTENT "#include \"${h}\"\n")
-    list(APPEND sources ${src})
+  get_filename_component(folder ${h} DIRECTORY)
+  if(folder STREQUAL "")
+    set(folder top)
+  endif()
+  string(MAKE_C_IDENTIFIER ${folder} id)
+  list(APPEND folders ${id})
+  string(APPEND content_${id} "#include \"${h}\"\n")
+  if(folder STREQUAL "top")
+    string(APPEND content_c "#include \"${h}\"\n")  # the native libraries' C interfaces
   endif()
 endforeach()
+list(REMOVE_DUPLICATES folders)
+set(sources "")
+foreach(id ${folders})
+  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/tu/${id}.cpp CONTENT "${content_${id}}")
+  list(APPEND sources ${CMAKE_CURRENT_BINARY_DIR}/tu/${id}.cpp)
+endforeach()
+if(DEFINED content_c)
+  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/tu/c_headers.c CONTENT "${content_c}")
+  list(APPEND sources ${CMAKE_CURRENT_BINARY_DIR}/tu/c_headers.c)
+endif()
 list(LENGTH headers count)
-message(STATUS "checking ${count} headers below ${root}")
+list(LENGTH folders folder_count)
+message(STATUS "checking ${count} headers in ${folder_count} folders below ${root}")
 add_library(header_check OBJECT ${sources})
 target_link_libraries(header_check PRIVATE LMSDK::lmsdk)
 target_compile_options(header_check PRIVATE -Wall -Wextra -Werror)

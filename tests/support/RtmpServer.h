@@ -48,7 +48,10 @@ class RtmpServer {
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     if (!m_Port || posix_spawnp(&m_Pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) m_Pid = 0;
-    for (int i = 0; i < 300 && m_Pid > 0 && !Accepts(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // However long a loaded machine takes to start nginx; the bound is for a hang only.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (m_Pid > 0 && !Accepts() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return Ready();
   }
   ~RtmpServer() { Stop(); }

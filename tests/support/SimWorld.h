@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "core/LMDebugger.h"
@@ -18,14 +19,28 @@
 
 namespace TestSupport {
 
-// Resets the engine and the simulator, applies `simConfigJson` and sets the engine's fixed step.
-// A configuration the simulator refuses is a fatal failure (check HasFatalFailure()).
+// `simConfigJson` on glasses with a small display when it names none: rendering both eyes at the
+// default full size is most of a frame's cost, and what these tests check (events, hits, scene
+// state) does not depend on how many pixels the eyes have. Text that is no JSON object is kept.
+inline std::string WithSmallDisplay(const std::string& simConfigJson) {
+  nlohmann::json sim = nlohmann::json::parse(simConfigJson.empty() ? "{}" : simConfigJson, nullptr, false);
+  if (!sim.is_object()) return simConfigJson;
+  nlohmann::json& device = sim["device"];
+  if (device.is_null()) device = nlohmann::json::object();
+  if (!device.is_object() || device.contains("display")) return simConfigJson;
+  device["display"] = {{"width", 320}, {"height", 180}};
+  return sim.dump();
+}
+
+// Resets the engine and the simulator, applies `simConfigJson` (on a small display, as above) and
+// sets the engine's fixed step. A configuration the simulator refuses is a fatal failure (check
+// HasFatalFailure()).
 inline void ResetSimWorld(const std::string& simConfigJson, float frameSeconds) {
   Vexo::Player::Reset();
   LMKernal::LMKernalUpdater::AllowRecreate();
   Vexo::Time::SetFixedStep(frameSeconds);
   LMSimReset();
-  ASSERT_EQ(LMSimConfigure(simConfigJson.c_str()), LM_SUCCESS) << [] {
+  ASSERT_EQ(LMSimConfigure(WithSmallDisplay(simConfigJson).c_str()), LM_SUCCESS) << [] {
     char buffer[512] = {};
     LMSimGetLastError(buffer, sizeof(buffer));
     return std::string(buffer);

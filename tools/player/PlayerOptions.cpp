@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 namespace Player {
 namespace {
@@ -29,13 +32,39 @@ constexpr double kShortestRealFrame = 1e-3;
 
 }  // namespace
 
+// Where the simulator configurations, the example scenes' scripted controllers and the guides
+// are: beside an installed player in PREFIX/share/lmsdk, else in the source tree it was built from.
+static std::string DataLocations() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  const fs::path share = ec ? fs::path() : exe.parent_path().parent_path() / "share" / "lmsdk";
+  if (!share.empty() && fs::is_directory(share, ec)) {
+    const std::string d = "  " + share.string() + "/";
+    std::string files = "files:\n" + d + "configs/             simulator configurations (--sim)\n" + d +
+                        "scenes/              the example scenes' scripted controllers (--sim)\n" + d +
+                        "lm_api/README.md     every key of a simulator configuration\n" + d +
+                        "guides/              a guide per layer\n";
+    if (fs::exists(share / "reference" / "index.html", ec)) files += d + "reference/index.html the reference\n";
+    return files;
+  }
+  return "files (source tree):\n"
+         "  native/lm_api/configs/, tools/player/configs/  simulator configurations (--sim)\n"
+         "  examples/scenes/*.json                         the example scenes' scripted controllers\n"
+         "  native/lm_api/README.md                        every key of a simulator configuration\n"
+         "  docs/guides/                                   a guide per layer\n";
+}
+
 const char* PlayerUsage() {
-  return "usage: lmsdk-player [--scene NAME] [--frames N | --seconds S] [--fixed-dt SECONDS]\n"
-         "                    [--sim CONFIG.json] [--out DIR] [--summary FILE] [--display-png FILE] [--data DIR]\n"
-         "                    [--log-level LEVEL] [--confirm-after SECONDS] [--param KEY=VALUE]...\n"
-         "                    [--input INPUT.json] [--tour] [--window | --headless] [--frame-times FILE.csv]\n"
-         "                    [--record DIR] [--replay SESSION [--bless]]\n"
-         "                    [--list-scenes]\n";
+  static const std::string usage =
+      "usage: lmsdk-player [--scene NAME] [--frames N | --seconds S] [--fixed-dt SECONDS]\n"
+      "                    [--sim CONFIG.json] [--out DIR] [--summary FILE] [--display-png FILE] [--data DIR]\n"
+      "                    [--log-level LEVEL] [--confirm-after SECONDS] [--param KEY=VALUE]...\n"
+      "                    [--input INPUT.json] [--tour] [--window | --headless] [--frame-times FILE.csv]\n"
+      "                    [--record DIR] [--replay SESSION [--bless]]\n"
+      "                    [--list-scenes]\n" +
+      DataLocations();
+  return usage.c_str();
 }
 
 std::optional<PlayerOptions> ParsePlayerOptions(const std::vector<std::string>& args, std::string& error) {

@@ -68,14 +68,20 @@ protected:
 
 TEST_F(LmApiCamera, ImagesArriveAtTheRateOnTheCaptureThreadAndStopAfterStop) {
     Open(R"({"clock": "realtime", "camera": {"width": 320, "height": 240, "fps": 50}})", LM_IMAGE_FORMAT_RGB_888);
+    const auto started = std::chrono::steady_clock::now();
     ASSERT_EQ(LMRGBCameraStartCapture(camera), LM_SUCCESS);
     EXPECT_EQ(LMRGBCameraSetImageFormat(camera, LM_IMAGE_FORMAT_YUV_420_888), LM_FAILURE);  // not while capturing
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    // 20 images (400 ms at 50 a second); the bound is for a hang only.
+    const auto deadline = started + std::chrono::seconds(60);
+    while (sink.Count() < 20 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_EQ(LMRGBCameraStopCapture(camera), LM_SUCCESS);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const auto got = sink.Copy();
-    // 400 ms at 50 images per second: 20, with slack for a loaded machine.
-    EXPECT_GE(got.size(), 14u);
-    EXPECT_LE(got.size(), 22u);
+    ASSERT_GE(got.size(), 20u);
+    // At the rate, never faster: no more than 50 a second of the time it ran (a loaded machine
+    // only makes them late), the first one at the start.
+    EXPECT_LE(double(got.size()), seconds * 50 + 1) << seconds << " s";
     for (size_t i = 0; i < got.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_NE(got[i].thread, std::this_thread::get_id());

@@ -1,6 +1,8 @@
 // The audio-only recorder: 20 ms blocks of 16-bit mono microphone sound on the library's thread,
 // and nothing after its stop.
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 
 #include "MediaCodecTestSupport.h"
@@ -8,9 +10,13 @@
 namespace MediaCodecTesting {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 struct Received {
   std::mutex mutex;
+  std::condition_variable arrived;
   std::vector<uint32_t> sizes;
+  std::vector<Clock::time_point> times;  // when each block arrived
   std::vector<int16_t> samples;
   std::atomic<int> calls{0};
   std::atomic<bool> stopped{false};
@@ -27,7 +33,9 @@ void OnAudio(const void* data, uint32_t size) {
   r.sizes.push_back(size);
   const auto* s = static_cast<const int16_t*>(data);
   r.samples.insert(r.samples.end(), s, s + size / 2);
+  r.times.push_back(Clock::now());
   r.calls++;
+  r.arrived.notify_all();
 }
 
 class MediaCodecAudioOnly : public MediaCodecTest {
@@ -53,9 +61,17 @@ TEST_F(MediaCodecAudioOnly, DeliversTwentyMillisecondBlocksOfTheMicrophone) {
   ASSERT_EQ(HWEncoderSetConfigration(m_Handle, Config("").dump().c_str()), 0);  // 16 kHz
   EXPECT_FALSE(log.Contains(Vexo::LogType::Error, "[MediaCodec]"));
   ASSERT_EQ(HWEncoderAdjustVolume(m_Handle, 0, 2.0f), 0);
+  const Clock::time_point opened = Clock::now();
   ASSERT_EQ(HWEncoderStartOnlyAudioRecorder(m_Handle, OnAudio), 0);
   EXPECT_EQ(HWEncoderStartOnlyAudioRecorder(m_Handle, OnAudio), 1);  // already running
-  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  // 600 ms of sound; the bound is for a hang only.
+  constexpr size_t kBlocks = 30;
+  {
+    std::unique_lock lock(m_Received.mutex);
+    ASSERT_TRUE(
+        m_Received.arrived.wait_for(lock, std::chrono::seconds(60), [&] { return m_Received.sizes.size() >= kBlocks; }))
+        << m_Received.sizes.size() << " blocks";
+  }
   ASSERT_EQ(HWEncoderStopOnlyAudioRecorder(m_Handle), 0);
   m_Received.stopped = true;
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -64,8 +80,13 @@ TEST_F(MediaCodecAudioOnly, DeliversTwentyMillisecondBlocksOfTheMicrophone) {
 
   std::lock_guard lock(m_Received.mutex);
   EXPECT_NE(m_Received.thread, std::this_thread::get_id());
-  EXPECT_GE(m_Received.sizes.size(), 24u);  // 600 ms of 20 ms blocks, paced by the real clock
-  EXPECT_LE(m_Received.sizes.size(), 31u);
+  // Paced by the real clock: block k (20 ms each) never comes before k x 20 ms of sound could have
+  // been heard since the microphone opened (a loaded machine only makes blocks late). One read
+  // of the capture thread (10 ms) is the slack.
+  for (size_t k = 0; k < m_Received.times.size(); ++k) {
+    const auto heard = std::chrono::milliseconds(20 * int64_t(k + 1) - 10);
+    EXPECT_GE(m_Received.times[k] - opened, heard) << "block " << k + 1 << " came early";
+  }
   for (uint32_t size : m_Received.sizes) EXPECT_EQ(size, 640u);  // 320 samples of 2 bytes
   // A 1 kHz tone at 0.2, doubled by the volume: peaks near 0.4 and 2000 zero crossings a second.
   const auto& s = m_Received.samples;
@@ -83,7 +104,10 @@ TEST_F(MediaCodecAudioOnly, DeliversTwentyMillisecondBlocksOfTheMicrophone) {
 
 TEST_F(MediaCodecAudioOnly, DestroyStopsItAndARefusedPermissionRefusesIt) {
   ASSERT_EQ(HWEncoderStartOnlyAudioRecorder(m_Handle, OnAudio), 0);  // no configuration: 16 kHz
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  {
+    std::unique_lock lock(m_Received.mutex);
+    ASSERT_TRUE(m_Received.arrived.wait_for(lock, std::chrono::seconds(60), [&] { return !m_Received.sizes.empty(); }));
+  }
   ASSERT_EQ(HWEncoderDestroy(m_Handle), 0);
   m_Received.stopped = true;
   std::this_thread::sleep_for(std::chrono::milliseconds(60));

@@ -170,15 +170,33 @@ class FeedScene {
     Vexo::Player::Step();
   }
 
-  // Renders and hands `frames` frames to the encoder at `fps`. Paced by the real clock when
-  // `realtime` (the microphone runs on it), else as fast as the engine goes.
-  void Feed(uint64_t handle, int frames, int fps, bool realtime, uint64_t firstTimestamp = 1000000000ull) {
-    auto start = std::chrono::steady_clock::now();
+  // How Feed paces the frames: as fast as the engine goes; by the real clock (frame k handed at
+  // k / fps, or as soon after as the machine gets there); or by the real clock, leaving out a frame
+  // whose time has passed by more than a frame (never the last), as an app too slow for its frame
+  // rate would, so the pictures never fall behind the sound of real-time sources.
+  enum class Pace { Fast, RealTime, KeepUp };
+
+  // Renders and hands the frames of `frames` / `fps` seconds to the encoder, frame k stamped
+  // k / fps after the first. Returns how many frames were handed over.
+  int Feed(uint64_t handle, int frames, int fps, Pace pace, uint64_t firstTimestamp = 1000000000ull) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto period = std::chrono::nanoseconds(1000000000 / fps);
+    int handed = 0;
     for (int k = 0; k < frames; ++k) {
-      if (realtime) std::this_thread::sleep_until(start + std::chrono::nanoseconds(int64_t(k) * 1000000000 / fps));
-      Frame(m_Frame++);
-      HWEncoderUpdateSurface(handle, Texture(), firstTimestamp + uint64_t(m_Frame - 1) * 1000000000ull / uint64_t(fps));
+      const int frame = m_Frame++;
+      if (pace != Pace::Fast) {
+        const auto due = start + period * k;
+        if (pace == Pace::KeepUp && k + 1 < frames && std::chrono::steady_clock::now() > due + period) continue;
+        std::this_thread::sleep_until(due);
+      }
+      Frame(frame);
+      HWEncoderUpdateSurface(handle, Texture(), firstTimestamp + uint64_t(frame) * 1000000000ull / uint64_t(fps));
+      ++handed;
     }
+    return handed;
+  }
+  int Feed(uint64_t handle, int frames, int fps, bool realtime) {
+    return Feed(handle, frames, fps, realtime ? Pace::RealTime : Pace::Fast);
   }
 
  private:

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -43,10 +44,14 @@ struct PlayerRun {
   bool display = false;
 };
 
+// The simulator's default glasses and camera, with a small display: what these tests read is the
+// camera texture and the log, and eyes at full size are most of a run's cost.
 PlayerRun Player(const fs::path& out, const std::string& args) {
   const fs::path player = fs::read_symlink("/proc/self/exe").parent_path() / "lmsdk-player";
-  const std::string cmd = player.string() + " --scene RGBCamera --fixed-dt 0.0166667 --out " + out.string() + " " +
-                          args + " > " + (out / "stdout.txt").string() + " 2>&1";
+  const fs::path sim = out / "sim.json";
+  std::ofstream(sim) << R"({"device": {"display": {"width": 320, "height": 180}}})";
+  const std::string cmd = player.string() + " --scene RGBCamera --fixed-dt 0.0166667 --sim " + sim.string() +
+                          " --out " + out.string() + " " + args + " > " + (out / "stdout.txt").string() + " 2>&1";
   PlayerRun r;
   const int raw = std::system(cmd.c_str());
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -58,37 +63,46 @@ PlayerRun Player(const fs::path& out, const std::string& args) {
 
 }  // namespace
 
-TEST(RGBCameraScene, BothFormatsShowEveryImageInOrderAndUpright) {
-  struct Case {
-    const char* args;
-    const char* format;
-  };
-  for (Case c : {Case{"", "RGB_888"}, Case{"--param format=YUV_420_888", "YUV_420_888"}}) {
-    SCOPED_TRACE(c.format);
-    TempDir dir(c.format);
-    PlayerRun r = Player(dir.path, std::string("--frames 60 ") + c.args);
-    ASSERT_EQ(r.status, 0) << r.log;
-    EXPECT_TRUE(r.display);
-    const nlohmann::json& s = r.summary["scene_report"];
-    ASSERT_TRUE(s.is_object()) << r.summary.dump();
-    EXPECT_EQ(s["format"], c.format);
-    EXPECT_EQ(s["width"], 1280);
-    EXPECT_EQ(s["height"], 720);
-    // 60 frames at 60 per second, the camera at 30: about 30 images.
-    const int shown = s["frames_shown"];
-    EXPECT_GE(shown, 25);
-    EXPECT_GE(s["frames_received"].get<int>(), shown);
-    EXPECT_LE(s["frames_received"].get<int>(), shown + 1) << "at most the last image still waits";
-    ASSERT_TRUE(s["first_frame_number"].is_number()) << "no frame number at the top of the texture: not upright";
-    EXPECT_EQ(s["first_frame_number"], 0);
-    EXPECT_EQ(s["last_frame_number"].get<int>(), shown - 1) << "numbers rise by one per image";
-    EXPECT_EQ(s["dropped"], 0);
-    // How many waited an extra engine frame depends on the machine's load; the benchmark measures it.
-    EXPECT_TRUE(s["frames_late"].is_number());
-    EXPECT_EQ(s["frames_unreadable"], 0);
-    EXPECT_EQ(r.log.find("[Error]"), std::string::npos) << r.log;
-  }
+struct FormatCase {
+  const char* args;  // RGB_888 is what the scene shows without the parameter
+  const char* format;
+};
+[[maybe_unused]] void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.format; }
+
+class RGBCameraSceneFormats : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(RGBCameraSceneFormats, ShowEveryImageInOrderAndUpright) {
+  const std::string format = GetParam().format;
+  TempDir dir(format);
+  PlayerRun r = Player(dir.path, std::string("--frames 60 ") + GetParam().args);
+  ASSERT_EQ(r.status, 0) << r.log;
+  EXPECT_TRUE(r.display);
+  const nlohmann::json& s = r.summary["scene_report"];
+  ASSERT_TRUE(s.is_object()) << r.summary.dump();
+  EXPECT_EQ(s["format"], format);
+  EXPECT_EQ(s["width"], 1280);
+  EXPECT_EQ(s["height"], 720);
+  // 60 frames at 60 per second, the camera at 30: about 30 images.
+  const int shown = s["frames_shown"];
+  EXPECT_GE(shown, 25);
+  EXPECT_GE(s["frames_received"].get<int>(), shown);
+  EXPECT_LE(s["frames_received"].get<int>(), shown + 1) << "at most the last image still waits";
+  ASSERT_TRUE(s["first_frame_number"].is_number()) << "no frame number at the top of the texture: not upright";
+  EXPECT_EQ(s["first_frame_number"], 0);
+  EXPECT_EQ(s["last_frame_number"].get<int>(), shown - 1) << "numbers rise by one per image";
+  EXPECT_EQ(s["dropped"], 0);
+  // How many waited an extra engine frame depends on the machine's load; the benchmark measures it.
+  EXPECT_TRUE(s["frames_late"].is_number());
+  EXPECT_EQ(s["frames_unreadable"], 0);
+  EXPECT_EQ(r.log.find("[Error]"), std::string::npos) << r.log;
 }
+
+INSTANTIATE_TEST_SUITE_P(RGBCameraScene, RGBCameraSceneFormats,
+                         ::testing::Values(FormatCase{"", "RGB_888"},
+                                           FormatCase{"--param format=YUV_420_888", "YUV_420_888"}),
+                         [](const ::testing::TestParamInfo<FormatCase>& info) {
+                           return std::string(info.param.format);
+                         });
 
 TEST(RGBCameraScene, AnUnknownFormatIsReportedAndRgbShown) {
   TempDir dir("unknown");

@@ -30,9 +30,11 @@ uint64_t Delivered() {
   return stats.delivered;
 }
 
-// Waits (a bounded while) for the capture thread to have handed over `n` images.
+// Waits for the capture thread to have handed over `n` images (the bound is for a hang only).
 bool WaitDelivered(uint64_t n) {
-  for (int i = 0; i < 2000 && Delivered() < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (Delivered() < n && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return Delivered() >= n;
 }
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -66,13 +67,18 @@ TEST_F(SdkCoreAsyncTaskExecuter, TaskQueueingTaskRunsItAfterwardsInOrder) {
     std::lock_guard<std::mutex> g(lock);
     order.push_back(v);
   };
-  worker.RunAction([&] {
+  // Task 1 queues its nested task only once task 4 is queued, whenever the worker gets to it.
+  std::promise<void> fourQueued;
+  std::shared_future<void> queued = fourQueued.get_future().share();
+  worker.RunAction([&, queued] {
     record(1);
+    queued.wait();
     // Must not deadlock: the queue is free while a task runs.
     worker.RunAction([&] { record(3); });
     record(2);
   });
   worker.RunAction([&] { record(4); });
+  fourQueued.set_value();
   ASSERT_TRUE(worker.WaitUntilIdle());
   // The nested task was queued after task 4, so it runs after it.
   EXPECT_EQ(order, (std::vector<int>{1, 2, 4, 3}));

@@ -174,7 +174,9 @@ TEST_F(SdkCoreKernel, OnlyTheRecordedMainThreadMakesTheDispatcher) {
     ranOffMain = !MainThreadDispather::IsMainThread();
     ran = true;
   });
-  for (int i = 0; i < 2000 && !ran.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);  // a hang only
+  while (!ran.load() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_TRUE(ran.load());
   EXPECT_TRUE(ranOffMain.load());
 }

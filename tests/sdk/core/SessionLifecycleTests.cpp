@@ -351,7 +351,7 @@ TEST_F(SdkCoreSession, QuitRequestFromTheGlassesWithoutForceKillResetsTheGlasses
 
   // Delivered by the simulator's event thread through the native callback.
   ASSERT_EQ(LMSimScheduleEvent(LM_SIM_EVENT_NOTIFY_TO_QUIT_APP, 0, 0, 0), LM_SUCCESS);
-  ASSERT_TRUE(StepUntil([&] { return LMDevice::Subsystem()->IsResetOnNextResume(); }, 200));
+  ASSERT_TRUE(StepUntil([&] { return LMDevice::Subsystem()->IsResetOnNextResume(); }));
   AsyncTaskExecuter::Instance().WaitUntilIdle();
   EXPECT_TRUE(log.Contains("[LMDevice] OnGlassesDisconnectEvent:NOTIFY_TO_QUIT_APP"));
   EXPECT_TRUE(
@@ -375,7 +375,7 @@ TEST_F(SdkCoreSession, GlassesDisconnectEndsTheProcessThroughForceKill) {
     if (!StepUntil(IsRunningAndRendering)) return std::string("never rendered");
     Vexo::LogCapture log;
     if (LMSimScheduleEvent(LM_SIM_EVENT_GLASSES_DEVICE_DISCONNECT, 0, 0, 0) != LM_SUCCESS) return std::string("event");
-    if (!StepUntil([&] { return kills.KillCount() > 0; }, 300)) return std::string("no kill");
+    if (!StepUntil([&] { return kills.KillCount() > 0; })) return std::string("no kill");
     std::string f = Check(log.Contains("[LMDevice] ForceKill: release=True"), "no ForceKill line");
     f += Check(LMSessionManager::Instance().SessionState() == SessionState::Destroyed, " session not destroyed");
     f += Check(!log.Contains("Release sdk timeout"), " timed out");
@@ -398,7 +398,7 @@ TEST_F(SdkCoreSession, WearStateChangesArriveOnTheMainThread) {
   LMSessionManager::OnGlassesStateChanged.Add(subscriber);
   Vexo::LogCapture log;
   ASSERT_EQ(LMSimScheduleEvent(LM_SIM_EVENT_PUT_OFF, 0, 0, 0), LM_SUCCESS);
-  ASSERT_TRUE(StepUntil([&] { return !seen.empty(); }, 200));
+  ASSERT_TRUE(StepUntil([&] { return !seen.empty(); }));
   LMSessionManager::OnGlassesStateChanged.Remove(subscriber);
   EXPECT_EQ(seen, std::vector<GlassesEventType>{GlassesEventType::PutOff});
   EXPECT_FALSE(offMain);
@@ -495,7 +495,7 @@ TEST_F(SdkCoreSession, NotificationListenerShowsWearChangesWhenEnabled) {
   ASSERT_TRUE(StepUntil(IsRunning));
   Vexo::LogCapture log;
   ASSERT_EQ(LMSimScheduleEvent(LM_SIM_EVENT_PUT_OFF, 0, 0, 0), LM_SUCCESS);
-  ASSERT_TRUE(StepUntil([&] { return !listener->LastNotification().empty(); }, 200));
+  ASSERT_TRUE(StepUntil([&] { return !listener->LastNotification().empty(); }));
   EXPECT_EQ(listener->LastNotification(), "Glasses put off");
   EXPECT_TRUE(log.Contains(Vexo::LogType::Warning, "[LMNotificationListener] Warning: Glasses put off"));
 }

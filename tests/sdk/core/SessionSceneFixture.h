@@ -63,12 +63,16 @@ inline void StepFrame() {
   LMKernal::AsyncTaskExecuter::Instance().WaitUntilIdle();
 }
 
-inline bool StepUntil(const std::function<bool()>& done, int maxFrames = 300) {
-  for (int i = 0; i < maxFrames; ++i) {
-    if (done()) return true;
+// Steps frames until `done`: the glasses run on the real clock here and the SDK answers on its own
+// threads, so how many frames that takes depends on the machine. The bound is for a hang only.
+inline bool StepUntil(const std::function<bool()>& done,
+                      std::chrono::steady_clock::duration bound = std::chrono::seconds(60)) {
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return done();
     StepFrame();
   }
-  return done();
+  return true;
 }
 
 inline bool IsRunning() {

@@ -75,22 +75,3 @@ TEST(SdkCoreSubsystems, GetSubsystemsListsOnlyRecordedSubsystemsOfExactType) {
   EXPECT_TRUE(LMSubsystemManager::GetSubsystems<LMPlaneSubsystem>().empty());
   images[0]->subsystem = nullptr;
 }
-
-TEST(SdkCoreSubsystems, RunningFollowsTheLifecycle) {
-  auto* trackable = LMSubsystemManager::FindSubsystem<LMTrackableSubsystemDescriptor>("Subsystem.Trackable");
-  ASSERT_NE(trackable, nullptr);
-  trackable->Stop();
-  EXPECT_FALSE(trackable->running());
-  struct Step {
-    void (LMTrackableSubsystem::*op)();
-    bool running;
-  };
-  const Step steps[] = {{&LMTrackableSubsystem::Start, true},
-                        {&LMTrackableSubsystem::Pause, false},
-                        {&LMTrackableSubsystem::Resume, true},
-                        {&LMTrackableSubsystem::Stop, false}};
-  for (const Step& s : steps) {
-    (trackable->*s.op)();
-    EXPECT_EQ(trackable->running(), s.running);
-  }
-}

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "InputTestSupport.h"
+#include "support/InputWorld.h"
 #include "input/ControllerProviderFactory.h"
 #include "input/ControllerStateParseUtility.h"
 #include "input/EditorControllerProvider.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/InputWorld.h"
 #include "android/ScopedTerminator.h"
 #include "core/AsyncTaskExecuter.h"
 #include "core/LMProjectConfig.h"
@@ -14,7 +15,6 @@
 #include "device/LMDevice.h"
 #include "input/ControllerButtonEventLogger.h"
 #include "input/LMInput.h"
-#include "InputTestSupport.h"
 #include "lm_sim.h"
 #include "rendering/LMVirtualDisplayer.h"
 #include "session/LMSessionBehaviour.h"

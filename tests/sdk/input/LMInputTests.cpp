@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "InputTestSupport.h"
+#include "support/InputWorld.h"
 #include "core/LMDebugger.h"
 #include "android/Vibrator.h"
 #include "device/LMDevice.h"

@@ -55,8 +55,14 @@ TEST(InteractionPlayer, SummaryCountsTheClicksAndTheDisplayShowsTheBeamOnTheButt
   const fs::path player = fs::read_symlink("/proc/self/exe").parent_path() / "lmsdk-player";
   const char* source = std::getenv("LMSDK_SOURCE_DIR");
   ASSERT_NE(source, nullptr);
-  const fs::path sim = fs::path(source) / "examples/scenes/Input-Interaction.sim.json";
+  // The demo's scripted controller, on glasses whose display has a quarter of the default's
+  // pixels: the button, its reticle and the beam still cover enough of them, at a quarter of the cost.
   TempDir out("interaction");
+  nlohmann::json glasses =
+      nlohmann::json::parse(std::ifstream(fs::path(source) / "examples/scenes/Input-Interaction.sim.json"));
+  glasses["device"]["display"] = {{"width", 960}, {"height", 540}};
+  const fs::path sim = out.path / "sim.json";
+  std::ofstream(sim) << glasses.dump();
   const std::string cmd = player.string() + " --scene Input-Interaction --sim " + sim.string() +
                           " --fixed-dt 0.02 --seconds 2.5 --out " + out.path.string() + " --display-png " +
                           (out.path / "display.png").string() + " > " + (out.path / "stdout.txt").string() + " 2>&1";

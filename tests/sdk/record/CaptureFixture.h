@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "FakeMediaCodec.h"
-#include "SessionScene.h"
+#include "support/FixedStepSession.h"
 #include "android/PermissionManager.h"
 #include "camera/CameraProxyFactory.h"
 #include "camera/LMRgbCamera.h"
@@ -65,7 +65,7 @@ struct TempDir {
   static inline int counter = 0;
 };
 
-class CaptureScene : public SessionScene {
+class CaptureScene : public FixedStepSession {
  protected:
   static constexpr int kW = 320, kH = 180;
 
@@ -77,7 +77,7 @@ class CaptureScene : public SessionScene {
   virtual std::string Extra() const { return ""; }
 
   void SetUp() override {
-    SessionScene::SetUp();
+    FixedStepSession::SetUp();
     log = std::make_shared<LogRecorder>();
     m_SavedHelper = LMDebugger::GetLogHelper();
     LMDebugger::SetLogHelper(log);
@@ -89,7 +89,7 @@ class CaptureScene : public SessionScene {
     // A proxy initialised by a view that never played keeps its native camera; the simulator is
     // reset between tests, so let it go here.
     if (auto proxy = CameraProxyFactory::GetInstance(LMRgbCamera::ID)) proxy->Release();
-    SessionScene::TearDown();
+    FixedStepSession::TearDown();
     FakeMediaCodec::Get().Uninstall();
     Android::PermissionManager::Reset();
     Vexo::Application::SetPlatform(Vexo::RuntimePlatform::Desktop);

@@ -214,7 +214,10 @@ TEST(NativeEncoderWithLibrary, MicrophoneBlocksReachTheListenerUntilItStops) {
     encoder.Config(p);
     encoder.Start(NativeEncoder::AudioDataCallBack(&counter, &Counter::OnData));
     Vexo::Graphics::WaitForRenderThread();
-    for (int i = 0; i < 200 && counter.blocks < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The bound is for a hang only: a loaded machine may take long for three blocks.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (counter.blocks < 3 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_GE(counter.blocks, 3);
     encoder.Stop();
     const int after = counter.blocks;

@@ -30,7 +30,7 @@
 
 namespace LMKernal::Testing {
 
-class SessionScene : public ::testing::Test {
+class FixedStepSession : public ::testing::Test {
  protected:
   static constexpr float kDt = 1.0f / 60.0f;
 

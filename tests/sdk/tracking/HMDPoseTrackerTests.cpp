@@ -14,14 +14,14 @@
 #include <fmt/format.h>
 
 #include "NaNPoseInjection.h"
-#include "SessionScene.h"
+#include "support/FixedStepSession.h"
 #include "vexo/Debug.h"
 #include "vexo/Transform.h"
 #include "vexo/graphics/Camera.h"
 
 using namespace LMKernal;
 using LMKernal::Testing::ScopedNaNPose;
-using LMKernal::Testing::SessionScene;
+using LMKernal::Testing::FixedStepSession;
 using TrackingModeChangedResult = LMHMDPoseTracker::TrackingModeChangedResult;
 
 namespace {
@@ -47,12 +47,12 @@ std::string StillHead(const Vexo::Vector3& p, const Vexo::Quaternion& q) {
 const Vexo::Vector3 kHeadPos(0.5f, 1.6f, -1.0f);
 const Vexo::Quaternion kHeadRot = Vexo::Quaternion::Euler(30, 50, 5);
 
-class TrackingHeadPoseTracker : public SessionScene {
+class TrackingHeadPoseTracker : public FixedStepSession {
  protected:
   std::string SimExtra() const override { return StillHead(kHeadPos, kHeadRot); }
 
   void SetUp() override {
-    SessionScene::SetUp();
+    FixedStepSession::SetUp();
     BuildScene();
     ASSERT_TRUE(RunUntilTracking()) << "session did not come up";
   }
@@ -408,7 +408,7 @@ TEST_F(TrackingHeadPoseTracker, ANewSessionInTheSameProcessStartsWithoutAHeadPos
 }
 
 // Tracking comes up, is lost for a while (with two reasons in a row), and comes back.
-class TrackingLostEvents : public SessionScene {
+class TrackingLostEvents : public FixedStepSession {
  protected:
   std::string SimExtra() const override {
     return R"("tracking": {"initializing_s": 0.3, "losses": [
@@ -654,7 +654,7 @@ TEST_F(TrackingWalkingHead, ViewMovesWithTheHeadAndNeverJumpsAcrossModeChangesAn
 }
 
 namespace {
-class TrackingGlassesWithoutCamera : public SessionScene {};
+class TrackingGlassesWithoutCamera : public FixedStepSession {};
 }  // namespace
 
 TEST_F(TrackingGlassesWithoutCamera, StartWritesNoErrorLine) {

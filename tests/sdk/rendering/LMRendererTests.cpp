@@ -16,7 +16,7 @@
 #include <cmath>
 #include <vector>
 
-#include "SessionScene.h"
+#include "support/FixedStepSession.h"
 #include "core/NativeErrorListener.h"
 #include "rendering/IFrameProcessor.h"
 #include "rendering/NativeRenderring.h"
@@ -28,7 +28,7 @@
 #include "vexo/graphics/RenderTexture.h"
 
 using namespace LMKernal;
-using LMKernal::Testing::SessionScene;
+using LMKernal::Testing::FixedStepSession;
 
 namespace {
 
@@ -87,7 +87,7 @@ class RecordingFrameProcessor : public IFrameProcessor {
   std::atomic<uint64_t> m_Frame{0};
 };
 
-class RenderingEyeRenderer : public SessionScene {
+class RenderingEyeRenderer : public FixedStepSession {
  protected:
   std::string SimExtra() const override {
     return R"("tracking": {"initializing_s": 0.1},
