@@ -46,10 +46,11 @@ struct PlayerRun {
 
 // The simulator's default glasses and camera, with a small display: what these tests read is the
 // camera texture and the log, and eyes at full size are most of a run's cost.
-PlayerRun Player(const fs::path& out, const std::string& args) {
+// `extra` adds keys to that configuration.
+PlayerRun Player(const fs::path& out, const std::string& args, const std::string& extra = "") {
   const fs::path player = fs::read_symlink("/proc/self/exe").parent_path() / "lmsdk-player";
   const fs::path sim = out / "sim.json";
-  std::ofstream(sim) << R"({"device": {"display": {"width": 320, "height": 180}}})";
+  std::ofstream(sim) << R"({"device": {"display": {"width": 320, "height": 180}})" << extra << "}";
   const std::string cmd = player.string() + " --scene RGBCamera --fixed-dt 0.0166667 --sim " + sim.string() +
                           " --out " + out.string() + " " + args + " > " + (out / "stdout.txt").string() + " 2>&1";
   PlayerRun r;
@@ -118,9 +119,8 @@ TEST(RGBCameraScene, ACameraThatNeverStartsIsAProblemOfTheRun) {
   for (const char* function : {"LMRGBCameraCreate", "LMRGBCameraStartCapture"}) {
     SCOPED_TRACE(function);
     TempDir dir(function);
-    const fs::path sim = dir.path / "sim.json";
-    std::ofstream(sim) << R"({"faults": [{"function": ")" << function << R"(", "result": 1}]})";
-    PlayerRun r = Player(dir.path, "--frames 20 --sim " + sim.string());
+    PlayerRun r = Player(dir.path, "--frames 20",
+                         std::string(R"(, "faults": [{"function": ")") + function + R"(", "result": 1}])");
     EXPECT_NE(r.log.find("[NativeCameraProxy] StartCapture failed"), std::string::npos) << r.log;
     ASSERT_TRUE(r.summary["problems"].is_array()) << r.summary.dump();
     bool reported = false;
