@@ -13,7 +13,7 @@
 #include "shell/ShellUI.h"
 #include "trackable/LMTrackableManager.h"
 #include "trackable/NativeConfigration.h"
-#include "trackable/NativeTrackableImage.h"
+#include "trackable/LMTrackable.h"
 #include "vexo/Behaviour.h"
 #include "vexo/GameObject.h"
 #include "vexo/Ref.h"
@@ -38,7 +38,7 @@ class ImageTrackingStatus : public Vexo::Behaviour {
     m_Since = 0;
     m_Shown = true;
     auto& session = LMKernal::LMSessionManager::Instance();
-    std::vector<LMKernal::NativeTrackableImage*> images;
+    std::vector<LMKernal::LMTrackableImage*> images;
     if (LMKernal::LMTrackableManager* trackables = session.TrackableFactory())
       trackables->GetTrackables(images, LMKernal::LMTrackableQueryFilter::All);
     auto native = session.NativeAPI();

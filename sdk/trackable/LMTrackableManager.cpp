@@ -1,6 +1,8 @@
 #include "trackable/LMTrackableManager.h"
 
+#include "core/ISessionContext.h"
 #include "core/LMSubsystemManager.h"
+#include "core/NativeInterface.h"
 #include "trackable/LMPlaneSubsystemDescriptor.h"
 #include "trackable/LMTrackableImageSubsystemDescriptor.h"
 #include "trackable/LMTrackableSubsystemDescriptor.h"
@@ -33,7 +35,13 @@ void LMTrackableManager::Resume() {
   ForEach(m_Trackable, m_Image, m_Plane, [](auto& s) { s.Resume(); });
 }
 void LMTrackableManager::Stop() {
-  ForEach(m_Trackable, m_Image, m_Plane, [](auto& s) { s.Stop(); });
+  const std::shared_ptr<NativeInterface> native = ISessionContext::Current().NativeAPI();
+  ForEach(m_Trackable, m_Image, m_Plane, [&native](auto& s) { s.StopWith(native.get()); });
+}
+void LMTrackableManager::Update() {
+  const std::shared_ptr<NativeInterface> native = ISessionContext::Current().NativeAPI();
+  if (!native) return;
+  ForEach(m_Trackable, m_Image, m_Plane, [&native](auto& s) { s.Update(native.get()); });
 }
 
 }  // namespace LMKernal
