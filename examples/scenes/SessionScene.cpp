@@ -41,11 +41,15 @@ Vexo::GameObject* SessionScene::BuildSessionRig(const std::function<void(LMKerna
     auto native = manager.NativeAPI();
     if (native && manager.SessionState() == LMKernal::SessionState::Running &&
         (native->Configration().AppliedImageTrackingMode() != wanted.ImageTrackingMode ||
-         native->Configration().AppliedPlaneFindingMode() != wanted.PlaneFindingMode)) {
+         native->Configration().AppliedPlaneFindingMode() != wanted.PlaneFindingMode ||
+         (wanted.TrackingImageDatabase &&
+          (!manager.CurrentSessionConfig() ||
+           wanted.TrackingImageDatabase != manager.CurrentSessionConfig()->TrackingImageDatabase)))) {
       auto next = std::make_shared<LMKernal::LMSessionConfig>();
       if (auto current = manager.CurrentSessionConfig()) next->CopyFrom(*current);
       next->ImageTrackingMode = wanted.ImageTrackingMode;
       next->PlaneFindingMode = wanted.PlaneFindingMode;
+      if (wanted.TrackingImageDatabase) next->TrackingImageDatabase = wanted.TrackingImageDatabase;
       manager.SetConfiguration(next);
     }
     // The running session came along from the scene before, with its rig: a second session

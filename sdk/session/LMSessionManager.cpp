@@ -343,9 +343,31 @@ void LMSessionManager::SetConfiguration(const std::shared_ptr<LMSessionConfig>& 
     return;
   }
   if (!config) return;
+  std::shared_ptr<LMSessionConfig> applied = config;
+  // A configuration handed over later meets the same rule as the first: no finding on KelvraTwo
+  // or outside 6DoF. The caller's object is left as it is.
+  const bool kelvraTwo = LMDevice::Subsystem()->GetDeviceType() == LMDeviceType::KelvraTwo;
+  const LMKernal::LMHMDPoseTracker* tracker = m_PoseTracker.Get();
+  const bool not6Dof = tracker != nullptr && tracker->TrackingMode() != TrackingType::Tracking6Dof;
+  if ((kelvraTwo || not6Dof) && (config->PlaneFindingMode != TrackablePlaneFindingMode::DISABLE ||
+                                 config->ImageTrackingMode != TrackableImageFindingMode::DISABLE)) {
+    auto adapted = std::make_shared<LMSessionConfig>();
+    adapted->CopyFrom(*config);
+    if (kelvraTwo) {
+      if (adapted->PlaneFindingMode != TrackablePlaneFindingMode::DISABLE)
+        LMDebugger::Warning("[LMSessionManager] AutoAdaptConfig PlaneFindingMode : {0} => {1}",
+                            ToString(adapted->PlaneFindingMode), ToString(TrackablePlaneFindingMode::DISABLE));
+      if (adapted->ImageTrackingMode != TrackableImageFindingMode::DISABLE)
+        LMDebugger::Warning("[LMSessionManager] AutoAdaptConfig ImageTrackingMode : {0} => {1}",
+                            ToString(adapted->ImageTrackingMode), ToString(TrackableImageFindingMode::DISABLE));
+    }
+    adapted->PlaneFindingMode = TrackablePlaneFindingMode::DISABLE;
+    adapted->ImageTrackingMode = TrackableImageFindingMode::DISABLE;
+    applied = adapted;
+  }
   std::shared_ptr<NativeInterface> native = NativeAPI();
   const uint64_t sessionId = m_SessionId.load();
-  AsyncTaskExecuter::Instance().RunAction([this, native, config, sessionId] {
+  AsyncTaskExecuter::Instance().RunAction([this, native, config = applied, sessionId] {
     if (!IsCurrentSession(sessionId)) return;
     LMDebugger::Info("[LMSessionManager] Update config");
     if (native) native->Configration().UpdateConfig(*config);
@@ -374,6 +396,8 @@ void LMSessionManager::OnPreUpdate() {
     Vexo::Debug::LogError(ToString(state));
     return;
   }
+  // What the glasses found is read before anything in the scene runs this frame.
+  if (m_TrackableFactory) m_TrackableFactory->Update();
   LMKernal::LMHMDPoseTracker* tracker = m_PoseTracker.Get();
   if (tracker != nullptr && (tracker->IsTrackModeChanging() || tracker->TrackingMode() == TrackingType::Tracking0Dof)) {
     return;

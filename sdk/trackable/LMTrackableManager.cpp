@@ -1,6 +1,9 @@
 #include "trackable/LMTrackableManager.h"
 
+#include "core/ISessionContext.h"
 #include "core/LMSubsystemManager.h"
+#include "core/MainThreadDispather.h"
+#include "core/NativeInterface.h"
 #include "trackable/LMPlaneSubsystemDescriptor.h"
 #include "trackable/LMTrackableImageSubsystemDescriptor.h"
 #include "trackable/LMTrackableSubsystemDescriptor.h"
@@ -33,7 +36,28 @@ void LMTrackableManager::Resume() {
   ForEach(m_Trackable, m_Image, m_Plane, [](auto& s) { s.Resume(); });
 }
 void LMTrackableManager::Stop() {
-  ForEach(m_Trackable, m_Image, m_Plane, [](auto& s) { s.Stop(); });
+  // A release from the glasses' side stops the session off the main thread: the trackables and
+  // the scene objects that follow them are then let go on the main thread.
+  if (MainThreadDispather::HasMainThread() && !MainThreadDispather::IsMainThread()) {
+    ForEach(m_Trackable, m_Image, m_Plane, [](auto& s) { s.SetRunning(false); });
+    LMTrackableSubsystem* trackable = m_Trackable;
+    LMTrackableImageSubsystem* image = m_Image;
+    LMPlaneSubsystem* plane = m_Plane;
+    MainThreadDispather::QueueOnMainThread([trackable, image, plane] {
+      const std::shared_ptr<NativeInterface> native = ISessionContext::Current().NativeAPI();
+      ForEach(trackable, image, plane, [&native](auto& s) {
+        if (!s.running()) s.StopWith(native.get());
+      });
+    });
+    return;
+  }
+  const std::shared_ptr<NativeInterface> native = ISessionContext::Current().NativeAPI();
+  ForEach(m_Trackable, m_Image, m_Plane, [&native](auto& s) { s.StopWith(native.get()); });
+}
+void LMTrackableManager::Update() {
+  const std::shared_ptr<NativeInterface> native = ISessionContext::Current().NativeAPI();
+  if (!native) return;
+  ForEach(m_Trackable, m_Image, m_Plane, [&native](auto& s) { s.Update(native.get()); });
 }
 
 }  // namespace LMKernal

@@ -1,6 +1,8 @@
 #pragma once
-// The tracking features configuration: plane finding and image tracking as the session asks.
-// UpdateConfig runs on the SDK worker; the applied values may be read from any thread.
+// The tracking features configuration: plane finding and image tracking as the session asks,
+// built into a trackable configuration (modes and image database) and applied to the session's
+// tracking object. UpdateConfig runs on the SDK worker; the applied values may be read from any
+// thread.
 #include <mutex>
 
 #include "base/TrackableImageFindingMode.h"
@@ -16,7 +18,8 @@ class NativeConfigration {
   // The wrapper of a session's native interface (not owned).
   explicit NativeConfigration(NativeInterface* nativeInterface) : m_NativeInterface(nativeInterface) {}
 
-  // Applies the session configuration's trackable settings; true when they were taken.
+  // Applies the session configuration's trackable settings; true when the glasses took them
+  // (the applied modes change only then).
   bool UpdateConfig(const LMSessionConfig& config);
 
   // The plane finding mode last applied.
@@ -27,6 +30,8 @@ class NativeConfigration {
   int UpdateCount() const;
 
  private:
+  bool Apply(const LMSessionConfig& config);
+
   NativeInterface* m_NativeInterface;
   mutable std::mutex m_Lock;
   TrackablePlaneFindingMode m_PlaneFindingMode = TrackablePlaneFindingMode::DISABLE;

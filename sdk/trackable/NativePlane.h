@@ -1,19 +1,19 @@
 #pragma once
-// Native side of the planes. The glasses library has no detection of its own, so the wrapper
-// holds only its place in the native interface; every query finds nothing.
+// Native side of the planes: the plane getters of an acquired trackable handle.
 #include <cstdint>
 
 namespace LMKernal {
 
 class NativeInterface;
+class LMPlane;
 
 class NativePlane {
  public:
   // The wrapper of a session's native interface (not owned).
   explicit NativePlane(NativeInterface* nativeInterface) : m_NativeInterface(nativeInterface) {}
 
-  // Count of planes known to the glasses.
-  int32_t GetCount() const { return 0; }
+  // Reads the plane type and boundary of a plane's handle; false when the library refuses.
+  bool Read(uint64_t trackableHandle, LMPlane& plane) const;
 
  private:
   NativeInterface* m_NativeInterface;

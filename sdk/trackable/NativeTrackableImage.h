@@ -1,19 +1,19 @@
 #pragma once
-// Native side of the tracked images. The glasses library has no detection of its own, so the wrapper
-// holds only its place in the native interface; every query finds nothing.
+// Native side of the tracked images: the image getters of an acquired trackable handle.
 #include <cstdint>
 
 namespace LMKernal {
 
 class NativeInterface;
+class LMTrackableImage;
 
 class NativeTrackableImage {
  public:
   // The wrapper of a session's native interface (not owned).
   explicit NativeTrackableImage(NativeInterface* nativeInterface) : m_NativeInterface(nativeInterface) {}
 
-  // Count of tracked images known to the glasses.
-  int32_t GetCount() const { return 0; }
+  // Reads the database index and name of an image's handle; false when the library refuses.
+  bool Read(uint64_t trackableHandle, LMTrackableImage& image) const;
 
  private:
   NativeInterface* m_NativeInterface;

@@ -372,12 +372,11 @@ TEST_F(TrackingHeadPoseTracker, NaNPoseNeverReachesTheFrameOrTheRig) {
 }
 
 TEST_F(TrackingHeadPoseTracker, FrameQueriesNeedARunningSession) {
-  struct Plane {};
-  std::vector<Plane*> planes;
-  Plane stale;
+  std::vector<LMPlane*> planes;
+  LMPlane stale;
   planes.push_back(&stale);
   LMFrame::GetTrackables(planes, LMTrackableQueryFilter::All);
-  EXPECT_TRUE(planes.empty());  // running: cleared, and the simulated glasses find none
+  EXPECT_TRUE(planes.empty());  // running: cleared, and without a world nothing is found
   const EyePoseData eyes = LMFrame::EyePoseFromHead();
   EXPECT_NEAR(eyes.LEyePose.position.x, -0.032f, 1e-6f);
 
