@@ -419,8 +419,8 @@ int main(int argc, char** argv) {
   auto& m = Means();
   auto ratio = [&](const char* a, const char* b, const char* bound) {
     if (!m.count(a) || !m.count(b) || m[b] <= 0) return;
-    std::printf("%-12s %8.2f ms  baseline %-16s %8.2f ms  ratio %.2f (%s)\n", a, m[a] * 1e3, b, m[b] * 1e3,
-                m[a] / m[b], bound);
+    std::printf("%-12s %8.2f ms  baseline %-16s %8.2f ms  ratio %.2f (%s)\n", a, m[a] * 1e3, b, m[b] * 1e3, m[a] / m[b],
+                bound);
   };
   ratio("photo_jpeg", "bare_jpeg", "target <= 1.3");
   ratio("photo_png", "bare_png", "target: photo <= 30 ms");

@@ -387,7 +387,6 @@ LM_API_EXPORT LMApiResult LMSimDeliverEventAtStart(LMSimEventKind kind, int32_t 
 } /* extern "C" */
 #endif
 
-
 /* ------------------------------------------------------------------------ */
 /* A controller's connection and battery, live                               */
 /* ------------------------------------------------------------------------ */

@@ -50,7 +50,7 @@ class Application {
  private:
   friend class Player;
   static inline RuntimePlatform s_Platform = RuntimePlatform::Desktop;
-  #ifdef NDEBUG
+#ifdef NDEBUG
   static inline bool s_DebugBuild = false;
 #else
   static inline bool s_DebugBuild = true;

@@ -390,7 +390,8 @@ void World::RunInvokes() {
   due.clear();
   for (auto& entry : w.invokes)
     if (!entry->dead && Time::timeAsDouble() + 1e-6 >= entry->next) due.push_back(entry.get());
-  std::stable_sort(due.begin(), due.end(), [](const InvokeEntry* a, const InvokeEntry* b) { return a->next < b->next; });
+  std::stable_sort(due.begin(), due.end(),
+                   [](const InvokeEntry* a, const InvokeEntry* b) { return a->next < b->next; });
   for (InvokeEntry* e : due) {
     if (e->dead) continue;  // cancelled by an earlier call of this frame
     if (e->rate > 0)

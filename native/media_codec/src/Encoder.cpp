@@ -498,8 +498,8 @@ void Recording::HandOverReads(bool wait) {
   const size_t bytes = size_t(m_Config.width) * size_t(m_Config.height) * 4;
   while (m_ReadsInFlight.load(std::memory_order_relaxed) > 0) {
     PendingRead& read = m_Reads[m_ReadHead];
-    const GLenum status = glClientWaitSync(read.fence, wait ? GL_SYNC_FLUSH_COMMANDS_BIT : 0,
-                                           wait ? GLuint64(2000000000) : GLuint64(0));
+    const GLenum status =
+        glClientWaitSync(read.fence, wait ? GL_SYNC_FLUSH_COMMANDS_BIT : 0, wait ? GLuint64(2000000000) : GLuint64(0));
     if (status == GL_TIMEOUT_EXPIRED && !wait) break;  // not yet: a later copy maps it
     glDeleteSync(read.fence);
     read.fence = nullptr;

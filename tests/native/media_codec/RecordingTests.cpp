@@ -212,13 +212,15 @@ TEST_F(MediaCodecRecording, EachFrameKeepsItsPictureAndTimeStampThroughTheReadBa
   ASSERT_EQ(HWEncoderStop(m_Handle), 0);
   EXPECT_EQ(StopLine(log).written, kFrames);
   // Presentation times, then the pictures in the same (decode = presentation) order.
-  std::istringstream times(MediaCodecTesting::Run("ffprobe -v error -select_streams v -show_entries frame=pts_time "
-                                                  "-of csv=p=0 '" + path + "'"));
+  std::istringstream times(
+      MediaCodecTesting::Run("ffprobe -v error -select_streams v -show_entries frame=pts_time "
+                             "-of csv=p=0 '" +
+                             path + "'"));
   std::vector<double> pts;
   for (std::string line; std::getline(times, line);)
     if (!line.empty()) pts.push_back(std::stod(line));
-  const std::string rgb =
-      MediaCodecTesting::Run("ffmpeg -v error -i '" + path + "' -vsync passthrough -f rawvideo -pix_fmt gray - 2>/dev/null");
+  const std::string rgb = MediaCodecTesting::Run("ffmpeg -v error -i '" + path +
+                                                 "' -vsync passthrough -f rawvideo -pix_fmt gray - 2>/dev/null");
   ASSERT_EQ(pts.size(), size_t(kFrames));
   ASSERT_EQ(rgb.size(), size_t(kFrames) * 320 * 240);
   for (int k = 0; k < kFrames; ++k) {

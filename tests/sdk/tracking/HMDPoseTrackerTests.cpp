@@ -20,8 +20,8 @@
 #include "vexo/graphics/Camera.h"
 
 using namespace LMKernal;
-using LMKernal::Testing::ScopedNaNPose;
 using LMKernal::Testing::FixedStepSession;
+using LMKernal::Testing::ScopedNaNPose;
 using TrackingModeChangedResult = LMHMDPoseTracker::TrackingModeChangedResult;
 
 namespace {

@@ -306,8 +306,8 @@ TEST_F(VexoGraphicsCamera, EveryPrimitiveIsBuiltInWoundOutwardAndDrawnAtItsSize)
     PrimitiveType type;
     bool tall;  // two units tall, one across
   };
-  for (Case c : {Case{PrimitiveType::Cube, false}, Case{PrimitiveType::Sphere, false}, Case{PrimitiveType::Cylinder, true},
-                 Case{PrimitiveType::Capsule, true}}) {
+  for (Case c : {Case{PrimitiveType::Cube, false}, Case{PrimitiveType::Sphere, false},
+                 Case{PrimitiveType::Cylinder, true}, Case{PrimitiveType::Capsule, true}}) {
     SCOPED_TRACE(int(c.type));
     Mesh* mesh = Mesh::GetBuiltin(c.type);
     ASSERT_NE(mesh, nullptr);

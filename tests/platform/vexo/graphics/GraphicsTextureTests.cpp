@@ -269,8 +269,8 @@ TEST(VexoImageCodec, PngOfEveryLayoutDecodesWithLibpngToTheSamePixels) {
     for (const int channels : {1, 3, 4}) {
       for (const bool dropAlpha : {false, true}) {
         if (dropAlpha && channels != 4) continue;
-        SCOPED_TRACE(::testing::Message() << size.w << "x" << size.h << " channels " << channels
-                                          << (dropAlpha ? " alpha dropped" : ""));
+        SCOPED_TRACE(::testing::Message()
+                     << size.w << "x" << size.h << " channels " << channels << (dropAlpha ? " alpha dropped" : ""));
         std::vector<uint8_t> pixels(size_t(size.w) * size.h * channels);
         uint32_t seed = 7;
         for (size_t i = 0; i < pixels.size(); ++i) {
