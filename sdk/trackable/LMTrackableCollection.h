@@ -41,8 +41,8 @@ class LMTrackableCollection {
       if (it == m_Items.end()) {
         // Found and stopped between two frames: nothing to tell.
         if (fresh->State() == TrackableState::STOPPED) continue;
-        read.release();
-        T* added = m_Items.emplace(fresh->Id(), std::unique_ptr<T>(fresh)).first->second.get();
+        T* added =
+            m_Items.emplace(fresh->Id(), std::unique_ptr<T>(static_cast<T*>(read.release()))).first->second.get();
         OnAdded.Invoke(added);
       } else if (fresh->State() == TrackableState::STOPPED) {
         std::unique_ptr<T> gone = std::move(it->second);

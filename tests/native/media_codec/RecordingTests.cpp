@@ -39,7 +39,7 @@ class MediaCodecRecording : public MediaCodecTest {
  protected:
   // Records `seconds` and returns the file.
   std::string Record(const SoundRun& run, double seconds, const std::string& name = "sound.mp4") {
-    const std::string path = m_Dir.File(name);
+    std::string path = m_Dir.File(name);
     Android::AudioRecord::SetMicrophoneSignal(Android::MicrophoneSignal::Tone(1000.0f, run.micLevel));
     if (run.fixedStep) Vexo::Time::SetFixedStep(1.0f / 60.0f);
     Vexo::GameObject* go = Vexo::GameObject::Create("Speaker");
