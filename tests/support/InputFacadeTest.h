@@ -32,10 +32,15 @@ class InputFacade : public ::testing::Test {
     return input;
   }
   void TearDown() override {
-    for (auto& r : listeners)
-      LMInput::States()[static_cast<size_t>(r.slot)].RemoveButtonListener(r.event, r.button, r.action);
+    Unlisten();
     Vexo::Player::Reset();
     LMSimClearFaults();
+  }
+  // Removes what Listen added.
+  void Unlisten() {
+    for (auto& r : listeners)
+      LMInput::States()[static_cast<size_t>(r.slot)].RemoveButtonListener(r.event, r.button, r.action);
+    listeners.clear();
   }
   // Records every Down, Up and Click of one hand's record as "Down:TRIGGER".
   void Listen(ControllerHandEnum hand, std::vector<std::string>& out) {

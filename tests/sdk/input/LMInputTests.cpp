@@ -1,17 +1,18 @@
 // The input facade in a scene over the simulated glasses: slot mapping, button events end to end,
-// recentre and connection events, input source choice, haptics and a failing provider.
+// recentre and connection events, haptics and a failing provider (the hands as a source are in
+// tests/sdk/hands).
 #include <gtest/gtest.h>
 
 #include <cmath>
+
 #include <string>
 #include <vector>
 
-#include "support/InputWorld.h"
+#include "support/InputFacadeTest.h"
 #include "core/LMDebugger.h"
 #include "android/Vibrator.h"
 #include "device/LMDevice.h"
 #include "device/LMDeviceSubsystem.h"
-#include "hands/HandControllerProvider.h"
 #include "input/ControllerAnchorsHelper.h"
 #include "input/ControllerButtonEventLogger.h"
 #include "input/ControllerVisualManager.h"
@@ -49,55 +50,6 @@ struct FacadeEvents {
     event.Add(d);
     subscriptions.emplace_back(&event, d);
   }
-};
-
-class InputFacade : public testing::Test {
- protected:
-  // Builds the scene: an object with LMInput, configured before its first frame.
-  LMInput* Start(const std::string& config, InputSourceEnum source = InputSourceEnum::Controller) {
-    FreshWorld(config);
-    for (ControllerState& s : LMInput::States()) s.Reset();
-    LMInput::SetDomainHandMode(H::Right);
-    Android::Vibrator::Default().Clear();
-    Vexo::GameObject* go = Vexo::GameObject::Create("Input");
-    input = go->AddComponent<LMInput>();
-    input->m_InputSourceType = source;
-    head = Vexo::GameObject::Create("Head")->transform();
-    input->m_OverrideCameraCenter = head;
-    return input;
-  }
-  void TearDown() override {
-    Unlisten();
-    Vexo::Player::Reset();
-    LMSimClearFaults();
-  }
-  // Records every Down, Up and Click of one hand's record as "Down:TRIGGER".
-  void Listen(H hand, std::vector<std::string>& out) {
-    for (B b : kAllControllerButtons) {
-      for (ButtonEventType e : {ButtonEventType::Down, ButtonEventType::Up, ButtonEventType::Click}) {
-        ButtonAction a = [&out, e, b] { out.push_back(std::string(ToString(e)) + ":" + ToString(b)); };
-        const int slot = LMInput::ConvertHandToIndex(hand);
-        LMInput::States()[static_cast<size_t>(slot)].AddButtonListener(e, b, a);
-        listeners.push_back({slot, e, b, a});
-      }
-    }
-  }
-
-  void Unlisten() {
-    for (auto& r : listeners)
-      LMInput::States()[static_cast<size_t>(r.slot)].RemoveButtonListener(r.event, r.button, r.action);
-    listeners.clear();
-  }
-
-  struct Registration {
-    int slot;
-    ButtonEventType event;
-    B button;
-    ButtonAction action;
-  };
-  std::vector<Registration> listeners;
-  LMInput* input = nullptr;
-  Vexo::Transform* head = nullptr;
 };
 
 // A centre click on controller `index` from 1.0 s to 1.1 s.
@@ -164,24 +116,6 @@ TEST_F(InputFacade, ScriptedClickGivesDownUpClickInOrderInTheLog) {
                                              "[Info][ControllerButtonEventLogger] Click TRIGGER Right"}));
 }
 
-TEST_F(InputFacade, TheSimulatorsClickOfAButtonIsThatButtonsDownUpAndClick) {
-  for (B button : {B::TRIGGER, B::APP, B::HOME}) {
-    SCOPED_TRACE(ToString(button));
-    Start(R"({"controller": {"count": 1, "type": "KELVRAONE", "handedness": "RIGHT"}})");
-    std::vector<std::string> events;
-    Frames(2);
-    Listen(H::Right, events);
-    const auto step = uint64_t(std::llround(kFrameSeconds * 1e9));
-    ASSERT_EQ(LMSimClickControllerButton(0, static_cast<LMControllerButton>(button), LMSimGetTimeNanos(), step),
-              LM_SUCCESS);
-    Frames(6);
-    const std::string name = ToString(button);
-    EXPECT_EQ(events, (std::vector<std::string>{"Down:" + name, "Up:" + name, "Click:" + name}));
-    Unlisten();
-    Vexo::Player::Reset();
-  }
-}
-
 TEST_F(InputFacade, SecondFacadeInTheSceneIsDroppedAndEventsStaySingle) {
   Start(ClickScript(1, "RIGHT", 0));
   LMInput* second = Vexo::GameObject::Create("Input2")->AddComponent<LMInput>();
@@ -239,46 +173,6 @@ TEST_F(InputFacade, ConnectionChangesRaiseConnectedAndDisconnected) {
   ASSERT_EQ(LMSimConfigure(R"({"clock": "manual", "controller": {"count": 0}})"), LM_SUCCESS);
   Frames(2);
   EXPECT_EQ(events.seen, (std::vector<std::string>{"Connected", "Connected", "Disconnected"}));
-}
-
-TEST_F(InputFacade, HandsOnAGlassesWithoutHandTrackingFallsBackToController) {
-  Start(R"({"device": {"features": ["TRACKING_6DOF", "TRACKING_3DOF", "CONTROLLER"]}, "controller": {"count": 1}})",
-        InputSourceEnum::Hands);
-  Vexo::LogCapture log;
-  Frames(2);
-  EXPECT_TRUE(log.Contains(Vexo::LogType::Warning, "[Warning][LMInput] AutoAdaptInputSource : Hands => Controller"));
-  EXPECT_TRUE(log.Contains("[Info][LMInput] Input Source Set. Current Input Source = Controller"));
-  EXPECT_EQ(LMInput::CurrentInputSourceType(), InputSourceEnum::Controller);
-  EXPECT_TRUE(ControllerProviderType::Of<LMControllerProvider>().IsExactTypeOf(LMInput::ControllerProvider()));
-  EXPECT_EQ(LMInput::GetAvailableControllersCount(), 1);
-  // The device answers (it is the missing feature, not a missing device, that made the choice).
-  ASSERT_NE(LMDevice::Subsystem(), nullptr);
-  EXPECT_TRUE(LMDevice::Subsystem()->IsFeatureSupported(LM_FEATURE_CONTROLLER));
-  EXPECT_FALSE(LMDevice::Subsystem()->IsFeatureSupported(LM_FEATURE_HAND_TRACKING));
-}
-
-TEST_F(InputFacade, HandTrackingSwitchesToTheHandProviderAndBack) {
-  Start(R"({"device": {"features": ["TRACKING_6DOF", "CONTROLLER", "HAND_TRACKING"]}, "controller": {"count": 1}})",
-        InputSourceEnum::Hands);
-  Frames(2);
-  EXPECT_EQ(LMInput::CurrentInputSourceType(), InputSourceEnum::Hands);
-  ASSERT_TRUE(ControllerProviderType::Of<HandControllerProvider>().IsExactTypeOf(LMInput::ControllerProvider()));
-  // The simulated glasses report no hands.
-  EXPECT_EQ(LMInput::GetAvailableControllersCount(), 0);
-  EXPECT_FALSE(LMInput::CheckControllerAvailable(H::Right));
-  EXPECT_FALSE(LMInput::CheckControllerAvailable(H::Left));
-  EXPECT_EQ(LMInput::GetVersion(0), "0.0.0");
-
-  EXPECT_TRUE(LMInput::SetInputSource(InputSourceEnum::Controller));
-  ControllerProviderBase* glasses = LMInput::ControllerProvider();
-  EXPECT_TRUE(ControllerProviderType::Of<LMControllerProvider>().IsExactTypeOf(glasses));
-  Frames(2);
-  EXPECT_EQ(LMInput::GetAvailableControllersCount(), 1);
-  EXPECT_EQ(LMInput::GetVersion(0), "KelvraOne Controller 1.4.2");
-  // Back and forth reuses the same provider objects.
-  LMInput::SetInputSource(InputSourceEnum::Hands);
-  LMInput::SetInputSource(InputSourceEnum::Controller);
-  EXPECT_EQ(LMInput::ControllerProvider(), glasses);
 }
 
 TEST_F(InputFacade, HapticVibrationGoesToThePhoneOrTheController) {
@@ -419,4 +313,22 @@ TEST_F(InputFacade, AnchorsFollowTheControllerAndModelsShowOnlyAvailableControll
 }
 
 }  // namespace
+TEST_F(InputFacade, TheSimulatorsClickOfAButtonIsThatButtonsDownUpAndClick) {
+  for (B button : {B::TRIGGER, B::APP, B::HOME}) {
+    SCOPED_TRACE(ToString(button));
+    Start(R"({"controller": {"count": 1, "type": "KELVRAONE", "handedness": "RIGHT"}})");
+    std::vector<std::string> events;
+    Frames(2);
+    Listen(H::Right, events);
+    const auto step = uint64_t(std::llround(kFrameSeconds * 1e9));
+    ASSERT_EQ(LMSimClickControllerButton(0, static_cast<LMControllerButton>(button), LMSimGetTimeNanos(), step),
+              LM_SUCCESS);
+    Frames(6);
+    const std::string name = ToString(button);
+    EXPECT_EQ(events, (std::vector<std::string>{"Down:" + name, "Up:" + name, "Click:" + name}));
+    Unlisten();
+    Vexo::Player::Reset();
+  }
+}
+
 }  // namespace LMKernal
