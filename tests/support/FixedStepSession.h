@@ -69,13 +69,16 @@ class FixedStepSession : public ::testing::Test {
     return buffer;
   }
 
-  void BuildScene(bool useMultiThread = false, TrackingType mode = TrackingType::Tracking6Dof) {
+  // `edit` changes the session configuration before the session component reads it.
+  void BuildScene(bool useMultiThread = false, TrackingType mode = TrackingType::Tracking6Dof,
+                  const std::function<void(LMSessionConfig&)>& edit = {}) {
     Vexo::GameObject* display = Vexo::GameObject::Create("LMVirtualDisplayer");
     displayer = display->AddComponent<LMVirtualDisplayer>();
     config = std::make_shared<LMSessionConfig>();
     config->SetUseMultiThread(useMultiThread);
     config->ProjectConfig = std::make_shared<LMProjectConfig>();
     config->ProjectConfig->targetDeviceTypes = {LMDeviceType::KelvraOne, LMDeviceType::KelvraTwo};
+    if (edit) edit(*config);
     session = Vexo::GameObject::Create("LMSession");
     const LMHMDPoseTracker::CameraRig rig = LMHMDPoseTracker::BuildCameraRig(session->transform());
     tracker = session->AddComponent<LMHMDPoseTracker>(rig);

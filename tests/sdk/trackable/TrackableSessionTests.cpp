@@ -179,11 +179,13 @@ TEST_P(SdkTrackablesOff, FindingIsSwitchedOffAndNothingIsFound) {
   // The glasses could find both: only the SDK's rule keeps finding off.
   Configure(RoomJson(GetParam().device, kAtSunriseThenAway));
   Vexo::LogCapture log;
-  BuildScene(false, GetParam().mode);
-  config->PlaneFindingMode = TrackablePlaneFindingMode::HORIZONTAL;
-  config->ImageTrackingMode = TrackableImageFindingMode::ENABLE;
-  config->TrackingImageDatabase = std::make_shared<LMTrackingImageDatabase>();
-  config->TrackingImageDatabase->images = {{"sunrise", 0.6f}};
+  // Set before the session reads its configuration, so the session's own rule is what changes it.
+  BuildScene(false, GetParam().mode, [](LMSessionConfig& c) {
+    c.PlaneFindingMode = TrackablePlaneFindingMode::HORIZONTAL;
+    c.ImageTrackingMode = TrackableImageFindingMode::ENABLE;
+    c.TrackingImageDatabase = std::make_shared<LMTrackingImageDatabase>();
+    c.TrackingImageDatabase->images = {{"sunrise", 0.6f}};
+  });
   ASSERT_TRUE(RunUntilTracking());
   for (int i = 0; i < 120; ++i) StepAndSettle();
   EXPECT_EQ(config->PlaneFindingMode, TrackablePlaneFindingMode::DISABLE);
