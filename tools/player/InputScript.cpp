@@ -1,5 +1,7 @@
 #include "InputScript.h"
 
+#include "KeyNames.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -17,34 +19,6 @@ namespace {
 using json = nlohmann::json;
 using Vexo::InputEvent;
 using Vexo::KeyCode;
-
-const std::map<std::string, KeyCode>& KeyNames() {
-  static const std::map<std::string, KeyCode> names = [] {
-    std::map<std::string, KeyCode> m = {
-        {"Space", KeyCode::Space},
-        {"Return", KeyCode::Return},
-        {"Escape", KeyCode::Escape},
-        {"Tab", KeyCode::Tab},
-        {"Backspace", KeyCode::Backspace},
-        {"Delete", KeyCode::Delete},
-        {"UpArrow", KeyCode::UpArrow},
-        {"DownArrow", KeyCode::DownArrow},
-        {"LeftArrow", KeyCode::LeftArrow},
-        {"RightArrow", KeyCode::RightArrow},
-        {"LeftShift", KeyCode::LeftShift},
-        {"RightShift", KeyCode::RightShift},
-        {"LeftControl", KeyCode::LeftControl},
-        {"RightControl", KeyCode::RightControl},
-        {"LeftAlt", KeyCode::LeftAlt},
-        {"RightAlt", KeyCode::RightAlt},
-    };
-    for (int i = 0; i < 26; ++i) m[std::string(1, char('A' + i))] = KeyCode(int(KeyCode::A) + i);
-    for (int i = 0; i < 10; ++i) m[std::string(1, char('0' + i))] = KeyCode(int(KeyCode::Alpha0) + i);
-    for (int i = 0; i < 12; ++i) m[fmt::format("F{}", i + 1)] = KeyCode(int(KeyCode::F1) + i);
-    return m;
-  }();
-  return names;
-}
 
 bool ReadPoint(const json& v, Vexo::Vector2& out) {
   if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return false;
@@ -144,10 +118,10 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
       script.m_Events.push_back({at + hold, base});
     };
     if (e.contains("key")) {
-      if (!e["key"].is_string() || !KeyNames().count(e["key"].get<std::string>()))
+      if (!e["key"].is_string() || !KeyFromName(e["key"].get<std::string>()))
         return fail("unknown key name " + e["key"].dump());
       ev.type = InputEvent::Type::Key;
-      ev.key = KeyNames().at(e["key"].get<std::string>());
+      ev.key = *KeyFromName(e["key"].get<std::string>());
       press(ev);
     } else if (e.contains("button")) {
       if (!e["button"].is_string() || e["button"].get<std::string>().empty())

@@ -13,34 +13,6 @@ namespace {
 using json = nlohmann::json;
 using Vexo::KeyCode;
 
-const std::map<std::string, KeyCode>& Names() {
-  static const std::map<std::string, KeyCode> names = [] {
-    std::map<std::string, KeyCode> m = {
-        {"Space", KeyCode::Space},
-        {"Return", KeyCode::Return},
-        {"Escape", KeyCode::Escape},
-        {"Tab", KeyCode::Tab},
-        {"Backspace", KeyCode::Backspace},
-        {"Delete", KeyCode::Delete},
-        {"UpArrow", KeyCode::UpArrow},
-        {"DownArrow", KeyCode::DownArrow},
-        {"LeftArrow", KeyCode::LeftArrow},
-        {"RightArrow", KeyCode::RightArrow},
-        {"LeftShift", KeyCode::LeftShift},
-        {"RightShift", KeyCode::RightShift},
-        {"LeftControl", KeyCode::LeftControl},
-        {"RightControl", KeyCode::RightControl},
-        {"LeftAlt", KeyCode::LeftAlt},
-        {"RightAlt", KeyCode::RightAlt},
-    };
-    for (int i = 0; i < 26; ++i) m[std::string(1, char('A' + i))] = KeyCode(int(KeyCode::A) + i);
-    for (int i = 0; i < 10; ++i) m[std::string(1, char('0' + i))] = KeyCode(int(KeyCode::Alpha0) + i);
-    for (int i = 0; i < 12; ++i) m[fmt::format("F{}", i + 1)] = KeyCode(int(KeyCode::F1) + i);
-    return m;
-  }();
-  return names;
-}
-
 constexpr size_t kMaxLineBytes = 4 << 20;  // the header carries the simulator's configuration
 
 bool IsPlainPngName(const std::string& name) {
@@ -194,18 +166,6 @@ bool ParseEntry(const json& e, const Session& s, long& frame, Session::Frame& in
 }
 
 }  // namespace
-
-const char* KeyName(KeyCode key) {
-  for (const auto& [name, code] : Names())
-    if (code == key) return name.c_str();
-  return nullptr;
-}
-
-std::optional<KeyCode> KeyFromName(const std::string& name) {
-  auto it = Names().find(name);
-  if (it == Names().end()) return std::nullopt;
-  return it->second;
-}
 
 bool LooksLikeSession(const std::string& text) {
   std::istringstream in(text);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "DesktopWindowControls.h"
+#include "KeyNames.h"
 #include "nlohmann/json.hpp"
 
 namespace Player {
@@ -59,8 +60,5 @@ std::optional<Session> LoadSession(const std::string& path, std::string& error);
 // True when the text looks like a session (its first line is a session header).
 bool LooksLikeSession(const std::string& text);
 std::string FormatSession(const Session& session);
-
-const char* KeyName(Vexo::KeyCode key);  // null for a key without a name here
-std::optional<Vexo::KeyCode> KeyFromName(const std::string& name);
 
 }  // namespace Player
