@@ -260,7 +260,9 @@ std::string FormatSession(const Session& s) {
   h["params"] = s.params;
   h["sim"] = s.sim;
   std::string out = h.dump() + "\n";
-  for (const auto& [frame, f] : s.byFrame) {
+  for (const auto& entry : s.byFrame) {
+    const auto frame = entry.first;  // a plain name: lambdas cannot capture a structured binding everywhere
+    const auto& f = entry.second;
     auto line = [&](nlohmann::ordered_json e) {
       nlohmann::ordered_json l;
       l["frame"] = frame;
