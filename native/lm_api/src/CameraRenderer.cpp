@@ -1,5 +1,7 @@
 #include "CameraRenderer.h"
 
+#include "GlProgram.h"
+
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES3/gl3.h>
@@ -46,22 +48,6 @@ void main() {
     o_color = vec4(c, 1.0);
 }
 )";
-
-GLuint Compile(GLenum type, const char* src, std::string& error) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof(log) - 1, nullptr, log);
-        error = std::string("camera shader: ") + log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
 
 // Column-major projection of a camera (looking along -z, y up) onto the normalised window
 // [x0, x1] x [y0, y1] (y down), with GL's row 0 holding the window's top row, so a read-back
@@ -119,27 +105,8 @@ CameraRenderer::~CameraRenderer() {
 }
 
 bool CameraRenderer::Program(const char* vs, const char* fs, unsigned& out, std::string& error) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
-    GLuint f = v ? Compile(GL_FRAGMENT_SHADER, fs, error) : 0;
-    if (!v || !f) {
-        if (v) glDeleteShader(v);
-        return false;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        glDeleteProgram(p);
-        error = "camera program failed to link";
-        return false;
-    }
-    out = p;
-    return true;
+    out = LinkProgram(vs, fs, "camera", error);
+    return out != 0;
 }
 
 bool CameraRenderer::Target(int32_t w, int32_t h, unsigned& fbo, unsigned& color, unsigned& depth, std::string& error) {

@@ -1,5 +1,7 @@
 #include "Compositor.h"
 
+#include "GlProgram.h"
+
 #include <chrono>
 
 #include <EGL/egl.h>
@@ -45,22 +47,6 @@ void main() {
     }
 }
 )";
-
-GLuint CompileShader(GLenum type, const char* src) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof(log) - 1, nullptr, log);
-        LogLine("Error", std::string("compositor shader: ") + log);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
 
 // The GL state the pass changes, put back afterwards.
 struct SavedState {
@@ -114,24 +100,10 @@ bool Compositor::EnsureGLLocked(int32_t width, int32_t height) {
         m_Drawn = false;
     }
     if (!m_Program) {
-        GLuint vs = CompileShader(GL_VERTEX_SHADER, kVertex);
-        GLuint fs = CompileShader(GL_FRAGMENT_SHADER, kFragment);
-        if (!vs || !fs) {
-            if (vs) glDeleteShader(vs);
-            if (fs) glDeleteShader(fs);
-            return false;
-        }
-        GLuint prog = glCreateProgram();
-        glAttachShader(prog, vs);
-        glAttachShader(prog, fs);
-        glLinkProgram(prog);
-        glDeleteShader(vs);
-        glDeleteShader(fs);
-        GLint ok = 0;
-        glGetProgramiv(prog, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            glDeleteProgram(prog);
-            LogLine("Error", "compositor program failed to link");
+        std::string error;
+        GLuint prog = LinkProgram(kVertex, kFragment, "compositor", error);
+        if (!prog) {
+            LogLine("Error", error);
             return false;
         }
         m_Program = prog;
