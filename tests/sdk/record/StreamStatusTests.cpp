@@ -66,7 +66,13 @@ TEST_F(StreamStatus, ALostStreamIsReportedAsItHappensAndComesBack) {
   const std::string url = "rtmp://127.0.0.1:" + std::to_string(server.Port()) + "/live/gapkey";
   capture->StartRecordingAsync(url, [&](VideoCaptureResult r) { started = r.resultType; });
   ASSERT_EQ(started, VideoCaptureResultType::Success);
-  StepFor([] { return false; }, 1.5);  // some stream before the gap
+  // Some stream before the gap and after it, counted in frames sent: how much wall time that
+  // takes depends on the machine.
+  const auto written = [&] {
+    RecordingStatus status;
+    return capture->GetRecordingStatus(status) ? status.framesWritten : int64_t{0};
+  };
+  ASSERT_TRUE(StepFor([&] { return written() >= 40; }, 60)) << "the stream did not start";
 
   server.Stop();
   ASSERT_TRUE(StepFor([&] { return Count(RecordingEvent::StreamLost) > 0; }, 20)) << "no loss reported";
@@ -87,7 +93,8 @@ TEST_F(StreamStatus, ALostStreamIsReportedAsItHappensAndComesBack) {
   RecordingStatus now;
   ASSERT_TRUE(capture->GetRecordingStatus(now));
   EXPECT_EQ(now.state, RecordingState::Recording);
-  StepFor([] { return false; }, 1.5);  // some stream after it
+  const int64_t atReturn = written();
+  ASSERT_TRUE(StepFor([&] { return written() >= atReturn + 40; }, 60)) << "no stream after the return";
 
   capture->StopRecordingAsync([&](VideoCaptureResult r) { stopped = r.resultType; });
   StepUntil([&] { return stopped.has_value(); }, 10);
