@@ -168,6 +168,10 @@ class LMSessionManager : public SingleTon<LMSessionManager> {
   // was destroyed (a new session gets a new id).
   bool IsCurrentSession(uint64_t sessionId) const { return m_SessionId.load() == sessionId; }
   void OnPreUpdate();
+  // Plane and image finding need 6DoF tracking and glasses other than KelvraTwo.
+  bool FindingAllowedNow() const;
+  // Each frame: a tracking mode that left 6DoF (or came back) switches finding off (or on).
+  void FollowTrackingMode();
   void ShowErrorTips(const std::exception& e);
   void SetState(LMKernal::SessionState state) { m_SessionState.store(state); }
 
@@ -193,6 +197,9 @@ class LMSessionManager : public SingleTon<LMSessionManager> {
   std::atomic<std::shared_ptr<NativeInterface>> m_NativeAPI;
   std::unique_ptr<LMTrackingModeChangedListener> m_TrackingLostListener;
   std::unique_ptr<LMTrackableManager> m_TrackableFactory;
+  // A copy of the configuration last handed to SetConfiguration, before the finding rule (main thread).
+  std::shared_ptr<LMSessionConfig> m_RequestedConfig;
+  bool m_KelvraTwo = false;  // read when the session starts (main thread)
   std::atomic<LMTrackingSubsystem*> m_TrackingSubSystem{nullptr};
   Delegate<> m_PreUpdateDelegate;
 
