@@ -36,11 +36,14 @@ namespace {
 // below) and anything at eye height are not tables.
 constexpr float kTableMinBelowHead = 0.4f;
 constexpr float kTableMaxBelowHead = 1.3f;
+// A table in front of the user, where the objects stand: a cabinet across the room is no table
+// for them (they would sit at the edge of the view).
+constexpr float kTableMaxFromSpots = 1.5f;
 
 nlohmann::ordered_json Json(Vexo::Vector3 v) { return {v.x, v.y, v.z}; }
 
-// Puts the scene's objects on a table once the glasses find one: the first table-high
-// horizontal plane nearest the objects, followed through an LMTrackableBehaviour. The objects
+// Puts the scene's objects on a table once the glasses find one: the table-high horizontal plane
+// nearest the objects' spots, followed through an LMTrackableBehaviour. The objects
 // stand in a row across the viewer's sight on the plane's extent, resting on its surface, and
 // move with the plane as it grows. Until then, or when the plane goes (finding switched off),
 // they stand at their fixed spots. The scene report says where they are.
@@ -63,16 +66,18 @@ class TablePlacement : public Vexo::Behaviour {
 
   void Update() override {
     if (m_Anchor && (m_Follower.Get() == nullptr || m_Follower->Trackable() == nullptr)) Unplace();
-    if (!m_Anchor) {
-      if (const LMKernal::LMPlane* table = FindTable()) Place(*table);
-    } else if (const LMKernal::LMTrackable* plane = m_Follower->Trackable()) {
+    // A table found nearer the objects (the one in front, after a cabinet further off) takes them.
+    if (const LMKernal::LMPlane* table = FindTable(); table != nullptr && table->Id() != m_PlaneId) {
+      Place(*table);
+    } else if (const LMKernal::LMTrackable* plane = m_Follower ? m_Follower->Trackable() : nullptr) {
       if (plane->Extent().X != m_Extent.X || plane->Extent().Y != m_Extent.Y) Layout(*plane);
     }
     Report();
   }
 
  private:
-  // Horizontal, facing up, table-high below the head; of those the one nearest the objects.
+  // Horizontal, facing up, table-high below the head, near the objects' spots; the nearest.
+  // The one they stand on counts while it is lost from view; others only while tracked.
   const LMKernal::LMPlane* FindTable() const {
     Vexo::Transform* head = LMKernal::LMSessionManager::Instance().CenterCameraAnchor();
     if (head == nullptr || items.empty()) return nullptr;
@@ -84,18 +89,20 @@ class TablePlacement : public Vexo::Behaviour {
     float bestDistance = 0;
     for (const LMKernal::LMPlane* plane : planes) {
       if (plane->PlaneType() != LMKernal::TrackablePlaneType::HORIZONTAL_UP ||
-          plane->State() != LMKernal::TrackableState::TRACKING)
+          (plane->State() != LMKernal::TrackableState::TRACKING && plane->Id() != m_PlaneId))
         continue;
       const Vexo::Vector3 at = LMKernal::ConversionUtility::ApiWorldToVexoWorld(plane->Pose()).position;
       const float below = head->position().y - at.y;
       if (below < kTableMinBelowHead || below > kTableMaxBelowHead) continue;
       const Vexo::Vector3 d(at.x - middle.x, 0, at.z - middle.z);
+      if (d.magnitude() > kTableMaxFromSpots) continue;
       if (best == nullptr || d.magnitude() < bestDistance) best = plane, bestDistance = d.magnitude();
     }
     return best;
   }
 
   void Place(const LMKernal::LMPlane& table) {
+    Vexo::GameObject* previous = m_Anchor.Get();
     Vexo::GameObject* anchor = Vexo::GameObject::Create("TableAnchor");
     auto* follower = anchor->AddComponent<LMKernal::LMTrackableBehaviour>();
     follower->trackableId = table.Id();
@@ -109,6 +116,7 @@ class TablePlacement : public Vexo::Behaviour {
       r->startRotation = Vexo::Quaternion::identity();
     }
     Layout(table);
+    if (previous != nullptr) Vexo::Object::Destroy(previous);
     const Vexo::Vector3 at = anchor->transform()->position();
     Vexo::Debug::Log(
         fmt::format("[HelloMR] Objects on the table: plane {} at ({:.3f}, {:.3f}, {:.3f}), {:.2f} x {:.2f} m",
