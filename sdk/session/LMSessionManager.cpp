@@ -163,6 +163,10 @@ void LMSessionManager::CreateSession(LMKernal::LMSessionBehaviour* session) {
   }
   m_LostTrackingReason.store(LMKernal::LostTrackingReason::INITIALIZING);
   m_RequestedConfig.reset();
+  {
+    std::lock_guard<std::mutex> lock(m_ConfigLock);
+    m_AskedBeforeRule.reset();
+  }
   // The last session's pose answer is not this one's: it has none until its own tracking answers.
   LMFrame::SetIsHeadPoseReady(false);
 
@@ -258,8 +262,13 @@ void LMSessionManager::CreateTrackingTask(TrackingType type) {
   LMTrackingSubsystem* tracking = TrackingSubSystem();
   if (tracking == nullptr) return;
   std::shared_ptr<LMSessionConfig> config = CurrentSessionConfig();
-  auto disableTrackables = [&config] {
+  auto disableTrackables = [this, &config] {
     if (!config) return;
+    {
+      // What the app asked for still holds once tracking comes to 6DoF.
+      std::lock_guard<std::mutex> lock(m_ConfigLock);
+      m_AskedBeforeRule = {config->PlaneFindingMode, config->ImageTrackingMode};
+    }
     config->PlaneFindingMode = TrackablePlaneFindingMode::DISABLE;
     config->ImageTrackingMode = TrackableImageFindingMode::DISABLE;
   };
@@ -339,6 +348,13 @@ void LMSessionManager::StartStep(uint64_t sessionId) {
   });
 
   SetConfiguration(session ? session->SessionConfig : nullptr);
+  // Whether the creation's rule changed the configuration before or after the line above, the app
+  // asked for what it held before.
+  std::lock_guard<std::mutex> lock(m_ConfigLock);
+  if (m_RequestedConfig && m_AskedBeforeRule) {
+    m_RequestedConfig->PlaneFindingMode = m_AskedBeforeRule->first;
+    m_RequestedConfig->ImageTrackingMode = m_AskedBeforeRule->second;
+  }
 }
 
 void LMSessionManager::SetConfiguration(const std::shared_ptr<LMSessionConfig>& config) {

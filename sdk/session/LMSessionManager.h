@@ -14,7 +14,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "base/Event.h"
 #include "base/GlassesDisconnectReason.h"
@@ -22,6 +24,8 @@
 #include "base/LostTrackingReason.h"
 #include "base/SessionState.h"
 #include "base/SingleTon.h"
+#include "base/TrackableImageFindingMode.h"
+#include "base/TrackablePlaneFindingMode.h"
 #include "base/TrackingType.h"
 #include "core/LMKernalError.h"
 #include "input/InputTeardownHooks.h"
@@ -205,6 +209,9 @@ class LMSessionManager : public SingleTon<LMSessionManager> {
 
   mutable std::mutex m_ConfigLock;
   std::shared_ptr<LMSessionConfig> m_SessionConfig;  // guarded by m_ConfigLock
+  // The finding modes of the session's configuration before creation outside 6DoF switched them
+  // off, if it did (guarded by m_ConfigLock).
+  std::optional<std::pair<TrackablePlaneFindingMode, TrackableImageFindingMode>> m_AskedBeforeRule;
   mutable std::mutex m_TipLock;
   std::string m_ErrorTipText;  // guarded by m_TipLock
 };

@@ -316,6 +316,29 @@ TEST_P(SdkTrackablesModeChange, LeavingSixDofRemovesWhatWasFoundAndBackInSixDofF
   EXPECT_EQ(follower->Trackable()->Id(), added[1]);
 }
 
+// Started outside 6DoF, the session switched its configuration's finding off; what the app asked
+// for is found once tracking comes to 6DoF.
+TEST_F(SdkTrackablesModeChange, StartedInThreeDofFindsWhatTheAppAskedForOnceInSixDof) {
+  Configure(RoomJson("", kLookingAtTheTable));
+  BuildScene(false, TrackingType::Tracking3Dof,
+             [](LMSessionConfig& c) { c.PlaneFindingMode = TrackablePlaneFindingMode::HORIZONTAL; });
+  // The creation's rule has run before the session starts and hands its configuration over.
+  Settle();
+  EXPECT_EQ(config->PlaneFindingMode, TrackablePlaneFindingMode::DISABLE);
+  ASSERT_TRUE(RunUntilTracking());
+  for (int i = 0; i < 60; ++i) StepAndSettle();
+  EXPECT_TRUE(NoneFollowing());
+  EXPECT_TRUE(Get<LMTrackable>().empty());
+
+  ASSERT_TRUE(ChangeTo(TrackingType::Tracking6Dof));
+  ASSERT_TRUE(StepUntil([this] { return Following(); }, 10));
+  const NativeConfigration& applied = LMSessionManager::Instance().NativeAPI()->Configration();
+  ASSERT_TRUE(
+      StepUntil([&applied] { return applied.AppliedPlaneFindingMode() == TrackablePlaneFindingMode::HORIZONTAL; }, 10));
+  ASSERT_TRUE(StepUntil([this] { return !Get<LMPlane>().empty(); }, 240));
+  EXPECT_EQ(Get<LMPlane>()[0]->PlaneType(), TrackablePlaneType::HORIZONTAL_UP);
+}
+
 const LeaveCase kLeave[] = {
     {"ThreeDof", TrackingType::Tracking3Dof},
     {"ZeroDof", TrackingType::Tracking0Dof},
