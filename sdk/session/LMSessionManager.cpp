@@ -162,6 +162,11 @@ void LMSessionManager::CreateSession(LMKernal::LMSessionBehaviour* session) {
     m_SessionConfig = session ? session->SessionConfig : nullptr;
   }
   m_LostTrackingReason.store(LMKernal::LostTrackingReason::INITIALIZING);
+  m_RequestedConfig.reset();
+  {
+    std::lock_guard<std::mutex> lock(m_ConfigLock);
+    m_AskedBeforeRule.reset();
+  }
   // The last session's pose answer is not this one's: it has none until its own tracking answers.
   LMFrame::SetIsHeadPoseReady(false);
 
@@ -257,8 +262,13 @@ void LMSessionManager::CreateTrackingTask(TrackingType type) {
   LMTrackingSubsystem* tracking = TrackingSubSystem();
   if (tracking == nullptr) return;
   std::shared_ptr<LMSessionConfig> config = CurrentSessionConfig();
-  auto disableTrackables = [&config] {
+  auto disableTrackables = [this, &config] {
     if (!config) return;
+    {
+      // What the app asked for still holds once tracking comes to 6DoF.
+      std::lock_guard<std::mutex> lock(m_ConfigLock);
+      m_AskedBeforeRule = {config->PlaneFindingMode, config->ImageTrackingMode};
+    }
     config->PlaneFindingMode = TrackablePlaneFindingMode::DISABLE;
     config->ImageTrackingMode = TrackableImageFindingMode::DISABLE;
   };
@@ -315,7 +325,12 @@ void LMSessionManager::StartStep(uint64_t sessionId) {
   if (LMKernal::LMRenderer* renderer = m_Renderer.Get(); renderer != nullptr && tracker != nullptr) {
     renderer->Initialize(tracker->leftCamera.Get(), tracker->rightCamera.Get());
   }
-  if (m_TrackableFactory) m_TrackableFactory->Start();
+  // The glasses cannot change within a session: only the mode is watched each frame.
+  m_KelvraTwo = LMDevice::Subsystem()->GetDeviceType() == LMDeviceType::KelvraTwo;
+  if (m_TrackableFactory) {
+    m_TrackableFactory->SetFindingAllowed(FindingAllowedNow());
+    m_TrackableFactory->Start();
+  }
 
   AsyncTaskExecuter::Instance().RunAction([this, sessionId] {
     if (!IsCurrentSession(sessionId)) return;
@@ -333,6 +348,13 @@ void LMSessionManager::StartStep(uint64_t sessionId) {
   });
 
   SetConfiguration(session ? session->SessionConfig : nullptr);
+  // Whether the creation's rule changed the configuration before or after the line above, the app
+  // asked for what it held before.
+  std::lock_guard<std::mutex> lock(m_ConfigLock);
+  if (m_RequestedConfig && m_AskedBeforeRule) {
+    m_RequestedConfig->PlaneFindingMode = m_AskedBeforeRule->first;
+    m_RequestedConfig->ImageTrackingMode = m_AskedBeforeRule->second;
+  }
 }
 
 void LMSessionManager::SetConfiguration(const std::shared_ptr<LMSessionConfig>& config) {
@@ -343,6 +365,11 @@ void LMSessionManager::SetConfiguration(const std::shared_ptr<LMSessionConfig>& 
     return;
   }
   if (!config) return;
+  // What the app asked for, kept as it was handed over: a tracking mode that comes back to 6DoF
+  // mid-session brings it back.
+  auto requested = std::make_shared<LMSessionConfig>();
+  requested->CopyFrom(*config);
+  m_RequestedConfig = requested;
   std::shared_ptr<LMSessionConfig> applied = config;
   // A configuration handed over later meets the same rule as the first: no finding on KelvraTwo
   // or outside 6DoF. The caller's object is left as it is.
@@ -396,6 +423,7 @@ void LMSessionManager::OnPreUpdate() {
     Vexo::Debug::LogError(ToString(state));
     return;
   }
+  FollowTrackingMode();
   // What the glasses found is read before anything in the scene runs this frame.
   if (m_TrackableFactory) m_TrackableFactory->Update();
   LMKernal::LMHMDPoseTracker* tracker = m_PoseTracker.Get();
@@ -405,6 +433,27 @@ void LMSessionManager::OnPreUpdate() {
   LMKernal::LostTrackingReason reason = m_LostTrackingReason.load(std::memory_order_relaxed);
   LMFrame::OnPreUpdate(reason);
   m_LostTrackingReason.store(reason, std::memory_order_relaxed);
+}
+
+bool LMSessionManager::FindingAllowedNow() const {
+  const LMKernal::LMHMDPoseTracker* tracker = m_PoseTracker.Get();
+  return !m_KelvraTwo && tracker != nullptr && tracker->TrackingMode() == TrackingType::Tracking6Dof;
+}
+
+void LMSessionManager::FollowTrackingMode() {
+  const LMKernal::LMHMDPoseTracker* tracker = m_PoseTracker.Get();
+  if (!m_TrackableFactory || tracker == nullptr) return;
+  const bool allowed = FindingAllowedNow();
+  if (allowed == m_TrackableFactory->FindingAllowed()) return;
+  LMDebugger::Info("[LMSessionManager] Tracking mode {0}: plane and image finding {1}",
+                   ToString(tracker->TrackingMode()), allowed ? "on" : "off");
+  m_TrackableFactory->SetFindingAllowed(allowed);
+  // Handing the app's configuration over again applies it, or its finding switched off.
+  const std::shared_ptr<LMSessionConfig> requested = m_RequestedConfig;
+  if (requested && (requested->PlaneFindingMode != TrackablePlaneFindingMode::DISABLE ||
+                    requested->ImageTrackingMode != TrackableImageFindingMode::DISABLE)) {
+    SetConfiguration(requested);
+  }
 }
 
 // --- pause, resume, destroy ---------------------------------------------------------------

@@ -14,7 +14,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "base/Event.h"
 #include "base/GlassesDisconnectReason.h"
@@ -22,6 +24,8 @@
 #include "base/LostTrackingReason.h"
 #include "base/SessionState.h"
 #include "base/SingleTon.h"
+#include "base/TrackableImageFindingMode.h"
+#include "base/TrackablePlaneFindingMode.h"
 #include "base/TrackingType.h"
 #include "core/LMKernalError.h"
 #include "input/InputTeardownHooks.h"
@@ -168,6 +172,10 @@ class LMSessionManager : public SingleTon<LMSessionManager> {
   // was destroyed (a new session gets a new id).
   bool IsCurrentSession(uint64_t sessionId) const { return m_SessionId.load() == sessionId; }
   void OnPreUpdate();
+  // Plane and image finding need 6DoF tracking and glasses other than KelvraTwo.
+  bool FindingAllowedNow() const;
+  // Each frame: a tracking mode that left 6DoF (or came back) switches finding off (or on).
+  void FollowTrackingMode();
   void ShowErrorTips(const std::exception& e);
   void SetState(LMKernal::SessionState state) { m_SessionState.store(state); }
 
@@ -193,11 +201,17 @@ class LMSessionManager : public SingleTon<LMSessionManager> {
   std::atomic<std::shared_ptr<NativeInterface>> m_NativeAPI;
   std::unique_ptr<LMTrackingModeChangedListener> m_TrackingLostListener;
   std::unique_ptr<LMTrackableManager> m_TrackableFactory;
+  // A copy of the configuration last handed to SetConfiguration, before the finding rule (main thread).
+  std::shared_ptr<LMSessionConfig> m_RequestedConfig;
+  bool m_KelvraTwo = false;  // read when the session starts (main thread)
   std::atomic<LMTrackingSubsystem*> m_TrackingSubSystem{nullptr};
   Delegate<> m_PreUpdateDelegate;
 
   mutable std::mutex m_ConfigLock;
   std::shared_ptr<LMSessionConfig> m_SessionConfig;  // guarded by m_ConfigLock
+  // The finding modes of the session's configuration before creation outside 6DoF switched them
+  // off, if it did (guarded by m_ConfigLock).
+  std::optional<std::pair<TrackablePlaneFindingMode, TrackableImageFindingMode>> m_AskedBeforeRule;
   mutable std::mutex m_TipLock;
   std::string m_ErrorTipText;  // guarded by m_TipLock
 };

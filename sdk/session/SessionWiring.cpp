@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/ISessionContext.h"
+#include "core/NativeInterface.h"
 #include "core/LMSubsystemManager.h"
 #include "device/LMDeviceSubsystemDescriptor.h"
 #include "hands/HandControllerProvider.h"
@@ -51,6 +52,7 @@ class SessionContexts final : public ISessionContext, public ITrackingContext, p
     LMKernal::LMRenderer* renderer = Session().LMRenderer();
     return renderer == nullptr || renderer->CurrentState() == LMKernal::LMRenderer::RendererState::Running;
   }
+  std::shared_ptr<NativeInterface> NewNativeInterface() const override { return std::make_shared<NativeInterface>(); }
 
   // IRenderingContext
   LMVirtualDisplayer* VirtualDisplayer() const override { return Session().VirtualDisplayer(); }

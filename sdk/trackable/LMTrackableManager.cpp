@@ -27,15 +27,50 @@ void ForEach(LMTrackableSubsystem* a, LMTrackableImageSubsystem* b, LMPlaneSubsy
 }  // namespace
 
 void LMTrackableManager::Start() {
-  ForEach(m_Trackable, m_Image, m_Plane, [](auto& s) { s.Start(); });
+  m_Started.store(true);
+  m_Paused.store(false);
+  if (m_FindingAllowed.load()) {
+    StartSubsystems();
+  } else {
+    // Nothing is looked for: what an earlier session left goes, and nothing is queried.
+    ForEach(m_Trackable, m_Image, m_Plane, [](auto& s) { s.Stop(); });
+    m_Following.store(false);
+  }
 }
 void LMTrackableManager::Pause() {
-  ForEach(m_Trackable, m_Image, m_Plane, [](auto& s) { s.Pause(); });
+  m_Paused.store(true);
+  if (m_Following.load()) ForEach(m_Trackable, m_Image, m_Plane, [](auto& s) { s.Pause(); });
 }
 void LMTrackableManager::Resume() {
-  ForEach(m_Trackable, m_Image, m_Plane, [](auto& s) { s.Resume(); });
+  m_Paused.store(false);
+  if (!m_Started.load()) return;
+  if (!m_FindingAllowed.load()) {
+    if (m_Following.load()) StopSubsystems();
+  } else if (m_Following.load()) {
+    ForEach(m_Trackable, m_Image, m_Plane, [](auto& s) { s.Resume(); });
+  } else {
+    StartSubsystems();
+  }
+}
+void LMTrackableManager::SetFindingAllowed(bool allowed) {
+  if (m_FindingAllowed.exchange(allowed) == allowed) return;
+  // A paused manager takes the change when it resumes.
+  if (!m_Started.load() || m_Paused.load()) return;
+  if (allowed && !m_Following.load()) StartSubsystems();
+  if (!allowed && m_Following.load()) StopSubsystems();
+}
+void LMTrackableManager::StartSubsystems() {
+  ForEach(m_Trackable, m_Image, m_Plane, [](auto& s) { s.Start(); });
+  m_Following.store(true);
+}
+void LMTrackableManager::StopSubsystems() {
+  m_Following.store(false);
+  const std::shared_ptr<NativeInterface> native = ISessionContext::Current().NativeAPI();
+  ForEach(m_Trackable, m_Image, m_Plane, [&native](auto& s) { s.StopWith(native.get()); });
 }
 void LMTrackableManager::Stop() {
+  m_Started.store(false);
+  m_Following.store(false);
   // A release from the glasses' side stops the session off the main thread: the trackables and
   // the scene objects that follow them are then let go on the main thread.
   if (MainThreadDispather::HasMainThread() && !MainThreadDispather::IsMainThread()) {

@@ -1,7 +1,15 @@
 #pragma once
 // Starts, pauses, resumes and stops the three trackable subsystems with the session, updates them
 // once a frame (each from its own native list) and answers trackable queries: LMTrackable for
-// every kind, LMPlane, LMTrackableImage. Main thread only.
+// every kind, LMPlane, LMTrackableImage. Main thread only (Stop also on the worker).
+//
+// Finding needs 6DoF tracking (and not KelvraTwo glasses). While the session says it cannot find
+// (SetFindingAllowed(false): at start, or when tracking leaves 6DoF mid-session), the three
+// subsystems are stopped: everything found is removed (removed events, empty queries) and nothing
+// is queried, since the glasses stop what they found once finding is switched off and never report
+// those trackables again. When finding is allowed again (back in 6DoF) they start afresh and what is
+// found from then on is new, with new ids. Pause and resume keep to the same rule.
+#include <atomic>
 #include <type_traits>
 #include <vector>
 
@@ -25,6 +33,10 @@ class LMTrackableManager {
   void Resume();
   // Stops them.
   void Stop();
+  // Whether the glasses can find now; false stops the subsystems (everything found is removed),
+  // true starts them again. Taken at once while started and not paused, else at Start or Resume.
+  void SetFindingAllowed(bool allowed);
+  bool FindingAllowed() const { return m_FindingAllowed.load(); }
   // The frame's queries, from the session's pre-update while it runs.
   void Update();
 
@@ -52,9 +64,18 @@ class LMTrackableManager {
   LMPlaneSubsystem* PlaneSubsystem() const { return m_Plane; }
 
  private:
+  void StartSubsystems();
+  void StopSubsystems();
+
   LMTrackableSubsystem* m_Trackable = nullptr;
   LMTrackableImageSubsystem* m_Image = nullptr;
   LMPlaneSubsystem* m_Plane = nullptr;
+  // Atomic: a release from the glasses' side stops the manager off the main thread.
+  std::atomic<bool> m_Started{false};
+  std::atomic<bool> m_Paused{false};
+  std::atomic<bool> m_FindingAllowed{true};
+  // The subsystems were started and not stopped since (by the rule or by Stop).
+  std::atomic<bool> m_Following{false};
 };
 
 }  // namespace LMKernal

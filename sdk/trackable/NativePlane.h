@@ -9,14 +9,12 @@ class LMPlane;
 
 class NativePlane {
  public:
-  // The wrapper of a session's native interface (not owned).
-  explicit NativePlane(NativeInterface* nativeInterface) : m_NativeInterface(nativeInterface) {}
+  // The wrapper of a session's native interface. It reads an acquired handle alone, so it keeps
+  // nothing of the holder.
+  explicit NativePlane(NativeInterface* /*nativeInterface*/) {}
 
   // Reads the plane type and boundary of a plane's handle; false when the library refuses.
   bool Read(uint64_t trackableHandle, LMPlane& plane) const;
-
- private:
-  NativeInterface* m_NativeInterface;
 };
 
 }  // namespace LMKernal

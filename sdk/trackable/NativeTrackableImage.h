@@ -9,14 +9,12 @@ class LMTrackableImage;
 
 class NativeTrackableImage {
  public:
-  // The wrapper of a session's native interface (not owned).
-  explicit NativeTrackableImage(NativeInterface* nativeInterface) : m_NativeInterface(nativeInterface) {}
+  // The wrapper of a session's native interface. It reads an acquired handle alone, so it keeps
+  // nothing of the holder.
+  explicit NativeTrackableImage(NativeInterface* /*nativeInterface*/) {}
 
   // Reads the database index and name of an image's handle; false when the library refuses.
   bool Read(uint64_t trackableHandle, LMTrackableImage& image) const;
-
- private:
-  NativeInterface* m_NativeInterface;
 };
 
 }  // namespace LMKernal

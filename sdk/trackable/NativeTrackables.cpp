@@ -70,7 +70,6 @@ std::unique_ptr<LMTrackable> NativeTrackable::ReadItem(uint64_t list, int32_t in
 }
 
 bool NativePlane::Read(uint64_t trackableHandle, LMPlane& plane) const {
-  (void)m_NativeInterface;
   ::LMPlaneType type = 0;
   int32_t size = 0;
   if (!Checked(LMPlaneGetType(trackableHandle, &type), this, "GetType") ||
@@ -89,7 +88,6 @@ bool NativePlane::Read(uint64_t trackableHandle, LMPlane& plane) const {
 }
 
 bool NativeTrackableImage::Read(uint64_t trackableHandle, LMTrackableImage& image) const {
-  (void)m_NativeInterface;
   int32_t index = -1;
   std::array<char, 64> name{};
   if (!Checked(LMTrackableImageGetIndex(trackableHandle, &index), this, "GetIndex") ||

@@ -14,6 +14,7 @@ class NoTracking final : public ITrackingContext {
   LMTrackingModeChangedListener* TrackingLostListener() const override { return nullptr; }
   LMKernal::LMRenderer* LMRenderer() const override { return nullptr; }
   bool IsRendererRunningOrAbsent() const override { return true; }
+  std::shared_ptr<NativeInterface> NewNativeInterface() const override { return nullptr; }
 };
 
 NoTracking g_NoTracking;

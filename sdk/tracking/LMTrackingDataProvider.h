@@ -4,7 +4,9 @@
 // session brings its own native interface: the provider keeps the interface it works on alive,
 // and picks up a new session's interface (creating that session's tracking object) when the
 // session initialises or starts tracking, both of which run on the SDK worker after the session
-// made its interface.
+// made its interface. Made before any session, it works on a holder of its own, which the session
+// layer makes (ITrackingContext::NewNativeInterface); without one it answers as glasses without
+// tracking (no pose, time 0, every request refused).
 #include <memory>
 
 #include "core/ILifecycle.h"
@@ -35,6 +37,8 @@ class LMTrackingDataProvider : public ILifecycle, public ITrackingDataProvider {
 
  private:
   void FollowSessionInterface();
+  // Works on `native` (may be null) and creates its tracking object.
+  void Bind(std::shared_ptr<NativeInterface> native);
 
   std::shared_ptr<NativeInterface> m_NativeInterface;
   NativeHeadTracking* m_NativeHeadTracking = nullptr;

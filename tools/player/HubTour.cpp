@@ -191,6 +191,11 @@ SceneOutcome DescribeScene(const std::string& scene, const nlohmann::ordered_jso
   } else if (scene == "ImageTracking") {
     o.line = fmt::format("image tracking {}, {} found", report.value("image_tracking_enabled", false) ? "on" : "off",
                          IntOf(report, "images_found"));
+  } else if (scene == "HelloMR" && report.contains("on_table")) {
+    const auto& plane = report["table_plane"];
+    o.line = report.value("on_table", false) && plane.is_object()
+                 ? fmt::format("objects on the table (plane {})", plane.value("id", uint64_t{0}))
+                 : std::string("objects at their spots, no table found");
   } else if (report.contains("spawned_total")) {
     o.line = fmt::format("{} spawned, {}", IntOf(report, "spawned_total"),
                          Plural(IntOf(report, "hits_total"), "hit", "hits"));

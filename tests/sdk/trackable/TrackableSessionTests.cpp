@@ -3,6 +3,7 @@
 // glasses cannot do it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,10 @@ TEST_P(SdkTrackablesOff, FindingIsSwitchedOffAndNothingIsFound) {
   EXPECT_EQ(applied.AppliedPlaneFindingMode(), TrackablePlaneFindingMode::DISABLE);
   EXPECT_EQ(applied.AppliedImageTrackingMode(), TrackableImageFindingMode::DISABLE);
   EXPECT_TRUE(Get<LMTrackable>().empty());
+  // Nothing to follow: the subsystems do not even query.
+  EXPECT_FALSE(Manager().PlaneSubsystem()->running());
+  EXPECT_FALSE(Manager().TrackableImageSubsystem()->running());
+  EXPECT_FALSE(Manager().TrackableSubsystem()->running());
   // A configuration handed over later is held to the same rule.
   auto again = std::make_shared<LMSessionConfig>();
   again->CopyFrom(*config);
@@ -215,6 +220,131 @@ const OffCase kOff[] = {
     {"ThreeDof", "", TrackingType::Tracking3Dof},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, SdkTrackablesOff, ::testing::ValuesIn(kOff),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct LeaveCase {
+  const char* name;
+  TrackingType mode;
+};
+
+class SdkTrackablesModeChange : public SdkTrackables, public ::testing::WithParamInterface<LeaveCase> {
+ protected:
+  // Asks the tracker for the mode and steps until it holds.
+  bool ChangeTo(TrackingType mode) {
+    bool asked = false;
+    switch (mode) {
+      case TrackingType::Tracking6Dof:
+        asked = tracker->ChangeTo6Dof(nullptr, false);
+        break;
+      case TrackingType::Tracking3Dof:
+        asked = tracker->ChangeTo3Dof(nullptr, false);
+        break;
+      case TrackingType::Tracking0Dof:
+        asked = tracker->ChangeTo0Dof(nullptr, false);
+        break;
+      case TrackingType::Tracking0DofStable:
+        asked = tracker->ChangeTo0DofStable(nullptr, false);
+        break;
+    }
+    return asked &&
+           StepUntil([this, mode] { return tracker->TrackingMode() == mode && !tracker->IsTrackModeChanging(); });
+  }
+  bool Following() {
+    return Manager().PlaneSubsystem()->running() && Manager().TrackableImageSubsystem()->running() &&
+           Manager().TrackableSubsystem()->running();
+  }
+  bool NoneFollowing() {
+    return !Manager().PlaneSubsystem()->running() && !Manager().TrackableImageSubsystem()->running() &&
+           !Manager().TrackableSubsystem()->running();
+  }
+};
+
+TEST_P(SdkTrackablesModeChange, LeavingSixDofRemovesWhatWasFoundAndBackInSixDofFindsAfresh) {
+  Configure(RoomJson("", kLookingAtTheTable));
+  BuildScene(false, TrackingType::Tracking6Dof,
+             [](LMSessionConfig& c) { c.PlaneFindingMode = TrackablePlaneFindingMode::HORIZONTAL; });
+  ASSERT_TRUE(RunUntilTracking());
+  Vexo::GameObject* anchor = Vexo::GameObject::Create("PlaneAnchor");
+  auto* follower = anchor->AddComponent<LMTrackableBehaviour>();
+  follower->kind = LMTrackableBehaviour::Kind::Plane;
+  follower->OnAdded.Add([this](LMTrackable* t) { added.push_back(t->Id()); });
+  follower->OnRemoved.Add([this](LMTrackable* t) { removed.push_back(t->Id()); });
+  // The plane subsystem's own events, for this test only (the subsystem outlives it).
+  std::vector<uint64_t> planesRemoved;
+  struct Subscription {
+    Event<LMPlane*>& event;
+    Event<LMPlane*>::DelegateType handler;
+    ~Subscription() { event.Remove(handler); }
+  } subscription{Manager().PlaneSubsystem()->Trackables().OnRemoved,
+                 [&planesRemoved](LMPlane* p) { planesRemoved.push_back(p->Id()); }};
+  subscription.event.Add(subscription.handler);
+  ASSERT_TRUE(StepUntil([this] { return !Get<LMPlane>().empty(); }, 240));
+  ASSERT_EQ(added.size(), 1u);
+  std::vector<uint64_t> found;
+  for (LMPlane* p : Get<LMPlane>()) found.push_back(p->Id());
+  const NativeConfigration& applied = LMSessionManager::Instance().NativeAPI()->Configration();
+
+  ASSERT_TRUE(ChangeTo(GetParam().mode));
+  ASSERT_TRUE(StepUntil([this] { return NoneFollowing(); }, 10));
+  Settle();
+  // Removed with their events; the glasses look for nothing; the app's configuration is as it was.
+  EXPECT_EQ(removed, added);
+  EXPECT_EQ(planesRemoved, found);
+  EXPECT_EQ(follower->Trackable(), nullptr);
+  EXPECT_TRUE(Get<LMTrackable>().empty());
+  EXPECT_TRUE(Get<LMPlane>().empty());
+  EXPECT_EQ(applied.AppliedPlaneFindingMode(), TrackablePlaneFindingMode::DISABLE);
+  EXPECT_EQ(config->PlaneFindingMode, TrackablePlaneFindingMode::HORIZONTAL);
+  // Still looking at the table, for two seconds and across a pause: nothing comes back.
+  for (int i = 0; i < 60; ++i) StepAndSettle();
+  LMSessionManager::Instance().DisableSession();
+  LMSessionManager::Instance().ResumeSession();
+  EXPECT_TRUE(NoneFollowing());
+  for (int i = 0; i < 60; ++i) StepAndSettle();
+  EXPECT_TRUE(Get<LMTrackable>().empty());
+  EXPECT_EQ(added.size(), 1u);
+
+  // Back in 6DoF the app's finding is applied again and the table is found as a new plane.
+  ASSERT_TRUE(ChangeTo(TrackingType::Tracking6Dof));
+  ASSERT_TRUE(StepUntil([this] { return Following(); }, 10));
+  ASSERT_TRUE(
+      StepUntil([&applied] { return applied.AppliedPlaneFindingMode() == TrackablePlaneFindingMode::HORIZONTAL; }, 10));
+  ASSERT_TRUE(StepUntil([this] { return !Get<LMPlane>().empty(); }, 240));
+  ASSERT_EQ(added.size(), 2u);
+  EXPECT_EQ(std::count(found.begin(), found.end(), added[1]), 0);
+  ASSERT_NE(follower->Trackable(), nullptr);
+  EXPECT_EQ(follower->Trackable()->Id(), added[1]);
+}
+
+// Started outside 6DoF, the session switched its configuration's finding off; what the app asked
+// for is found once tracking comes to 6DoF.
+TEST_F(SdkTrackablesModeChange, StartedInThreeDofFindsWhatTheAppAskedForOnceInSixDof) {
+  Configure(RoomJson("", kLookingAtTheTable));
+  BuildScene(false, TrackingType::Tracking3Dof,
+             [](LMSessionConfig& c) { c.PlaneFindingMode = TrackablePlaneFindingMode::HORIZONTAL; });
+  // The creation's rule has run before the session starts and hands its configuration over.
+  Settle();
+  EXPECT_EQ(config->PlaneFindingMode, TrackablePlaneFindingMode::DISABLE);
+  ASSERT_TRUE(RunUntilTracking());
+  for (int i = 0; i < 60; ++i) StepAndSettle();
+  EXPECT_TRUE(NoneFollowing());
+  EXPECT_TRUE(Get<LMTrackable>().empty());
+
+  ASSERT_TRUE(ChangeTo(TrackingType::Tracking6Dof));
+  ASSERT_TRUE(StepUntil([this] { return Following(); }, 10));
+  const NativeConfigration& applied = LMSessionManager::Instance().NativeAPI()->Configration();
+  ASSERT_TRUE(
+      StepUntil([&applied] { return applied.AppliedPlaneFindingMode() == TrackablePlaneFindingMode::HORIZONTAL; }, 10));
+  ASSERT_TRUE(StepUntil([this] { return !Get<LMPlane>().empty(); }, 240));
+  EXPECT_EQ(Get<LMPlane>()[0]->PlaneType(), TrackablePlaneType::HORIZONTAL_UP);
+}
+
+const LeaveCase kLeave[] = {
+    {"ThreeDof", TrackingType::Tracking3Dof},
+    {"ZeroDof", TrackingType::Tracking0Dof},
+    {"ZeroDofStable", TrackingType::Tracking0DofStable},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, SdkTrackablesModeChange, ::testing::ValuesIn(kLeave),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "lm_sim.h"
 #include "NaNPoseInjection.h"
 #include "rendering/NativeRenderring.h"
+#include "tracking/ITrackingContext.h"
 #include "tracking/LMTrackingSubsystem.h"
 #include "tracking/LMTrackingSubsystemDescriptor.h"
 #include "tracking/NativeHeadTracking.h"
@@ -204,5 +205,46 @@ TEST(TrackingSubsystemLifecycle, RunningFlagGatesTheNativeCalls) {
   EXPECT_FALSE(subsystem.running());
   EXPECT_EQ(LMSimGetLiveHandleCount(LM_SIM_HANDLE_HEAD_TRACKING), 0);
   EXPECT_EQ(LMSimGetLiveHandleCount(LM_SIM_HANDLE_TRACKING), 0);
+  LMSimReset();
+}
+
+// Made where nothing can make it a native holder (no session layer answers the context), the
+// subsystem is glasses without tracking: nothing native is created or called, every query fails.
+TEST(TrackingSubsystemLifecycle, WithoutAHolderNothingNativeIsTouched) {
+  LMSimReset();
+  ASSERT_EQ(LMSimSetClockMode(LM_SIM_CLOCK_MANUAL), LM_SUCCESS);
+  ASSERT_EQ(LMSimSetTimeNanos(1'000'000'000), LM_SUCCESS);
+  struct NoHolder : ITrackingContext {
+    LMKernal::LMHMDPoseTracker* LMHMDPoseTracker() const override { return nullptr; }
+    LMTrackingSubsystem* TrackingSubSystem() override { return nullptr; }
+    LMTrackableManager* TrackableFactory() const override { return nullptr; }
+    LMTrackingModeChangedListener* TrackingLostListener() const override { return nullptr; }
+    LMKernal::LMRenderer* LMRenderer() const override { return nullptr; }
+    bool IsRendererRunningOrAbsent() const override { return true; }
+    std::shared_ptr<NativeInterface> NewNativeInterface() const override { return nullptr; }
+  } none;
+  ITrackingContext& session = ITrackingContext::Current();
+  ITrackingContext::Register(&none);
+  {
+    LMTrackingSubsystemDescriptor descriptor;
+    LMTrackingSubsystem subsystem(&descriptor);
+    subsystem.Start();
+    EXPECT_FALSE(subsystem.InitTrackingMode(TrackingMode::MODE_6DOF));
+    EXPECT_FALSE(subsystem.SwitchTrackingMode(TrackingMode::MODE_3DOF));
+    subsystem.Recenter();
+    Vexo::Pose pose;
+    LostTrackingReason reason = LostTrackingReason::NONE;
+    uint64_t timestamp = 0;
+    EXPECT_FALSE(subsystem.GetHeadPose(pose, 1'000'000'000));
+    EXPECT_FALSE(subsystem.GetFramePresentHeadPose(pose, reason, timestamp));
+    EXPECT_FALSE(subsystem.GetFramePresentTimeByCount(1, timestamp));
+    EXPECT_EQ(subsystem.GetHMDTimeNanos(), 0u);
+    subsystem.Pause();
+    subsystem.Resume();
+    subsystem.Stop();
+    EXPECT_EQ(LMSimGetLiveHandleCount(LM_SIM_HANDLE_TRACKING), 0);
+    EXPECT_EQ(LMSimGetLiveHandleCount(LM_SIM_HANDLE_HEAD_TRACKING), 0);
+  }
+  ITrackingContext::Register(&session);
   LMSimReset();
 }
