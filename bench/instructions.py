@@ -5,7 +5,7 @@ instructions, and the count per run is written beside the stored baseline.
 
 usage: instructions.py BIN_DIR OUT_TSV [--baseline FILE] [--compare] [--write-baseline] [--only PATH]
   --compare         exit 1 when a path's count grew by more than 3 % over the baseline
-  --write-baseline  store the counts measured now as the baseline
+  --write-baseline  store the counts measured now as the baseline (with --only, the other paths keep theirs)
 Counts repeat to well within 1 % from run to run (they do not depend on the machine's load).
 """
 import concurrent.futures
@@ -133,9 +133,11 @@ def main(argv):
                     "# of ./dev bench --compare, which fails when a path grows by more than 3 %. Written by\n"
                     "# python3 bench/instructions.py build-release/bin OUT.tsv --write-baseline.\n")
             f.write("path\tinstructions_per_run\n")
-            for name, per_run, *_ in rows:
-                if per_run is not None:
-                    f.write(f"{name}\t{per_run:.0f}\n")
+            # With --only, the other paths keep their stored counts.
+            written = dict(baseline)
+            written.update({name: per_run for name, per_run, *_ in rows if per_run is not None})
+            for name in [n for n in PATHS if n in written] + [n for n in written if n not in PATHS]:
+                f.write(f"{name}\t{written[name]:.0f}\n")
         print(f"instructions: baseline written to {baseline_path}")
     if "--compare" in flags:
         if not baseline:

@@ -168,7 +168,7 @@ void BM_PointerRaycastAll(benchmark::State& state) {
   const double physicsUs = Median(physics) * 1e6;
   const double graphicUs = Median(graphic) * 1e6;
   state.counters["raycastall_us_median"] = sdkUs;
-  state.counters["target_us"] = 20.0;
+  state.counters["target_us"] = 15.0;
   state.counters["engine_physics_us"] = physicsUs;
   state.counters["engine_graphic_us"] = graphicUs;
   state.counters["ratio_to_engine"] = (physicsUs + graphicUs) > 0 ? sdkUs / (physicsUs + graphicUs) : 0.0;

@@ -108,6 +108,11 @@ MEDIA_CODEC_API int32_t HWEncoderDestroy(uint64_t handle);
  * ends the recording with an error (a stuck encoder) and HWEncoderStop then gives 1. The sound
  * sources are read as the frames come, so two runs of the same frames give the same file. */
 MEDIA_CODEC_API int32_t HWEncoderSetClock(uint64_t handle, int32_t clock, uint32_t max_wait_ms);
+/* How long a lost stream waits before its first reconnection attempt, and at most between two
+ * (each wait is twice the one before), for the next start (main thread). 0 keeps the default:
+ * 1500 and 12000 ms; a longest wait below the first is taken as the first. After 8 failed
+ * attempts the stream is given up either way. */
+MEDIA_CODEC_API int32_t HWEncoderSetRetryDelays(uint64_t handle, uint32_t first_ms, uint32_t max_ms);
 /* The callback of status events (null: none) and its user_data, from now on. */
 MEDIA_CODEC_API int32_t HWEncoderSetStatusCallback(uint64_t handle, HWEncoderStatusCallback callback, void* user_data);
 /* The status of the current recording, or of the last one once stopped (any thread). */

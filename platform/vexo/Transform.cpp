@@ -10,7 +10,11 @@
 
 namespace Vexo {
 
-Transform::Transform() = default;
+namespace {
+uint64_t g_NextWorldVersion = 1;  // main thread only, as transforms are
+}  // namespace
+
+Transform::Transform() : m_WorldVersion(g_NextWorldVersion++) {}
 
 void Transform::Recompute() const {
   Matrix4x4 local = Matrix4x4::TRS(m_LocalPosition, m_LocalRotation, m_LocalScale);
@@ -23,6 +27,7 @@ void Transform::Recompute() const {
   }
   m_InverseDirty = true;
   m_Dirty = false;
+  m_WorldVersion = g_NextWorldVersion++;
 }
 
 void Transform::Invalidate() {

@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale in a hierarchy. World values are computed from the chain of
 // parents and cached; any local change invalidates the cache of the object and its descendants.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -88,6 +89,13 @@ class Transform final : public Component {
   void LookAt(Vector3 worldPosition, Vector3 worldUp = Vector3::up());
   void LookAt(const Transform* target, Vector3 worldUp = Vector3::up());
 
+  // Changes whenever the world matrix is recomputed. Drawn from one counter for every transform,
+  // so a cache keyed on it never takes another transform, or a later state, for the one it saw.
+  uint64_t worldVersion() const {
+    Refresh();
+    return m_WorldVersion;
+  }
+
   // Set on every change; cleared by whoever watches it.
   bool hasChanged() const { return m_HasChanged; }
   void SetHasChanged(bool v) { m_HasChanged = v; }
@@ -110,6 +118,7 @@ class Transform final : public Component {
   mutable Matrix4x4 m_LocalToWorld = Matrix4x4::identity();
   mutable Matrix4x4 m_WorldToLocal = Matrix4x4::identity();
   mutable Quaternion m_WorldRotation;
+  mutable uint64_t m_WorldVersion;
   mutable bool m_InverseDirty = false;
   mutable bool m_Dirty = false;
   bool m_HasChanged = true;

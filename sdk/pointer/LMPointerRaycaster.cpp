@@ -5,6 +5,7 @@
 
 #include "input/LMInput.h"
 #include "pointer/CanvasTargetCollector.h"
+#include "pointer/GraphicRectCache.h"
 #include "pointer/LMInputModule.h"
 #include "pointer/LMPointerEventData.h"
 #include "vexo/Collider.h"
@@ -157,9 +158,17 @@ void LMPointerRaycaster::GraphicRaycastAt(Vexo::Camera* cam, Vexo::Vector2 testP
   canvas->UpdateDepthsIfNeeded();
   // The event camera's ray through the test point, made once for every graphic of the canvas.
   const Vexo::Ray testRay = Vexo::RectTransformUtility::ScreenPointToRay(cam, testPoint);
-  for (Vexo::Graphic* g : Vexo::GraphicRegistry::GetGraphicsForCanvas(canvas)) {
+  const GraphicRectCache::RayBounds bounds(testRay);
+  const std::vector<Vexo::Graphic*>& graphics = Vexo::GraphicRegistry::GetGraphicsForCanvas(canvas);
+  std::vector<GraphicRectCache::Entry>* rects = &GraphicRectCache::For(canvas, graphics.size());
+  // By index: a graphic's raycast filter may register graphics, or cast this canvas, meanwhile.
+  for (size_t i = 0; i < graphics.size(); ++i) {
+    Vexo::Graphic* g = graphics[i];
+    if (i >= rects->size()) rects = &GraphicRectCache::For(canvas, graphics.size());
+    // The rectangle first: it rules out nearly every graphic without touching the graphic further.
+    const GraphicRectCache::Entry* rect = GraphicRectCache::Update((*rects)[i], g);
+    if (!rect || !rect->MayContain(bounds) || !rect->Contains(testRay)) continue;
     if (g->depth() == -1 || !g->raycastTarget()) continue;
-    if (!Vexo::RectTransformUtility::RectangleContainsRay(g->rectTransform(), testRay)) continue;
     Vexo::Transform* gt = g->transform();
     const Vexo::Vector3 forward = gt->forward();
     if (ignoreReversedGraphics && Vexo::Vector3::Dot(ray.direction, forward) <= 0.0f) continue;

@@ -42,9 +42,9 @@ constexpr double kOfflineMaxLead = 30.0;
 constexpr uint32_t kDefaultMaxWaitMs = 10000;  // fixed-step time: the longest wait for the encoder
 
 // A lost stream is tried again after 1.5 s, then after twice as long each time up to 12 s, at
-// most 8 times (about a minute) before it is given up.
-constexpr double kFirstRetrySeconds = 1.5;
-constexpr double kMaxRetrySeconds = 12.0;
+// most 8 times (about a minute) before it is given up. HWEncoderSetRetryDelays changes the waits.
+constexpr uint32_t kFirstRetryMs = 1500;
+constexpr uint32_t kMaxRetryMs = 12000;
 constexpr int kMaxReconnectAttempts = 8;
 
 using SteadyClock = std::chrono::steady_clock;
@@ -112,11 +112,14 @@ std::string AudioError(int32_t result) {
 // caller's thread with each frame instead).
 class Recording : public std::enable_shared_from_this<Recording> {
  public:
-  Recording(const Config& config, Encoder& owner, bool offline, uint32_t maxWaitMs)
+  Recording(const Config& config, Encoder& owner, bool offline, uint32_t maxWaitMs, uint32_t firstRetryMs,
+            uint32_t maxRetryMs)
       : m_Config(config),
         m_Owner(owner),
         m_Offline(offline),
         m_MaxWait(std::chrono::milliseconds(maxWaitMs ? maxWaitMs : kDefaultMaxWaitMs)),
+        m_FirstRetrySeconds(double(firstRetryMs ? firstRetryMs : kFirstRetryMs) * 1e-3),
+        m_MaxRetrySeconds(std::max(m_FirstRetrySeconds, double(maxRetryMs ? maxRetryMs : kMaxRetryMs) * 1e-3)),
         m_Limiter(config.audioSampleRate) {}
   ~Recording() {
     JoinThreads();
@@ -192,6 +195,7 @@ class Recording : public std::enable_shared_from_this<Recording> {
   Encoder& m_Owner;
   const bool m_Offline;
   const std::chrono::milliseconds m_MaxWait;
+  const double m_FirstRetrySeconds, m_MaxRetrySeconds;  // a lost stream's waits before reconnecting
   std::unique_ptr<Output> m_Output;
   std::atomic<bool> m_Abort{false};
   std::atomic<bool> m_Running{false};
@@ -676,10 +680,10 @@ void Recording::AfterWrite() {
     m_Attempt = 0;
     m_LostAt = SteadyClock::now();
     m_LostBefore = m_DroppedWhileDown.load() + m_LostInOutput.load();
-    m_NextAttempt =
-        m_LostAt + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(kFirstRetrySeconds));
+    m_NextAttempt = m_LostAt + std::chrono::duration_cast<SteadyClock::duration>(
+                                   std::chrono::duration<double>(m_FirstRetrySeconds));
     const std::string e = fmt::format("stream {} lost ({}): frames are dropped until it is back; retrying in {} s",
-                                      RedactUrl(m_Config.outPutPath), m_Output->LostReason(), kFirstRetrySeconds);
+                                      RedactUrl(m_Config.outPutPath), m_Output->LostReason(), m_FirstRetrySeconds);
     LogWarning("[MediaCodec] " + e);
     Emit(HW_ENCODER_EVENT_STREAM_LOST, HW_ENCODER_STATE_RECONNECTING, 1, e);
   }
@@ -718,7 +722,7 @@ void Recording::TryReconnect() {
     Emit(HW_ENCODER_EVENT_FAILED, HW_ENCODER_STATE_FAILED, 0, m);
     return;
   }
-  const double delay = std::min(kMaxRetrySeconds, kFirstRetrySeconds * double(1 << m_Attempt));
+  const double delay = std::min(m_MaxRetrySeconds, m_FirstRetrySeconds * double(1 << m_Attempt));
   m_NextAttempt =
       SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(delay));
   LogWarning(fmt::format("[MediaCodec] reconnecting to {} failed ({}): next attempt in {} s", url, e, delay));
@@ -915,6 +919,13 @@ int32_t Encoder::SetClock(int32_t clock, uint32_t maxWaitMs) {
   return 0;
 }
 
+int32_t Encoder::SetRetryDelays(uint32_t firstMs, uint32_t maxMs) {
+  std::lock_guard lock(m_Mutex);
+  m_FirstRetryMs = firstMs;
+  m_MaxRetryMs = maxMs;
+  return 0;
+}
+
 void Encoder::SetStatusCallback(HWEncoderStatusCallback callback, void* userData) {
   std::lock_guard lock(m_CallbackMutex);
   m_Callback = callback;
@@ -973,7 +984,7 @@ int32_t Encoder::Start() {
   }
   Config config = m_Config;
   config.offline = m_FixedStep;
-  auto recording = std::make_shared<Recording>(config, *this, m_FixedStep, m_MaxWaitMs);
+  auto recording = std::make_shared<Recording>(config, *this, m_FixedStep, m_MaxWaitMs, m_FirstRetryMs, m_MaxRetryMs);
   std::string e = recording->Open(m_Projection.load());
   if (!e.empty()) {
     LogError("[MediaCodec] HWEncoderStart failed: " + e);

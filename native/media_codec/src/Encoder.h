@@ -23,6 +23,7 @@ class Encoder {
   void SetHandle(uint64_t handle) { m_Handle = handle; }
   int32_t SetConfiguration(const char* json);
   int32_t SetClock(int32_t clock, uint32_t maxWaitMs);
+  int32_t SetRetryDelays(uint32_t firstMs, uint32_t maxMs);
   void SetStatusCallback(HWEncoderStatusCallback callback, void* userData);
   HWEncoderStatus GetStatus();
   // A recording's event, to the status callback (on the thread that found it).
@@ -44,12 +45,13 @@ class Encoder {
 
  private:
   uint64_t m_Handle = 0;
-  std::mutex m_Mutex;  // Start, Stop, configuration, clock, audio-only
+  std::mutex m_Mutex;  // Start, Stop, configuration, clock, retry delays, audio-only
   Config m_Config;
   bool m_Configured = false;
   std::string m_Refused;  // why the last configuration was refused, until a good one comes
   bool m_FixedStep = false;
   uint32_t m_MaxWaitMs = 0;
+  uint32_t m_FirstRetryMs = 0, m_MaxRetryMs = 0;  // 0: the defaults
   std::mutex m_CallbackMutex;
   HWEncoderStatusCallback m_Callback = nullptr;
   void* m_CallbackData = nullptr;

@@ -135,6 +135,10 @@ int32_t HWEncoderSetClock(uint64_t handle, int32_t clock, uint32_t max_wait_ms) 
   return WithEncoder("HWEncoderSetClock", handle, [&](Encoder& e) { return e.SetClock(clock, max_wait_ms); });
 }
 
+int32_t HWEncoderSetRetryDelays(uint64_t handle, uint32_t first_ms, uint32_t max_ms) {
+  return WithEncoder("HWEncoderSetRetryDelays", handle, [&](Encoder& e) { return e.SetRetryDelays(first_ms, max_ms); });
+}
+
 int32_t HWEncoderSetStatusCallback(uint64_t handle, HWEncoderStatusCallback callback, void* user_data) {
   return WithEncoder("HWEncoderSetStatusCallback", handle, [&](Encoder& e) {
     e.SetStatusCallback(callback, user_data);

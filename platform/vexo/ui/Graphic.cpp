@@ -14,8 +14,8 @@ Color Graphic::drawColor() const {
 
 Canvas* Graphic::canvas() const { return m_Canvas.Get(); }
 
-RectTransform* Graphic::rectTransform() const {
-  if (!m_RectTransform && gameObject()) m_RectTransform = gameObject()->GetComponent<RectTransform>();
+RectTransform* Graphic::FindRectTransform() const {
+  if (gameObject()) m_RectTransform = gameObject()->GetComponent<RectTransform>();
   return m_RectTransform.Get();
 }
 

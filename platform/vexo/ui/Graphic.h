@@ -8,12 +8,12 @@
 #include "vexo/Ref.h"
 #include "vexo/Vector2.h"
 #include "vexo/Vector3.h"
+#include "vexo/ui/RectTransform.h"
 
 namespace Vexo {
 
 class Camera;
 class Canvas;
-class RectTransform;
 class Texture;
 
 class Graphic : public Behaviour {
@@ -34,7 +34,11 @@ class Graphic : public Behaviour {
 
   // The canvas this graphic is registered with, or null.
   Canvas* canvas() const;
-  RectTransform* rectTransform() const;
+  // Inline: the pointer asks every graphic for it each frame.
+  RectTransform* rectTransform() const {
+    if (RectTransform* rt = m_RectTransform.Get()) return rt;
+    return FindRectTransform();
+  }
 
   // Whether the graphic accepts a hit at the screen point seen by the camera. The default accepts
   // every point while the graphic is drawn; subclasses refuse parts of themselves by overriding it.
@@ -58,6 +62,7 @@ class Graphic : public Behaviour {
  private:
   friend class Canvas;
   void Reregister();
+  RectTransform* FindRectTransform() const;
 
   Color m_Color = Color::white();
   Color m_Tint = Color::white();

@@ -4,16 +4,33 @@
 
 namespace Vexo {
 
+uint64_t RectTransform::NewVersion() {
+  static uint64_t next = 1;  // main thread only, as rect transforms are
+  return next++;
+}
+
 RectTransform* RectTransform::ParentRect() const {
   Transform* t = transform();
   Transform* p = t ? t->parent() : nullptr;
   return p ? p->gameObject()->GetComponent<RectTransform>() : nullptr;
 }
 
-void RectTransform::SetSizeDelta(Vector2 size) { m_SizeDelta = size; }
-void RectTransform::SetPivot(Vector2 pivot) { m_Pivot = pivot; }
-void RectTransform::SetAnchorMin(Vector2 v) { m_AnchorMin = v; }
-void RectTransform::SetAnchorMax(Vector2 v) { m_AnchorMax = v; }
+void RectTransform::SetSizeDelta(Vector2 size) {
+  m_SizeDelta = size;
+  Changed();
+}
+void RectTransform::SetPivot(Vector2 pivot) {
+  m_Pivot = pivot;
+  Changed();
+}
+void RectTransform::SetAnchorMin(Vector2 v) {
+  m_AnchorMin = v;
+  Changed();
+}
+void RectTransform::SetAnchorMax(Vector2 v) {
+  m_AnchorMax = v;
+  Changed();
+}
 
 Rect RectTransform::rect() const {
   Vector2 size = m_SizeDelta;
@@ -50,6 +67,7 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
   float parentSize = 0.0f;
   if (RectTransform* parent = ParentRect()) parentSize = parent->rect().size()[axis];
   m_SizeDelta[axis] = size - parentSize * (m_AnchorMax[axis] - m_AnchorMin[axis]);
+  Changed();
 }
 
 void RectTransform::GetLocalCorners(Vector3 corners[4]) const {

@@ -3,6 +3,8 @@
 // transform's local x/y plane: `rect` is relative to the pivot, and `anchoredPosition` is the
 // pivot's offset from the anchor reference point in the parent's rectangle (the parent's pivot
 // when the parent has no RectTransform). Faces the transform's forward (+z).
+#include <cstdint>
+
 #include "vexo/Component.h"
 #include "vexo/Rect.h"
 #include "vexo/Vector2.h"
@@ -30,6 +32,10 @@ class RectTransform : public Component {
 
   // The rectangle in local space, relative to the pivot.
   Rect rect() const;
+  // Changes with every setter of the size, pivot or anchors; unique over all rect transforms. With
+  // stretched anchors rect() also follows the parent's rectangle, which this does not track.
+  uint64_t version() const { return m_Version; }
+  bool rectFollowsParent() const { return m_AnchorMax.x != m_AnchorMin.x || m_AnchorMax.y != m_AnchorMin.y; }
   // Corners in world space: bottom-left, top-left, top-right, bottom-right.
   void GetWorldCorners(Vector3 corners[4]) const;
   void GetLocalCorners(Vector3 corners[4]) const;
@@ -37,11 +43,14 @@ class RectTransform : public Component {
  private:
   Vector2 AnchorReference() const;
   RectTransform* ParentRect() const;
+  static uint64_t NewVersion();
+  void Changed() { m_Version = NewVersion(); }
 
   Vector2 m_SizeDelta{100, 100};
   Vector2 m_Pivot{0.5f, 0.5f};
   Vector2 m_AnchorMin{0.5f, 0.5f};
   Vector2 m_AnchorMax{0.5f, 0.5f};
+  uint64_t m_Version = NewVersion();
 };
 
 }  // namespace Vexo

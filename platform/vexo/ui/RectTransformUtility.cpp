@@ -10,28 +10,10 @@ namespace Vexo {
 
 namespace {
 
-// Where the ray meets the rectangle's plane, as rectangle-local x/y. Works from the cached
-// local-to-world matrix without inverting it: the plane is spanned by its first two columns.
+// The plane is spanned by the first two columns of the cached local-to-world matrix: no inverse.
 bool IntersectLocal(const RectTransform* rect, const Ray& ray, bool allowBehind, Vector2& local, Vector3* world) {
   if (!rect || !rect->transform()) return false;
-  const Matrix4x4& m = rect->transform()->localToWorldMatrix();
-  const Vector3 origin(m.m03, m.m13, m.m23);
-  const Vector3 ex(m.m00, m.m10, m.m20);
-  const Vector3 ey(m.m01, m.m11, m.m21);
-  const Vector3 n = Vector3::Cross(ex, ey);
-  const float denom = Vector3::Dot(ray.direction, n);
-  if (std::fabs(denom) <= 1e-12f * n.magnitude()) return false;  // seen edge-on
-  const float t = Vector3::Dot(origin - ray.origin, n) / denom;
-  if (!std::isfinite(t) || (!allowBehind && t < 0.0f)) return false;
-  const Vector3 p = ray.origin + ray.direction * t;
-  const Vector3 q = p - origin;
-  const float a11 = Vector3::Dot(ex, ex), a12 = Vector3::Dot(ex, ey), a22 = Vector3::Dot(ey, ey);
-  const float b1 = Vector3::Dot(ex, q), b2 = Vector3::Dot(ey, q);
-  const float det = a11 * a22 - a12 * a12;
-  if (std::fabs(det) < 1e-20f) return false;
-  local = Vector2((b1 * a22 - b2 * a12) / det, (a11 * b2 - a12 * b1) / det);
-  if (world) *world = p;
-  return true;
+  return RectPlane(rect->transform()->localToWorldMatrix()).Intersect(ray, allowBehind, local, world);
 }
 
 }  // namespace

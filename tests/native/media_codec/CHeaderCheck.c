@@ -12,6 +12,7 @@ int media_codec_c_header_check(void) {
   HWEncoderStatus status;
   if (HWEncoderGetStatus(handle, &status) != 0 || status.state != HW_ENCODER_STATE_IDLE) return 5;
   if (HWEncoderSetClock(handle, HW_ENCODER_CLOCK_FIXED_STEP, 0) != 0) return 6;
+  if (HWEncoderSetRetryDelays(handle, 0, 0) != 0) return 8;
   {
     char shown[64];
     uint32_t length = 0;

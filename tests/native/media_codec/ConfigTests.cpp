@@ -250,6 +250,9 @@ TEST_F(MediaCodecHandles, ClockAndStatusCallsCheckTheirArguments) {
   EXPECT_EQ(HWEncoderSetClock(e.h, HW_ENCODER_CLOCK_REAL, 0), 0);
   EXPECT_EQ(HWEncoderSetClock(e.h, 7, 0), 2);
   EXPECT_EQ(HWEncoderSetClock(0xdeadbeefull, 0, 0), 2);
+  EXPECT_EQ(HWEncoderSetRetryDelays(e.h, 10, 40), 0);
+  EXPECT_EQ(HWEncoderSetRetryDelays(e.h, 0, 0), 0);
+  EXPECT_EQ(HWEncoderSetRetryDelays(0xdeadbeefull, 10, 40), 2);
   EXPECT_EQ(HWEncoderSetStatusCallback(e.h, nullptr, nullptr), 0);
   EXPECT_EQ(HWEncoderSetStatusCallback(0xdeadbeefull, nullptr, nullptr), 2);
 }

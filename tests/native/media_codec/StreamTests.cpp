@@ -10,10 +10,13 @@
 
 #include <fmt/format.h>
 
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <optional>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "MediaCodecTestSupport.h"
 #include "support/RtmpServer.h"
@@ -359,6 +362,61 @@ TEST_F(MediaCodecStream, AStreamThatDropsIsRetriedWithBackOffAndResumes) {
   ASSERT_GE(greens.size(), 100u);
   EXPECT_NEAR(greens.front(), 0, 12);
   EXPECT_NEAR(greens.back(), 255.0 * ((fed - 1) % 90) / 90.0, 12);
+}
+
+TEST_F(MediaCodecStream, AStreamThatStaysDownIsGivenUpAfterItsLastAttempt) {
+  RtmpServer server(m_Dir.path());
+  ASSERT_TRUE(server.Ready()) << "nginx did not start";
+  const std::string key = "Gv8SecretKey";
+  const std::string url = "rtmp://127.0.0.1:" + std::to_string(server.Port()) + "/live/" + key;
+  const std::string shown = "rtmp://127.0.0.1:" + std::to_string(server.Port()) + "/live/***";
+  Vexo::LogCapture log;
+  StatusEvents events(m_Handle);
+  FeedScene scene(320, 240);
+  // Short waits, so the eight attempts pass while the test waits for the give-up itself.
+  ASSERT_EQ(HWEncoderSetRetryDelays(m_Handle, 20, 80), 0);
+  ASSERT_EQ(HWEncoderSetConfigration(m_Handle, Config(url, 320, 240, 30, 1, true, false).dump().c_str()), 0);
+  ASSERT_EQ(HWEncoderStart(m_Handle), 0);
+  scene.Feed(m_Handle, 30, 30, true);
+  server.Stop();  // and never started again
+  ASSERT_TRUE(FeedUntil(scene, m_Handle, 120, [&] { return events.Find(HW_ENCODER_EVENT_FAILED).has_value(); }))
+      << AllLog(log);
+  HWEncoderStatus status{};
+  ASSERT_EQ(HWEncoderGetStatus(m_Handle, &status), 0);
+  EXPECT_EQ(status.state, HW_ENCODER_STATE_FAILED);
+  EXPECT_EQ(status.attempt, 0);
+  EXPECT_EQ(status.reconnects, 0);
+  EXPECT_NE(std::string(status.message).find("is given up: 8 attempts to reconnect failed"), std::string::npos)
+      << status.message;
+
+  // In order: the loss, attempts 1 to 8, the failure; nothing after it, and never a reconnection.
+  std::vector<std::pair<int32_t, int32_t>> seen;  // event, attempt
+  for (const auto& e : events.All()) seen.emplace_back(e.event, e.status.attempt);
+  std::vector<std::pair<int32_t, int32_t>> expected = {{HW_ENCODER_EVENT_STREAM_LOST, 1}};
+  for (int32_t a = 1; a <= 8; ++a) expected.emplace_back(HW_ENCODER_EVENT_RECONNECTING, a);
+  expected.emplace_back(HW_ENCODER_EVENT_FAILED, 0);
+  EXPECT_EQ(seen, expected);
+
+  scene.Feed(m_Handle, 10, 30, false);  // frames after the give-up are taken and counted, not sent
+  const int fed = scene.FramesFed();
+  EXPECT_EQ(HWEncoderStop(m_Handle), 1) << "a stream given up is a failed recording";
+  ASSERT_EQ(HWEncoderGetStatus(m_Handle, &status), 0);
+  EXPECT_EQ(status.state, HW_ENCODER_STATE_FAILED);
+  EXPECT_GT(status.frames_lost, 0);
+  EXPECT_EQ(status.frames_written + status.frames_dropped, fed);
+  EXPECT_EQ(events.All().back().event, HW_ENCODER_EVENT_FAILED) << "no event after the give-up";
+
+  const std::string all = AllLog(log);
+  EXPECT_NE(all.find("reconnecting to " + shown + " (attempt 8 of 8)"), std::string::npos) << all;
+  EXPECT_NE(all.find("[MediaCodec] stream " + shown + " is given up: 8 attempts to reconnect failed"),
+            std::string::npos)
+      << all;
+  EXPECT_EQ(all.find("(attempt 9 of 8)"), std::string::npos) << all;
+  EXPECT_EQ(all.find("is back after"), std::string::npos) << all;
+  EXPECT_EQ(all.find(key), std::string::npos) << all;
+  // A stream writes nothing on the phone: beside nginx's own folder the directory stays empty.
+  for (const auto& entry : std::filesystem::directory_iterator(m_Dir.path()))
+    EXPECT_EQ(entry.path().filename(), "nginx") << entry.path();
 }
 
 }  // namespace
