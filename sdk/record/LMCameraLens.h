@@ -20,8 +20,19 @@ class LMCameraLens {
   // the resolution they are given at, and the distortion.
   LMCameraLens(const NativeMat3f& intrinsics, int width, int height, const LMDistortionParams& distortion);
 
-  double fx = 0, fy = 0, cx = 0, cy = 0;
-  int width = 0, height = 0;
+  // Focal length along x, in pixels.
+  double fx = 0;
+  // Focal length along y, in pixels.
+  double fy = 0;
+  // Principal point, x, in pixels.
+  double cx = 0;
+  // Principal point, y (down), in pixels.
+  double cy = 0;
+  // Width of the image the intrinsics are given for, in pixels.
+  int width = 0;
+  // Height of that image, in pixels.
+  int height = 0;
+  // The model and its 7 parameters, in the library's order.
   LMDistortionParams distortion;
 
   // Usable intrinsics and size.
@@ -40,7 +51,14 @@ class LMCameraLens {
   // The pinhole image's rectangle (in pixels of the undistorted image, may reach past 0 and the
   // size) that holds the undistorted position of every pixel of the image, plus `margin` pixels.
   struct Bounds {
-    double u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    // Left edge.
+    double u0 = 0;
+    // Top edge.
+    double v0 = 0;
+    // Right edge.
+    double u1 = 0;
+    // Bottom edge.
+    double v1 = 0;
   };
   Bounds UndistortedBounds(double margin) const;
 
@@ -50,6 +68,7 @@ class LMCameraLens {
   // Empty when some pixel cannot be undistorted.
   std::vector<uint8_t> WarpTable(int outWidth, int outHeight, const Bounds& bounds) const;
 
+  // The same intrinsics, size and distortion.
   bool operator==(const LMCameraLens& o) const;
 };
 

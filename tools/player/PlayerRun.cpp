@@ -191,6 +191,7 @@ void PlayerRun::AfterFrame(double frameMs) {
     frame.poseError = CheckComposedPose(record);
   }
   m_Stats.Add(frame);
+  m_Registration.AfterFrame();
   m_Log.WriteOut();
   m_ErrorWindow.CheckAfterFrame();
   m_View.Publish(MainThreadView::Capture(m_Addons));

@@ -76,10 +76,15 @@ void RegistrationCheck::OnFrame(const LMKernal::CaptureFrameView& view) {
   if (view.lensApplied) ++m_LensFrames;
   for (double e : errors) m_Pixels.Add(e);
 
-  // The images tracked now, each against the poster it was found on (native poses both).
+}
+
+void RegistrationCheck::AfterFrame() {
+  // The images tracked now, each against the poster it was found on (native poses both). The
+  // collection is walked, not queried, so the app's "new since the last query" stays its own.
   LMKernal::LMTrackableManager* manager = LMKernal::ITrackingContext::Current().TrackableFactory();
   LMKernal::LMTrackableImageSubsystem* images = manager ? manager->TrackableImageSubsystem() : nullptr;
   if (!images) return;
+  std::lock_guard lock(m_Mutex);
   images->Trackables().ForEach([this](const LMKernal::LMTrackableImage* image) {
     if (image->State() != LMKernal::TrackableState::TRACKING) return;
     LMApiMat4f truth{};
@@ -95,7 +100,7 @@ void RegistrationCheck::OnFrame(const LMKernal::CaptureFrameView& view) {
 
 nlohmann::ordered_json RegistrationCheck::SummaryEntry() const {
   std::lock_guard lock(m_Mutex);
-  if (m_Frames == 0) return nullptr;
+  if (m_Frames == 0 && m_Images.empty()) return nullptr;
   nlohmann::ordered_json images = nlohmann::ordered_json::array();
   for (const auto& [name, e] : m_Images)
     images.push_back({{"name", name},
@@ -107,7 +112,10 @@ nlohmann::ordered_json RegistrationCheck::SummaryEntry() const {
   return {{"frames", m_Frames},
           {"lens_frames", m_LensFrames},
           {"points", m_Pixels.Count()},
-          {"error_px", {{"p50", m_Pixels.Percentile(50)}, {"p99", m_Pixels.Percentile(99)}, {"max", m_Pixels.Max()}}},
+          {"error_px", m_Pixels.Count() ? nlohmann::ordered_json{{"p50", m_Pixels.Percentile(50)},
+                                                                 {"p99", m_Pixels.Percentile(99)},
+                                                                 {"max", m_Pixels.Max()}}
+                                        : nlohmann::ordered_json(nullptr)},
           {"images", std::move(images)}};
 }
 

@@ -39,7 +39,10 @@ class RegistrationCheck {
   void Remove();
   // One composed frame: measured when it was blended over the camera image in a world.
   void OnFrame(const LMKernal::CaptureFrameView& view);
-  // "registration" of the summary: null when no capture frame was measured. Any thread.
+  // After each engine frame: the tracked images' poses against their posters' (main thread).
+  void AfterFrame();
+  // "registration" of the summary: null when no capture frame and no tracked image was measured.
+  // Any thread.
   nlohmann::ordered_json SummaryEntry() const;
 
  private:
