@@ -138,7 +138,8 @@ void RecordFrames(benchmark::State& state, bool realCodec, bool distortingLens =
     return;
   }
   // The blender reads the lens when its session starts.
-  const std::string lens = distortingLens ? "" : R"(, "distortion": {"model": "RADIAL", "params": [0, 0, 0, 0, 0, 0, 0]})";
+  const std::string lens =
+      distortingLens ? "" : R"(, "distortion": {"model": "RADIAL", "params": [0, 0, 0, 0, 0, 0, 0]})";
   LMSimConfigure((std::string(kSimConfig) + lens + "}}").c_str());
   const std::filesystem::path file = std::filesystem::temp_directory_path() / "lmsdk_bench_record.mp4";
   std::error_code gone;

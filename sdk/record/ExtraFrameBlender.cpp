@@ -132,10 +132,11 @@ void ExtraFrameBlender::ReadLens() {
   // A camera that took an eye display's parameters (glasses without the RGB camera) has no lens.
   if (!initializer || initializer->DeviceType() != NativeDevice::RGB_CAMERA) return;
   const NativeResolution size = LMFrame::GetDeviceResolution(NativeDevice::RGB_CAMERA);
-  m_Lens = LMCameraLens(LMFrame::GetRGBCameraIntrinsicMatrix(), size.width, size.height,
-                        LMFrame::GetRGBCameraDistortion());
+  m_Lens =
+      LMCameraLens(LMFrame::GetRGBCameraIntrinsicMatrix(), size.width, size.height, LMFrame::GetRGBCameraDistortion());
   if (m_Lens.HasDistortion() && !m_Lens.IsValid())
-    LMDebugger::Warning("[ExtraFrameBlender] The RGB camera's intrinsics are unusable; its lens distortion is not applied.");
+    LMDebugger::Warning(
+        "[ExtraFrameBlender] The RGB camera's intrinsics are unusable; its lens distortion is not applied.");
 }
 
 bool ExtraFrameBlender::PrepareLensWarp(const UniversalTextureFrame& frame) {
@@ -144,8 +145,9 @@ bool ExtraFrameBlender::PrepareLensWarp(const UniversalTextureFrame& frame) {
   m_LensBounds = m_Lens.UndistortedBounds(kWarpMargin);
   const std::vector<uint8_t>& table = CachedWarpTable(m_Lens, m_Width, m_Height, m_LensBounds);
   if (table.empty()) {
-    LMDebugger::Warning("[ExtraFrameBlender] The RGB camera's lens distortion cannot be undone across the image; "
-                        "the virtual view is blended without it.");
+    LMDebugger::Warning(
+        "[ExtraFrameBlender] The RGB camera's lens distortion cannot be undone across the image; "
+        "the virtual view is blended without it.");
     m_WarpFailed = true;
     return false;
   }
@@ -162,8 +164,8 @@ bool ExtraFrameBlender::PrepareLensWarp(const UniversalTextureFrame& frame) {
   Vexo::RenderTexture* rt = CreateRenderTexture(vw, vh, 24, Vexo::RenderTextureFormat::ARGB32, true);
   rt->SetName("CaptureVirtualLayer");
   m_VirtualTexture = rt;
-  auto* mat = new Vexo::Material(
-      Vexo::Shader::Find(RecordResources::LensBlendShader(frame.textureType == TextureType::YUV)));
+  auto* mat =
+      new Vexo::Material(Vexo::Shader::Find(RecordResources::LensBlendShader(frame.textureType == TextureType::YUV)));
   mat->SetName("CaptureLensBlend");
   mat->SetTexture(m_VirtualTexId, rt);
   mat->SetTexture(m_WarpTexId, warp);

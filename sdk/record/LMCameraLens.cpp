@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace LMKernal {
 
@@ -150,8 +149,12 @@ std::vector<uint8_t> LMCameraLens::WarpTable(int outWidth, int outHeight, const 
 }
 
 bool LMCameraLens::operator==(const LMCameraLens& o) const {
+  const LMDistortionParams &a = distortion, &b = o.distortion;
   return fx == o.fx && fy == o.fy && cx == o.cx && cy == o.cy && width == o.width && height == o.height &&
-         std::memcmp(&distortion, &o.distortion, sizeof(distortion)) == 0;
+         a.cameraModel == b.cameraModel && a.distortParams1 == b.distortParams1 &&
+         a.distortParams2 == b.distortParams2 && a.distortParams3 == b.distortParams3 &&
+         a.distortParams4 == b.distortParams4 && a.distortParams5 == b.distortParams5 &&
+         a.distortParams6 == b.distortParams6 && a.distortParams7 == b.distortParams7;
 }
 
 }  // namespace LMKernal

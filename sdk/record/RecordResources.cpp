@@ -61,8 +61,9 @@ void main() {
 // black with the alpha blended separately); each output pixel reads from the table, as two 16-bit
 // numbers, where its undistorted ray falls in that image.
 std::string LensBlendFragment(bool yuv) {
-  std::string s = "in vec2 uv;\nout vec4 fragColor;\nuniform sampler2D _MainTex;\nuniform sampler2D _VirtualTex;\n"
-                  "uniform highp sampler2D _WarpTex;\n";
+  std::string s =
+      "in vec2 uv;\nout vec4 fragColor;\nuniform sampler2D _MainTex;\nuniform sampler2D _VirtualTex;\n"
+      "uniform highp sampler2D _WarpTex;\n";
   if (yuv) s += std::string("uniform sampler2D _UTex;\nuniform sampler2D _VTex;\n") + CameraShaders::YuvToRgbFunction();
   s += R"(
 void main() {

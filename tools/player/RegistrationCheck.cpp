@@ -38,7 +38,8 @@ std::vector<double> RegistrationErrors(const LMKernal::CaptureFrameView& view, u
     LMSimPointProjection truth{};
     if (LMSimProjectWorldPoint(timeStamp, LM_SIM_POSE_TRACKED, &p.native, &truth) != LM_SUCCESS) continue;
     if (!truth.in_front || !truth.in_image) continue;
-    const Vexo::Vector3 engine = LMKernal::ConversionUtility::ConvertPosition(Vexo::Vector3(p.native.X, p.native.Y, p.native.Z));
+    const Vexo::Vector3 engine =
+        LMKernal::ConversionUtility::ConvertPosition(Vexo::Vector3(p.native.X, p.native.Y, p.native.Z));
     const Vexo::Vector4 world = engineFromNative * Vexo::Vector4(engine, 1.0f);
     Vexo::Vector2 pixel;
     double error = 1e9;  // a point the chain cannot place at all is as far off as can be
@@ -75,7 +76,6 @@ void RegistrationCheck::OnFrame(const LMKernal::CaptureFrameView& view) {
   ++m_Frames;
   if (view.lensApplied) ++m_LensFrames;
   for (double e : errors) m_Pixels.Add(e);
-
 }
 
 void RegistrationCheck::AfterFrame() {

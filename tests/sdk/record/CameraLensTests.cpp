@@ -120,13 +120,12 @@ TEST_P(CameraLens, UndistortingAndTheWarpTableInvertTheDistortionAcrossTheImage)
   EXPECT_LT(worst, 0.05) << GetParam().name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, CameraLens, ::testing::ValuesIn(kCases),
-                         [](const auto& info) {
-                           std::string n = info.param.name;
-                           for (char& c : n)
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Models, CameraLens, ::testing::ValuesIn(kCases), [](const auto& info) {
+  std::string n = info.param.name;
+  for (char& c : n)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return n;
+});
 
 TEST(CameraLensModel, APinholeLensLeavesPixelsWhereTheyAreAndALensThatFoldsGivesNoTable) {
   LMCameraLens pinhole;

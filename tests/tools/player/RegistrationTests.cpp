@@ -41,7 +41,8 @@ class RegistrationScene : public CaptureScene {
       "camera": {"width": 320, "height": 180, "fps": 24,
                  "intrinsics": {"fx": 252, "fy": 250, "cx": 152, "cy": 96},
                  "pose": {"position": [0.03, 0.02, -0.01], "euler_deg": [6, -4, 3]}},
-      "head": )") + Head();
+      "head": )") +
+           Head();
   }
   virtual std::string Head() const {
     // Turning at 90 degrees a second, and on after the capture's frames.
