@@ -121,28 +121,61 @@ std::vector<uint8_t> LMCameraLens::WarpTable(int outWidth, int outHeight, const 
   std::vector<uint8_t> table;
   if (!IsValid() || outWidth <= 0 || outHeight <= 0 || !(bounds.u1 > bounds.u0) || !(bounds.v1 > bounds.v0))
     return table;
-  table.resize(size_t(outWidth) * size_t(outHeight) * 4);
   const double sx = double(width) / outWidth, sy = double(height) / outHeight;
-  auto fixed = [](double f, uint8_t* p) {
-    const auto q = uint32_t(std::lround(std::clamp(f, 0.0, 1.0) * 65535.0));
-    p[0] = uint8_t(q >> 8);
-    p[1] = uint8_t(q & 0xff);
+  // The undistorted positions are solved on a grid of nodes about every 4 camera pixels (and on
+  // the last row and column) and interpolated between them: the map is smooth, so this is within
+  // about a hundredth of a pixel of solving every pixel (a fisheye's corners), at a fraction of
+  // the cost.
+  const int step = std::max(1, int(4.0 / std::max(sx, sy)));
+  auto nodes = [step](int size) {
+    std::vector<int> at;
+    for (int i = 0; i < size - 1; i += step) at.push_back(i);
+    at.push_back(size - 1);
+    return at;
   };
-  for (int row = 0; row < outHeight; ++row) {
+  const std::vector<int> cols = nodes(outWidth), rows = nodes(outHeight);
+  std::vector<double> gu(cols.size() * rows.size()), gv(gu.size());
+  for (size_t r = 0; r < rows.size(); ++r) {
     // Row 0 is the bottom of the image.
-    const double v = (outHeight - row - 0.5) * sy;
+    const double v = (outHeight - rows[r] - 0.5) * sy;
     double x = (0.5 * sx - cx) / fx, y = (v - cy) / fy;
-    for (int col = 0; col < outWidth; ++col) {
-      const double u = (col + 0.5) * sx;
+    for (size_t c = 0; c < cols.size(); ++c) {
+      const double u = (cols[c] + 0.5) * sx;
       const double xd = (u - cx) / fx, yd = (v - cy) / fy;
       if (!Undistort(xd, yd, x, y)) {
         x = xd, y = yd;
         if (!Undistort(xd, yd, x, y)) return {};
       }
-      const double pu = fx * x + cx, pv = fy * y + cy;
+      gu[r * cols.size() + c] = fx * x + cx;
+      gv[r * cols.size() + c] = fy * y + cy;
+    }
+  }
+  table.resize(size_t(outWidth) * size_t(outHeight) * 4);
+  auto fixed = [](double f, uint8_t* p) {
+    const auto q = uint32_t(std::lround(std::clamp(f, 0.0, 1.0) * 65535.0));
+    p[0] = uint8_t(q >> 8);
+    p[1] = uint8_t(q & 0xff);
+  };
+  const double su = 1.0 / (bounds.u1 - bounds.u0), sv = 1.0 / (bounds.v1 - bounds.v0);
+  size_t r = 0;
+  for (int row = 0; row < outHeight; ++row) {
+    while (r + 2 < rows.size() && rows[r + 1] <= row) ++r;
+    const size_t r1 = std::min(r + 1, rows.size() - 1);
+    const double ty = r1 == r ? 0.0 : double(row - rows[r]) / double(rows[r1] - rows[r]);
+    size_t c = 0;
+    for (int col = 0; col < outWidth; ++col) {
+      while (c + 2 < cols.size() && cols[c + 1] <= col) ++c;
+      const size_t c1 = std::min(c + 1, cols.size() - 1);
+      const double tx = c1 == c ? 0.0 : double(col - cols[c]) / double(cols[c1] - cols[c]);
+      auto lerp = [&](const std::vector<double>& g) {
+        const size_t n = cols.size();
+        const double top = g[r * n + c] + (g[r * n + c1] - g[r * n + c]) * tx;
+        const double bottom = g[r1 * n + c] + (g[r1 * n + c1] - g[r1 * n + c]) * tx;
+        return top + (bottom - top) * ty;
+      };
       uint8_t* p = &table[(size_t(row) * size_t(outWidth) + size_t(col)) * 4];
-      fixed((pu - bounds.u0) / (bounds.u1 - bounds.u0), p);
-      fixed(1.0 - (pv - bounds.v0) / (bounds.v1 - bounds.v0), p + 2);
+      fixed((lerp(gu) - bounds.u0) * su, p);
+      fixed(1.0 - (lerp(gv) - bounds.v0) * sv, p + 2);
     }
   }
   return table;
