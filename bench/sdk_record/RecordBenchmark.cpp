@@ -8,7 +8,9 @@
 // are drained between frames, untimed. Target: median at most 500 us, no allocation per frame.
 // Beside it, the render thread's time per recorded frame (its processor time from the frame's
 // first command to its last: the blend, the capture camera's draws and, with the real library,
-// the copy for the encoder).
+// the copy for the encoder). The camera has the default lens distortion, so the virtual layer is
+// warped through it; BM_RecordFrameMainThreadPinholeLens is the same with a lens without
+// distortion (the single pass), the baseline of the warp's cost.
 //
 // BM_PhotoJpeg / BM_PhotoPng: a 1280 x 720 photo answered by the image encoder from a finished
 // read-back (what its per-frame update does), against a bare encode of the same pixels in the same
@@ -72,6 +74,8 @@ using namespace LMKernal;
 namespace {
 
 constexpr int W = 1280, H = 720;
+constexpr const char* kSimConfig = R"({"device": {"display": {"width": 64, "height": 48}}, "head": {"type": "still"},
+                                       "camera": {"width": 1280, "height": 720, "fps": 30)";
 constexpr double kDt = 1.0 / 60.0;
 
 void Drain() {
@@ -83,8 +87,7 @@ struct RunningSession {
   RunningSession() {
     Vexo::Debug::SetStderrEnabled(false);
     LMSimReset();
-    LMSimConfigure(R"({"device": {"display": {"width": 64, "height": 48}}, "head": {"type": "still"},
-                       "camera": {"width": 1280, "height": 720, "fps": 30}})");
+    LMSimConfigure((std::string(kSimConfig) + "}}").c_str());
     LMSimSetClockMode(LM_SIM_CLOCK_MANUAL);
     Vexo::Time::SetFixedStep(float(kDt));
     LMDebugger::SetLogLevel(LogLevel::Warning);
@@ -128,12 +131,16 @@ constexpr NativeEncoder::Api kApi{&Create,    &Config, &Projection, &Handle, &Su
                                   &AudioOnly, &Handle, &Handle,     &Handle, &Clock,   nullptr, nullptr};
 }  // namespace NullCodec
 
-void RecordFrames(benchmark::State& state, bool realCodec) {
+void RecordFrames(benchmark::State& state, bool realCodec, bool distortingLens = true) {
   RunningSession& s = Session();
   if (!s.ok) {
     state.SkipWithError("the session did not reach running head tracking");
     return;
   }
+  // The blender reads the lens when its session starts.
+  const std::string lens =
+      distortingLens ? "" : R"(, "distortion": {"model": "RADIAL", "params": [0, 0, 0, 0, 0, 0, 0]})";
+  LMSimConfigure((std::string(kSimConfig) + lens + "}}").c_str());
   const std::filesystem::path file = std::filesystem::temp_directory_path() / "lmsdk_bench_record.mp4";
   std::error_code gone;
   std::filesystem::remove(file, gone);  // a recording never replaces a file
@@ -193,6 +200,7 @@ void RecordFrames(benchmark::State& state, bool realCodec) {
   }
   const int blended = context->GetBlender()->FrameCount();
   context->Release();
+  LMSimConfigure((std::string(kSimConfig) + "}}").c_str());
   NativeEncoder::SetApi(nullptr);
   Vexo::Object::DestroyImmediate(image);
   std::error_code ec;
@@ -208,8 +216,10 @@ void RecordFrames(benchmark::State& state, bool realCodec) {
 }
 void BM_RecordFrameMainThread(benchmark::State& state) { RecordFrames(state, true); }
 void BM_RecordFrameMainThreadNullCodec(benchmark::State& state) { RecordFrames(state, false); }
+void BM_RecordFrameMainThreadPinholeLens(benchmark::State& state) { RecordFrames(state, true, false); }
 BENCHMARK(BM_RecordFrameMainThread)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(600);
 BENCHMARK(BM_RecordFrameMainThreadNullCodec)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(600);
+BENCHMARK(BM_RecordFrameMainThreadPinholeLens)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 // The read-back pixels of a 1280 x 720 blend texture: camera-like bars with some noise.
 const std::vector<uint8_t>& Rgba() {

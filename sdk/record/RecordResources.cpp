@@ -57,6 +57,26 @@ void main() {
 }
 )";
 
+// The virtual layer is a wider pinhole image with premultiplied colour (drawn over transparent
+// black with the alpha blended separately); each output pixel reads from the table, as two 16-bit
+// numbers, where its undistorted ray falls in that image.
+std::string LensBlendFragment(bool yuv) {
+  std::string s =
+      "in vec2 uv;\nout vec4 fragColor;\nuniform sampler2D _MainTex;\nuniform sampler2D _VirtualTex;\n"
+      "uniform highp sampler2D _WarpTex;\n";
+  if (yuv) s += std::string("uniform sampler2D _UTex;\nuniform sampler2D _VTex;\n") + CameraShaders::YuvToRgbFunction();
+  s += R"(
+void main() {
+  vec4 w = texelFetch(_WarpTex, ivec2(gl_FragCoord.xy), 0);
+  vec2 st = vec2(w.r * 65280.0 + w.g * 255.0, w.b * 65280.0 + w.a * 255.0) / 65535.0;
+  vec4 v = texture(_VirtualTex, st);
+)";
+  s += yuv ? "  vec3 bg = YuvToRgb(texture(_MainTex, uv).a, texture(_UTex, uv).a, texture(_VTex, uv).a);\n"
+           : "  vec3 bg = texture(_MainTex, uv).rgb;\n";
+  s += "  fragColor = vec4(v.rgb + bg * (1.0 - v.a), 1.0);\n}\n";
+  return s;
+}
+
 void RegisterShader(const char* path, const char* vertex, std::string fragment) {
   if (!Vexo::Shader::Exists(path)) Vexo::Shader::Register(path, vertex, std::move(fragment));
 }
@@ -117,6 +137,8 @@ void RecordResources::Register() {
   RegisterShader(NormalBlendYUV, Vexo::BlitVertexSource(), Fragment(kCameraYuv, true));
   RegisterShader(AlphaBlend, Vexo::BlitVertexSource(), Fragment(kAlphaBlendRgb, false));
   RegisterShader(AlphaBlendYUV, Vexo::BlitVertexSource(), Fragment(kAlphaBlendYuv, true));
+  RegisterShader(LensBlend, Vexo::BlitVertexSource(), LensBlendFragment(false));
+  RegisterShader(LensBlendYUV, Vexo::BlitVertexSource(), LensBlendFragment(true));
   if (!Vexo::Resources::Exists(CaptureDefaultTexture))
     Vexo::Resources::Register<RecordTextureAsset>(CaptureDefaultTexture, MakeCaptureDefault());
   if (!Vexo::Resources::Exists(RecorderBlueprint))

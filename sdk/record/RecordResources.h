@@ -37,6 +37,10 @@ class RecordResources {
   static constexpr const char* NormalBlend = "Record/Shaders/NormalBlend";
   // Draws the YUV camera image alone (converted to RGB).
   static constexpr const char* NormalBlendYUV = "Record/Shaders/NormalBlendYUV";
+  // Lays the virtual view, warped through the camera's lens by a table, over the RGB camera image.
+  static constexpr const char* LensBlend = "Record/Shaders/LensBlend";
+  // The same over the YUV camera image.
+  static constexpr const char* LensBlendYUV = "Record/Shaders/LensBlendYUV";
   // The image of frames without a camera.
   static constexpr const char* CaptureDefaultTexture = "Record/Textures/captureDefault";
   // The capture rig of a video session.
@@ -50,6 +54,8 @@ class RecordResources {
   static void Register();
   // The shader path of a pattern such as "Record/Shaders/LMBackground{0}" for a texture type.
   static const char* BackgroundShader(bool yuv) { return yuv ? LMBackgroundYUV : LMBackground; }
+  // The lens blend's path for a texture type.
+  static const char* LensBlendShader(bool yuv) { return yuv ? LensBlendYUV : LensBlend; }
 };
 
 }  // namespace LMKernal

@@ -163,12 +163,14 @@ void PlayerRun::Install() {
   Android::Process::SetTerminator([this](int) { OnProcessKilled(); });
   m_Addons.Install(m_RunStart);
   m_Addons.WatchFrameStats(&m_Stats);
+  m_Registration.Install();
 }
 
 void PlayerRun::Remove() {
   Examples::AppManager::OnQuitApplication.Remove({this, &PlayerRun::OnUserQuit});
   m_Timers.Remove();
   m_Loop.Remove();
+  m_Registration.Remove();
 }
 
 void PlayerRun::AfterFrame(double frameMs) {
@@ -189,6 +191,7 @@ void PlayerRun::AfterFrame(double frameMs) {
     frame.poseError = CheckComposedPose(record);
   }
   m_Stats.Add(frame);
+  m_Registration.AfterFrame();
   m_Log.WriteOut();
   m_ErrorWindow.CheckAfterFrame();
   m_View.Publish(MainThreadView::Capture(m_Addons));
@@ -274,6 +277,7 @@ nlohmann::ordered_json PlayerRun::BuildSummary(const std::string& exitReason) {
   s["pose_error"] = f.poseSamples
                         ? nlohmann::ordered_json{{"max_m", f.maxPoseError.meters}, {"max_deg", f.maxPoseError.degrees}}
                         : nlohmann::ordered_json(nullptr);
+  s["registration"] = m_Registration.SummaryEntry();
   s["error_tip"] = tip ? nlohmann::json(*tip) : nlohmann::json(nullptr);
   s["exit_reason"] = exitReason;
   s["problems"] = Problems(f, *view);

@@ -28,6 +28,7 @@
 #include "PlayerAddons.h"
 #include "PlayerOptions.h"
 #include "PlayerOutputs.h"
+#include "RegistrationCheck.h"
 
 namespace Player {
 
@@ -77,6 +78,7 @@ class PlayerRun {
   AppEnding m_Ending;
   FrameTimers m_Timers;
   FrameStats m_Stats;
+  RegistrationCheck m_Registration;
   ErrorWindow m_ErrorWindow;
   DisplayHandOver m_Display;
   PublishedView m_View;

@@ -179,6 +179,7 @@ TEST(PlayerEndToEnd, SessionSceneRunsComposesThePosesRenderedAndLogsTheScriptedC
   EXPECT_GE(r.summary["pose_samples"].get<int>(), 50);  // frames composed after tracking started
   EXPECT_LE(r.summary["pose_error"]["max_m"].get<double>(), 1e-4);
   EXPECT_LE(r.summary["pose_error"]["max_deg"].get<double>(), 0.01);
+  EXPECT_TRUE(r.summary["registration"].is_null()) << "nothing was captured in a world";
   // The SDK's own callbacks are a part of the engine's update phases, not all of them.
   const double sdk = r.summary["sdk_main_thread_us"]["p50"].get<double>();
   const double engine = r.summary["engine_update_us"]["p50"].get<double>();
@@ -218,6 +219,32 @@ TEST(PlayerEndToEnd, TheAppsDataDirectoryCanBeSetAndIsMadeWhenAPhotoIsWritten) {
   EXPECT_FALSE(fs::exists(r.out / "streaming"));
   EXPECT_FALSE(fs::exists(data.parent_path() / "streaming"));
   fs::remove_all(data.parent_path());
+}
+
+TEST(PlayerEndToEnd, TheSummaryMeasuresTheRegistrationOfAVideoRecordedInABuiltInRoom) {
+  // Turning at 90 degrees a second, off-centre intrinsics, a rotated camera mount, the default
+  // lens distortion, 24 images a second under 60 engine frames; recording from 1 s to 2 s.
+  const std::string sim = R"({"clock": "manual", "device": {"display": {"width": 320, "height": 180}},
+    "tracking": {"initializing_s": 0.2}, "world": {"room": "office"},
+    "head": {"type": "keyframes", "keys": [{"t_s": 0, "position": [0, 1.6, 0], "euler_deg": [-10, -60, 0]},
+                                           {"t_s": 1, "euler_deg": [-10, 30, 0]}, {"t_s": 2, "euler_deg": [-10, 120, 0]}]},
+    "camera": {"width": 640, "height": 360, "fps": 24, "intrinsics": {"fx": 500, "fy": 505, "cx": 310, "cy": 190},
+               "pose": {"position": [0.03, 0.02, -0.01], "euler_deg": [5, -4, 3]}},
+    "controller": {"count": 1, "type": "KELVRAONE", "handedness": "RIGHT", "script": [
+      {"at_s": 0.95, "touch": [0.0, 0.1]}, {"at_s": 1.0, "touch": [0.0, 0.1], "buttons": ["TRIGGER"]},
+      {"at_s": 1.05, "touch": [0.0, 0.1], "buttons": []}, {"at_s": 1.1, "touch": null},
+      {"at_s": 1.95, "touch": [0.0, 0.1]}, {"at_s": 2.0, "touch": [0.0, 0.1], "buttons": ["TRIGGER"]},
+      {"at_s": 2.05, "touch": [0.0, 0.1], "buttons": []}, {"at_s": 2.1, "touch": null}]}})";
+  PlayerResult r = RunPlayer("registration", {std::string(kFixed) + "--scene RGBCamera-Record --seconds 2.4", sim});
+  ASSERT_EQ(r.status, 0) << Terminal(r);
+  const auto& reg = r.summary["registration"];
+  ASSERT_TRUE(reg.is_object()) << r.summary.dump(2);
+  EXPECT_GE(reg["frames"].get<int>(), 5);
+  EXPECT_EQ(reg["lens_frames"], reg["frames"]) << "every frame went through the lens";
+  EXPECT_GE(reg["points"].get<int>(), 40);
+  EXPECT_LT(reg["error_px"]["p99"].get<double>(), 1.0) << reg.dump();
+  EXPECT_LE(reg["error_px"]["p50"].get<double>(), reg["error_px"]["p99"].get<double>());
+  EXPECT_TRUE(reg["images"].is_array());
 }
 
 TEST(PlayerEndToEnd, DefaultRunShowsTheScenesObjectsInBothEyesThroughout) {
@@ -350,15 +377,12 @@ TEST(PlayerEndToEnd, EndingEventsWinOverTheFrameCountAndTheFirstNamesTheExit) {
 // goes off and a click is not taken; once it is back the laser points and clicks again. The run
 // is stopped while it is gone and after it came back.
 TEST(PlayerEndToEnd, AControllerThatGoesAwayStopsPointingUntilItComesBack) {
-  const std::string click = R"({"at_s": %0, "touch": [0.0, 0.1]}, {"at_s": %1, "buttons": ["TRIGGER"]},
-                               {"at_s": %2, "buttons": []}, {"at_s": %3, "touch": null})";
-  auto clickAt = [&click](double t) {
-    std::string c = click;
-    for (int i = 0; i < 4; ++i) {
-      const std::string mark = "%" + std::to_string(i);
-      c.replace(c.find(mark), mark.size(), std::to_string(t + 0.1 * i));
-    }
-    return c;
+  // Composed whole (GCC 12 at -O3 misreads a replace() in a loop as an overlapping copy).
+  auto clickAt = [](double t) {
+    auto at = [t](int i) { return std::to_string(t + 0.1 * i); };
+    return R"({"at_s": )" + at(0) + R"(, "touch": [0.0, 0.1]}, {"at_s": )" + at(1) +
+           R"(, "buttons": ["TRIGGER"]}, {"at_s": )" + at(2) + R"(, "buttons": []}, {"at_s": )" + at(3) +
+           R"(, "touch": null})";
   };
   const std::string sim = R"({"clock": "manual", "tracking": {"initializing_s": 0.5}, "controller": {"count": 1,
       "script": [)" + clickAt(1.0) +
