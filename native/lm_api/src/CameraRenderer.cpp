@@ -17,37 +17,77 @@ namespace lmsim {
 
 namespace {
 
-const char* kSceneVs = R"(#version 300 es
+// The scene's shaders, after "#version 300 es" and the kind's definitions: SHADE is `flat` when
+// a batch's triangles each have one normal (the colour is then not interpolated, which the
+// software rasteriser pays for per pixel), TEXTURED when its material has a texture. Without
+// branches: each kind is its own program.
+const char* kSceneVs = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_nrm;
 layout(location = 2) in vec2 a_uv;
 uniform mat4 u_mvp;
 uniform vec3 u_color;
-out vec3 v_c;
+SHADE out vec3 v_c;
+#ifdef TEXTURED
 out vec2 v_uv;
-// A fixed light from above and in front, so faces of a box differ; per vertex, as faces are flat.
+#endif
+// A fixed light from above and in front, so faces of a box differ.
 void main() {
     vec3 n = normalize(a_nrm);
     float light = 0.62 + 0.38 * max(dot(n, vec3(0.3, 0.85, 0.43)), 0.0) - 0.1 * max(-n.y, 0.0);
     v_c = u_color * light;
+#ifdef TEXTURED
     v_uv = a_uv;
+#endif
     gl_Position = u_mvp * vec4(a_pos, 1.0);
 }
 )";
 
-const char* kSceneFs = R"(#version 300 es
+const char* kSceneFs = R"(
 precision mediump float;
-in vec3 v_c;
+SHADE in vec3 v_c;
+#ifdef TEXTURED
 in vec2 v_uv;
-uniform float u_textured;
 uniform sampler2D u_tex;
+#endif
 out vec4 o_color;
 void main() {
-    vec3 c = v_c;
-    if (u_textured > 0.5) c *= texture(u_tex, v_uv).rgb;
-    o_color = vec4(c, 1.0);
+#ifdef TEXTURED
+    o_color = vec4(v_c * texture(u_tex, v_uv).rgb, 1.0);
+#else
+    o_color = vec4(v_c, 1.0);
+#endif
 }
 )";
+
+// Program kind: textured (2) or plain, flat (1) or smooth.
+std::string SceneHeader(int kind) {
+    return std::string("#version 300 es\n#define SHADE ") + (kind & 1 ? "flat" : "") + "\n" +
+           (kind & 2 ? "#define TEXTURED 1\n" : "");
+}
+
+// True when every triangle of the batch has one normal at its three vertices.
+bool FlatBatch(const World& w, const WorldBatch& b) {
+    for (uint32_t k = b.first; k + 2 < b.first + b.count; k += 3) {
+        const float* n0 = w.vertices[w.indices[k]].n;
+        for (int v = 1; v < 3; ++v)
+            if (std::memcmp(n0, w.vertices[w.indices[k + uint32_t(v)]].n, sizeof(float) * 3) != 0) return false;
+    }
+    return true;
+}
+
+constexpr double kNear = 0.03;  // m
+
+// True when `p` lies in a box of the world or within `margin` of one.
+bool NearABox(const World& w, Vec3 p, double margin) {
+    for (const WorldBox& b : w.boxes) {
+        const Vec3 l = Rotate(Conjugate(b.pose.q), p - b.pose.p);
+        if (std::fabs(l.x) < b.half.x + margin && std::fabs(l.y) < b.half.y + margin &&
+            std::fabs(l.z) < b.half.z + margin)
+            return true;
+    }
+    return false;
+}
 
 // Column-major projection of a camera (looking along -z, y up) onto the normalised window
 // [x0, x1] x [y0, y1] (y down), with GL's row 0 holding the window's top row, so a read-back
@@ -221,7 +261,8 @@ CameraRenderer::~CameraRenderer() {
         const GLuint buf[] = {m_Vbo, m_Ibo};
         glDeleteBuffers(2, buf);
         glDeleteVertexArrays(1, &m_Vao);
-        if (m_Scene) glDeleteProgram(m_Scene);
+        for (const Program& p : m_Programs)
+            if (p.id) glDeleteProgram(p.id);
     }
     m_Gl.Close();
 }
@@ -434,13 +475,6 @@ bool CameraRenderer::Open(std::shared_ptr<const World> world, const CameraModel&
     m_World = std::move(world);
     m_Camera = camera;
     if (!m_Gl.Open("the camera", error)) return false;
-    m_Scene = LinkProgram(kSceneVs, kSceneFs, "camera", error);
-    if (!m_Scene) return false;
-    m_LocMvp = glGetUniformLocation(m_Scene, "u_mvp");
-    m_LocColor = glGetUniformLocation(m_Scene, "u_color");
-    m_LocTextured = glGetUniformLocation(m_Scene, "u_textured");
-    m_LocTex = glGetUniformLocation(m_Scene, "u_tex");
-
     const World& w = *m_World;
     glGenVertexArrays(1, &m_Vao);
     glBindVertexArray(m_Vao);
@@ -473,6 +507,27 @@ bool CameraRenderer::Open(std::shared_ptr<const World> world, const CameraModel&
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     }
+    // Only the kinds of program the world's batches use.
+    m_Batches.clear();
+    for (const WorldBatch& b : w.batches) {
+        const WorldMaterial& m = w.materials[size_t(b.material)];
+        const bool textured = m.texture >= 0 && size_t(m.texture) < m_Textures.size();
+        Batch batch;
+        batch.program = (textured ? 2 : 0) | (FlatBatch(w, b) ? 1 : 0);
+        batch.texture = textured ? m_Textures[size_t(m.texture)] : 0;
+        m_Batches.push_back(batch);
+        Program& p = m_Programs[batch.program];
+        if (p.id) continue;
+        const std::string header = SceneHeader(batch.program);
+        p.id = LinkProgram((header + kSceneVs).c_str(), (header + kSceneFs).c_str(), "camera", error);
+        if (!p.id) return false;
+        p.mvp = glGetUniformLocation(p.id, "u_mvp");
+        p.color = glGetUniformLocation(p.id, "u_color");
+        p.tex = glGetUniformLocation(p.id, "u_tex");
+        glUseProgram(p.id);
+        if (p.tex >= 0) glUniform1i(p.tex, 0);
+    }
+    glUseProgram(0);
 
     const CameraModel& c = m_Camera;
     m_Background = uint32_t(std::lround(w.background[0] * 255)) | uint32_t(std::lround(w.background[1] * 255)) << 8 |
@@ -511,31 +566,49 @@ bool CameraRenderer::Render(const Pose& camera_world, uint8_t* out, LMCameraImag
     const LMApiMat4f vm = ToMat4(inv);
     float view[16], proj[16], mvp[16];
     std::memcpy(view, &vm, sizeof(view));
-    Projection(m_X0, m_X1, m_Y0, m_Y1, 0.03, 200.0, proj);
+    Projection(m_X0, m_X1, m_Y0, m_Y1, kNear, 200.0, proj);
     Multiply(proj, view, mvp);
 
     glBindFramebuffer(GL_FRAMEBUFFER, m_Warped ? m_PinFbo : m_OutFbo);
     glViewport(0, 0, m_Warped ? m_PinW : c.width, m_Warped ? m_PinH : c.height);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
+    // Faces of closed boxes seen from behind are skipped, unless the camera is in a box (or so
+    // near one that the near plane cuts into it). The projection turns rows upside down, so
+    // faces counter-clockwise from outside come out clockwise.
+    const bool cull =
+        !NearABox(w, camera_world.p,
+                  kNear * std::sqrt(1 + std::max(m_X0 * m_X0, m_X1 * m_X1) + std::max(m_Y0 * m_Y0, m_Y1 * m_Y1)));
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glDisable(GL_CULL_FACE);
+    bool culling = false;
     glClearColor(w.background[0], w.background[1], w.background[2], 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glUseProgram(m_Scene);
-    glUniformMatrix4fv(m_LocMvp, 1, GL_FALSE, mvp);
-    glUniform1i(m_LocTex, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(m_Vao);
-    for (const WorldBatch& b : w.batches) {
+    int32_t current = -1;
+    for (size_t i = 0; i < w.batches.size(); ++i) {
+        const WorldBatch& b = w.batches[i];
+        const Batch& batch = m_Batches[i];
+        const Program& p = m_Programs[batch.program];
+        if (batch.program != current) {
+            current = batch.program;
+            glUseProgram(p.id);
+            glUniformMatrix4fv(p.mvp, 1, GL_FALSE, mvp);
+        }
+        if ((cull && b.closed) != culling) {
+            culling = !culling;
+            culling ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+        }
         const WorldMaterial& m = w.materials[size_t(b.material)];
-        glUniform3f(m_LocColor, m.color[0], m.color[1], m.color[2]);
-        const bool textured = m.texture >= 0 && size_t(m.texture) < m_Textures.size();
-        glUniform1f(m_LocTextured, textured ? 1.f : 0.f);
-        glBindTexture(GL_TEXTURE_2D, textured ? m_Textures[size_t(m.texture)] : 0);
+        glUniform3f(p.color, m.color[0], m.color[1], m.color[2]);
+        if (batch.texture) glBindTexture(GL_TEXTURE_2D, batch.texture);
         glDrawElements(GL_TRIANGLES, GLsizei(b.count), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(uintptr_t(b.first) * sizeof(uint32_t)));
     }
+    glDisable(GL_CULL_FACE);
     glBindVertexArray(0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     if (!m_Warped) {

@@ -50,11 +50,21 @@ private:
     std::shared_ptr<const World> m_World;
     CameraModel m_Camera;
     HeadlessGl m_Gl;
-    unsigned m_Scene = 0, m_Vao = 0, m_Vbo = 0, m_Ibo = 0;
+    // The scene's programs, by kind: textured or plain, colour per face (flat) or per vertex.
+    struct Program {
+        unsigned id = 0;
+        int mvp = -1, color = -1, tex = -1;
+    };
+    Program m_Programs[4];
+    struct Batch {
+        int32_t program = 0;  // index into m_Programs
+        unsigned texture = 0;
+    };
+    std::vector<Batch> m_Batches;  // per batch of the world
+    unsigned m_Vao = 0, m_Vbo = 0, m_Ibo = 0;
     std::vector<unsigned> m_Textures;
     unsigned m_PinFbo = 0, m_PinColor = 0, m_PinDepth = 0;
     unsigned m_OutFbo = 0, m_OutColor = 0, m_OutDepth = 0;
-    int m_LocMvp = -1, m_LocColor = -1, m_LocTextured = -1, m_LocTex = -1;
     bool m_Warped = false;
     int32_t m_PinW = 0, m_PinH = 0;
     double m_X0 = 0, m_X1 = 0, m_Y0 = 0, m_Y1 = 0;  // normalised window of the pinhole view
