@@ -172,7 +172,9 @@ inline uint32_t Sample(const uint32_t* src, size_t stride, int32_t limit_x, int3
     return 0xFF000000u | rb | (g << 8);
 }
 
-// Samples `n` pixels into `dst`, starting at (sx, sy) and stepping by (dx, dy).
+// Samples `n` pixels into `dst`, starting at (sx, sy) and stepping by (dx, dy); kClamp keeps the
+// samples inside the view (not needed when the run's two ends are inside).
+template <bool kClamp>
 void SampleRun(const uint32_t* src, size_t stride, int32_t limit_x, int32_t limit_y, int32_t sx, int32_t sy, int32_t dx,
                int32_t dy, uint32_t* dst, int32_t n) {
     int32_t k = 0;
@@ -191,7 +193,7 @@ void SampleRun(const uint32_t* src, size_t stride, int32_t limit_x, int32_t limi
     };
     alignas(16) int32_t at[4];
     for (; k + 4 <= n; k += 4, vx = _mm_add_epi32(vx, stepX), vy = _mm_add_epi32(vy, stepY)) {
-        const __m128i cx = clamp(vx, limX), cy = clamp(vy, limY);
+        const __m128i cx = kClamp ? clamp(vx, limX) : vx, cy = kClamp ? clamp(vy, limY) : vy;
         // Texel offsets iy * stride + ix, from 16-bit pairs (ix, iy).
         const __m128i pair = _mm_or_si128(_mm_srli_epi32(cx, 16), _mm_slli_epi32(_mm_srli_epi32(cy, 16), 16));
         _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_madd_epi16(pair, rowStep));
@@ -237,7 +239,11 @@ void SampleRun(const uint32_t* src, size_t stride, int32_t limit_x, int32_t limi
 // the last node the last pixel's.
 double Node(int32_t i, int32_t cell, int32_t n) { return std::min(i * cell, n - 1) + 0.5; }
 
-int32_t Fixed(double texels) { return int32_t(std::lround(std::clamp(texels, -1e4, 1e4) * 65536.0)); }
+// Texels in 16.16 fixed point, rounded half away from zero.
+int32_t Fixed(double texels) {
+    const double v = std::clamp(texels, -1e4, 1e4) * 65536.0;
+    return int32_t(v + (v >= 0 ? 0.5 : -0.5));
+}
 
 }  // namespace
 
@@ -438,7 +444,14 @@ void CameraRenderer::WarpRow(int32_t y, uint32_t* dst) const {
         // Rounded to the nearest 1/256 texel.
         sx += 128;
         sy += 128;
-        SampleRun(src, stride, limX, limY, sx, sy, stepX, stepY, dst + x0, x1 - x0);
+        const int32_t n = x1 - x0;
+        const int64_t ex = int64_t(sx) + int64_t(n - 1) * stepX, ey = int64_t(sy) + int64_t(n - 1) * stepY;
+        const bool inside = std::min<int64_t>(sx, ex) >= 0 && std::max<int64_t>(sx, ex) <= limX &&
+                            std::min<int64_t>(sy, ey) >= 0 && std::max<int64_t>(sy, ey) <= limY;
+        if (inside)
+            SampleRun<false>(src, stride, limX, limY, sx, sy, stepX, stepY, dst + x0, n);
+        else
+            SampleRun<true>(src, stride, limX, limY, sx, sy, stepX, stepY, dst + x0, n);
     }
 }
 
