@@ -70,8 +70,10 @@ std::string SceneHeader(int kind) {
 bool FlatBatch(const World& w, const WorldBatch& b) {
     for (uint32_t k = b.first; k + 2 < b.first + b.count; k += 3) {
         const float* n0 = w.vertices[w.indices[k]].n;
-        for (int v = 1; v < 3; ++v)
-            if (std::memcmp(n0, w.vertices[w.indices[k + uint32_t(v)]].n, sizeof(float) * 3) != 0) return false;
+        for (uint32_t v = 1; v < 3; ++v) {
+            const float* n = w.vertices[w.indices[k + v]].n;
+            if (n[0] != n0[0] || n[1] != n0[1] || n[2] != n0[2]) return false;
+        }
     }
     return true;
 }
