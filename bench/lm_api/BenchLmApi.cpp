@@ -4,6 +4,8 @@
 // glasses' full JSON configuration.
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
+
 #include <atomic>
 #include <chrono>
 #include <ctime>
@@ -14,6 +16,7 @@
 #include <iterator>
 #include <mutex>
 #include <new>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -181,10 +184,44 @@ void BM_CameraDeliver1080pRgb(benchmark::State& state) {
 }
 BENCHMARK(BM_CameraDeliver1080pRgb)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One 1280x720 image of a built-in room drawn by the camera's own GL context (scene, lens warp,
-// read-back, packing into RGB_888), per image, on the manual clock so every image is drawn. The
-// GL driver gets two threads (LP_NUM_THREADS=2 unless set). Target: one camera frame at 60 fps.
+// Keeps the calling thread, and the threads started while it lives (the camera's capture thread,
+// the GL driver's and the lens warp's threads), on two of the CPUs the process may use: the
+// 2-core budget of a phone-class device (as `taskset -c 0,1`). Puts the old set back when it goes.
+class TwoCores {
+ public:
+  TwoCores() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0) return;
+    m_Old = allowed;
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0; cpu < CPU_SETSIZE && m_Count < 2; ++cpu)
+      if (CPU_ISSET(cpu, &allowed)) {
+        CPU_SET(cpu, &two);
+        ++m_Count;
+      }
+    m_Set = sched_setaffinity(0, sizeof(two), &two) == 0;
+  }
+  ~TwoCores() {
+    if (m_Set) sched_setaffinity(0, sizeof(m_Old), &m_Old);
+  }
+  TwoCores(const TwoCores&) = delete;
+  TwoCores& operator=(const TwoCores&) = delete;
+  // CPUs the work runs on: 2, or fewer when the process had fewer, or 0 when it could not be set.
+  int Cores() const { return m_Set ? m_Count : 0; }
+
+ private:
+  cpu_set_t m_Old{};
+  int m_Count = 0;
+  bool m_Set = false;
+};
+
+// One 1280x720 image of a built-in room drawn by the camera's own GL context (scene, read-back,
+// lens warp, packing), per image, on the manual clock so every image is drawn, on two cores (the
+// GL driver with two threads: LP_NUM_THREADS=2 unless set). Target: one camera frame at 60 fps.
 void RenderRoom1280x720(benchmark::State& state, bool yuv) {
+  TwoCores cores;
   LMSimReset();
   LMSimConfigure(R"({"clock": "manual", "world": {"room": "living_room"},
         "camera": {"width": 1280, "height": 720, "fps": 60, "pool": 4},
@@ -211,6 +248,7 @@ void RenderRoom1280x720(benchmark::State& state, bool yuv) {
       double(after.pattern_nanos - before.pattern_nanos) / 1e6 / (images ? images : 1);
   // CPU time of every thread (capture, driver, warp) per image: what two cores must supply.
   state.counters["cpu_ms_per_image"] = (cpu1 - cpu0) / (images ? images : 1);
+  state.counters["cores"] = cores.Cores();
   state.counters["target_ms"] = 16.7;
 }
 void BM_CameraRenderRoom1280x720Rgb(benchmark::State& state) { RenderRoom1280x720(state, false); }
@@ -218,13 +256,20 @@ void BM_CameraRenderRoom1280x720Yuv(benchmark::State& state) { RenderRoom1280x72
 BENCHMARK(BM_CameraRenderRoom1280x720Rgb)->Iterations(120)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CameraRenderRoom1280x720Yuv)->Iterations(120)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The camera's rate in real time with a room to draw: 1280x720 at 30 images per second for 3 s.
-void BM_CameraRateWithARoom(benchmark::State& state) {
+// The camera's rate in real time with a room to draw: 1280x720 RGB_888 at `fps` images per
+// second for 3 s, on two cores; with the drawing time per image it took.
+void CameraRateWithARoom(benchmark::State& state, int fps) {
   for (auto _ : state) {
+    TwoCores cores;
     LMSimReset();
-    LMSimConfigure(R"({"clock": "realtime", "world": {"room": "office"},
-          "camera": {"width": 1280, "height": 720, "fps": 30, "pool": 4},
-          "head": {"type": "orbit", "center": [0, 1.6, -2], "radius": 1.0, "period_s": 6}})");
+    const std::string config = R"({"clock": "realtime", "world": {"room": "office"},
+          "camera": {"width": 1280, "height": 720, "fps": )" +
+                               std::to_string(fps) + R"(, "pool": 4},
+          "head": {"type": "orbit", "center": [0, 1.6, -2], "radius": 1.0, "period_s": 6}})";
+    if (LMSimConfigure(config.c_str()) != LM_SUCCESS) {
+      state.SkipWithError("the configuration was refused");
+      break;
+    }
     uint64_t camera = 0;
     LMRGBCameraCreate(&camera);
     LMRGBCameraSetImageFormat(camera, LM_IMAGE_FORMAT_RGB_888);
@@ -238,12 +283,19 @@ void BM_CameraRateWithARoom(benchmark::State& state) {
     LMSimGetCameraStats(&after);
     LMRGBCameraStopCapture(camera);
     LMRGBCameraDestroy(camera);
-    state.counters["delivered_fps"] = double(after.delivered - before.delivered) / 3.0;
+    const double images = double(after.delivered - before.delivered);
+    state.counters["delivered_fps"] = images / 3.0;
     state.counters["dropped"] = double(after.dropped - before.dropped);
-    state.counters["target_fps"] = 30;
+    state.counters["render_ms_per_image"] =
+        double(after.pattern_nanos - before.pattern_nanos) / 1e6 / (images ? images : 1);
+    state.counters["cores"] = cores.Cores();
+    state.counters["target_fps"] = fps;
   }
 }
-BENCHMARK(BM_CameraRateWithARoom)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_CameraRateWithARoom30fps(benchmark::State& state) { CameraRateWithARoom(state, 30); }
+void BM_CameraRateWithARoom60fps(benchmark::State& state) { CameraRateWithARoom(state, 60); }
+BENCHMARK(BM_CameraRateWithARoom30fps)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CameraRateWithARoom60fps)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One finding step (planes both ways and images) in a built-in room, as a query that falls due
 // runs it on the caller's thread: the head orbits, so cells keep coming into view.

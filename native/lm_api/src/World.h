@@ -30,10 +30,18 @@ struct WorldVertex {
     float uv[2];
 };
 
-// Consecutive indices drawn with one material.
+// Consecutive indices drawn with one material. `closed`: the triangles make closed boxes, wound
+// counter-clockwise seen from outside, so faces seen from behind are hidden by others.
 struct WorldBatch {
     int32_t material = 0;
     uint32_t first = 0, count = 0;
+    bool closed = false;
+};
+
+// A box of the world (model world): what its closed faces enclose.
+struct WorldBox {
+    Pose pose;  // centre
+    Vec3 half;  // half extents along the box's axes
 };
 
 // A rectangle showing a picture; image tracking knows it by `image`.
@@ -68,10 +76,11 @@ struct World {
     std::vector<WorldTexture> textures;
     std::vector<WorldMaterial> materials;
     std::vector<WorldVertex> vertices;
-    std::vector<uint32_t> indices;  // triangles
+    std::vector<uint32_t> indices;  // triangles; a triangle's three vertices share its normal
     std::vector<WorldBatch> batches;
     std::vector<uint8_t> tri_flags;  // per triangle: 1 when it may be part of a found plane
     std::vector<WorldPoster> posters;
+    std::vector<WorldBox> boxes;
     std::vector<WorldSurface> surfaces;
     std::vector<Vec3> corners;  // corner points of boxes, quads and posters (model world)
     float background[3] = {0.05f, 0.05f, 0.06f};

@@ -215,11 +215,11 @@ struct Reader {
     }
 };
 
-void Face(WorldBuilder& b, int32_t m, const Vec3 c[4], Vec3 n, const double uv[4][2], bool plane) {
+void Face(WorldBuilder& b, int32_t m, const Vec3 c[4], Vec3 n, const double uv[4][2], bool plane, bool closed = false) {
     uint32_t v[4];
     for (int k = 0; k < 4; ++k) v[k] = b.Vertex(c[k], n, uv[k][0], uv[k][1]);
-    b.Triangle(m, v[0], v[3], v[2], plane);
-    b.Triangle(m, v[0], v[2], v[1], plane);
+    b.Triangle(m, v[0], v[3], v[2], plane, closed);
+    b.Triangle(m, v[0], v[2], v[1], plane, closed);
 }
 
 // Corners top left, top right, bottom right, bottom left of a w x h rectangle facing local +z.
@@ -253,8 +253,9 @@ void AddItem(Reader& r, const Item& it) {
             for (auto& p : c) p = it.pose.p + Rotate(it.pose.q, p);
             const double tu = it.tile > 0 ? f.su / it.tile : 1, tv = it.tile > 0 ? f.sv / it.tile : 1;
             const double uv[4][2] = {{0, 0}, {tu, 0}, {tu, tv}, {0, tv}};
-            Face(b, m, c, Rotate(it.pose.q, f.n), uv, it.plane);
+            Face(b, m, c, Rotate(it.pose.q, f.n), uv, it.plane, true);
         }
+        r.w.boxes.push_back({Compose(place, it.pose), h});
         for (int k = 0; k < 8; ++k)
             corner(it.pose.p + Rotate(it.pose.q, {(k & 1 ? h.x : -h.x), (k & 2 ? h.y : -h.y), (k & 4 ? h.z : -h.z)}));
         return;
@@ -575,8 +576,8 @@ int32_t WorldBuilder::Material(const float color[3], int32_t texture) {
     std::memcpy(m.color, color, sizeof(m.color));
     m.texture = texture;
     m_World.materials.push_back(m);
-    m_Indices.emplace_back();
-    m_Flags.emplace_back();
+    m_Indices.resize(m_Indices.size() + 2);
+    m_Flags.resize(m_Flags.size() + 2);
     return int32_t(m_World.materials.size() - 1);
 }
 
@@ -600,14 +601,15 @@ uint32_t WorldBuilder::Vertex(Vec3 p, Vec3 n, double u, double v) {
     return uint32_t(m_World.vertices.size() - 1);
 }
 
-void WorldBuilder::Triangle(int32_t material, uint32_t a, uint32_t b, uint32_t c, bool plane) {
+void WorldBuilder::Triangle(int32_t material, uint32_t a, uint32_t b, uint32_t c, bool plane, bool closed) {
     if (m_Triangles >= kWorldMaxTriangles)
         throw ConfigError("world: more than " + std::to_string(kWorldMaxTriangles) + " triangles");
-    auto& list = m_Indices[size_t(material)];
+    const size_t slot = 2 * size_t(material) + (closed ? 1 : 0);
+    auto& list = m_Indices[slot];
     list.push_back(a);
     list.push_back(b);
     list.push_back(c);
-    m_Flags[size_t(material)].push_back(plane ? 1 : 0);
+    m_Flags[slot].push_back(plane ? 1 : 0);
     ++m_Triangles;
 }
 
@@ -636,7 +638,8 @@ void WorldBuilder::Finish() {
         (void)area;
         if (m_Indices[m].empty()) continue;
         WorldBatch batch;
-        batch.material = int32_t(m);
+        batch.material = int32_t(m / 2);
+        batch.closed = m % 2 == 1;
         batch.first = uint32_t(m_World.indices.size());
         batch.count = uint32_t(m_Indices[m].size());
         m_World.indices.insert(m_World.indices.end(), m_Indices[m].begin(), m_Indices[m].end());

@@ -33,7 +33,8 @@ public:
     // Adds a texture, counted against the limits; `path` names the key in refusals.
     int32_t AddTexture(WorldTexture t, const std::string& path);
     uint32_t Vertex(Vec3 p, Vec3 n, double u, double v);  // p and n before placement
-    void Triangle(int32_t material, uint32_t a, uint32_t b, uint32_t c, bool plane);
+    // `closed`: part of a closed box (see WorldBatch).
+    void Triangle(int32_t material, uint32_t a, uint32_t b, uint32_t c, bool plane, bool closed = false);
     size_t Triangles() const { return m_Triangles; }
     size_t Vertices() const { return m_World.vertices.size(); }
     void Finish();
@@ -42,7 +43,7 @@ public:
 private:
     World& m_World;
     Pose m_Place;
-    std::vector<std::vector<uint32_t>> m_Indices;  // per material
+    std::vector<std::vector<uint32_t>> m_Indices;  // per material, open then closed triangles
     std::vector<std::vector<uint8_t>> m_Flags;
     size_t m_Triangles = 0;
     uint64_t m_TextureBytes = 0;

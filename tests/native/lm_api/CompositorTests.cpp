@@ -1,5 +1,4 @@
 #include <EGL/egl.h>
-#include <EGL/eglext.h>
 #include <GLES3/gl3.h>
 
 #include <cstdio>
@@ -7,41 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "HeadlessGl.h"
 #include "LmApiTestSupport.h"
 
 namespace {
 
-// A headless GL ES 3 context of its own, current on the test thread while the test runs.
+// A headless GL ES 3 context of its own, current on the test thread while the test runs: the
+// same set-up as the camera's renderer.
 class HeadlessGL {
 public:
     bool Open() {
-        auto getDisplay =
-            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-        if (!getDisplay) return false;
-        m_Display = getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-        if (m_Display == EGL_NO_DISPLAY || !eglInitialize(m_Display, nullptr, nullptr)) return false;
-        const EGLint configAttr[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
-                                     EGL_NONE};
-        EGLConfig config;
-        EGLint n = 0;
-        if (!eglBindAPI(EGL_OPENGL_ES_API) || !eglChooseConfig(m_Display, configAttr, &config, 1, &n) || n < 1)
-            return false;
-        const EGLint ctxAttr[] = {EGL_CONTEXT_CLIENT_VERSION, 3, EGL_NONE};
-        m_Context = eglCreateContext(m_Display, config, EGL_NO_CONTEXT, ctxAttr);
-        return m_Context != EGL_NO_CONTEXT && eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_Context);
-    }
-    ~HeadlessGL() {
-        if (m_Context != EGL_NO_CONTEXT) {
-            eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-            eglDestroyContext(m_Display, m_Context);
-        }
-        // The display stays initialised for the process: terminating it unloads the driver, which
-        // leaves the driver's own allocations unreachable and trips the leak checker.
+        std::string error;
+        return m_Gl.Open("the compositor test", error);
     }
 
 private:
-    EGLDisplay m_Display = EGL_NO_DISPLAY;
-    EGLContext m_Context = EGL_NO_CONTEXT;
+    lmsim::HeadlessGl m_Gl;
 };
 
 constexpr int kEyeW = 64, kEyeH = 32;

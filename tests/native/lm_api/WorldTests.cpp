@@ -248,6 +248,112 @@ TEST_F(LmApiWorld, ARoomIsDrawnInBothFormatsAndWithoutAWorldTheTestPatternStays)
     EXPECT_GT(distinct, 1000);
 }
 
+// Both formats of one view of a room through the lens (the camera's default size and
+// distortion): every luma sample and every chroma sample of the YUV image is the RGB image's,
+// converted as documented (full-range BT.601, chroma from the mean of each 2 x 2 block).
+TEST_F(LmApiWorld, TheYuvImageIsTheRgbImageConvertedSampleForSample) {
+    const char* config = R"({"clock": "manual", "head": {"position": [0.3, 1.5, -0.8], "euler_deg": [-8, 25, 0]},
+                             "world": {"room": "living_room"}})";
+    Configure(config);
+    const auto rgb = Capture(LM_IMAGE_FORMAT_RGB_888, 0, 1);
+    LMSimReset();
+    frames.got.clear();
+    Configure(config);
+    const auto yuv = Capture(LM_IMAGE_FORMAT_YUV_420_888, 0, 1);
+    ASSERT_GE(rgb.size(), 1u);
+    ASSERT_GE(yuv.size(), 1u);
+    const size_t W = 1280, H = 720, n = W * H;
+    ASSERT_EQ(rgb[0].bytes.size(), n * 3);
+    ASSERT_EQ(yuv[0].bytes.size(), n * 3 / 2);
+    const uint8_t* c = rgb[0].bytes.data();
+    const uint8_t* y = yuv[0].bytes.data();
+    const uint8_t* u = y + n;
+    const uint8_t* v = u + n / 4;
+    int worstY = 0, worstU = 0, worstV = 0;
+    size_t atY = 0, atC = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double want = 0.299 * c[3 * i] + 0.587 * c[3 * i + 1] + 0.114 * c[3 * i + 2];
+        const int e = int(std::lround(std::fabs(want - y[i])));
+        if (e > worstY) worstY = e, atY = i;
+    }
+    for (size_t by = 0; by < H / 2; ++by)
+        for (size_t bx = 0; bx < W / 2; ++bx) {
+            double r = 0, g = 0, b = 0;
+            for (size_t k : {(2 * by) * W + 2 * bx, (2 * by) * W + 2 * bx + 1, (2 * by + 1) * W + 2 * bx,
+                             (2 * by + 1) * W + 2 * bx + 1}) {
+                r += c[3 * k] / 4.0;
+                g += c[3 * k + 1] / 4.0;
+                b += c[3 * k + 2] / 4.0;
+            }
+            const size_t k = by * (W / 2) + bx;
+            const int eu = int(std::lround(std::fabs(128 - 0.168736 * r - 0.331264 * g + 0.5 * b - u[k])));
+            const int ev = int(std::lround(std::fabs(128 + 0.5 * r - 0.418688 * g - 0.081312 * b - v[k])));
+            if (std::max(eu, ev) > std::max(worstU, worstV)) atC = k;
+            worstU = std::max(worstU, eu);
+            worstV = std::max(worstV, ev);
+        }
+    EXPECT_LE(worstY, 1) << "at pixel " << atY % W << ", " << atY / W;
+    EXPECT_LE(worstU, 1) << "at block " << atC % (W / 2) << ", " << atC / (W / 2);
+    EXPECT_LE(worstV, 1) << "at block " << atC % (W / 2) << ", " << atC / (W / 2);
+}
+
+// A box's faces that turn away from the camera are not drawn, but which faces those are comes
+// from where the camera is: from outside, the face towards the camera is the one seen (lit as a
+// face towards +z); from inside, the far face's inner side is, and the box fills the image.
+struct BoxViewCase {
+    const char* name;
+    double centre_z;  // of a 1 m box, in the camera's frame
+    double light;     // of the face seen at the image's centre
+    bool fills_image;
+};
+
+const BoxViewCase kBoxViewCases[] = {
+    // Normal (0, 0, 1): 0.62 + 0.38 * 0.43.
+    {"from_outside", -2.0, 0.62 + 0.38 * 0.43, false},
+    // The far face's normal (0, 0, -1) faces away from the light: 0.62.
+    {"from_inside", 0.0, 0.62, true},
+    // The camera 1 cm outside the near face: the near plane cuts into the box.
+    {"just_outside", -0.51, 0.62, true},
+};
+
+void PrintTo(const BoxViewCase& c, std::ostream* os) { *os << c.name; }
+
+class WorldBoxView : public LmApiWorld, public ::testing::WithParamInterface<BoxViewCase> {};
+
+TEST_P(WorldBoxView, ShowsTheFacesTheCameraCanSee) {
+    const BoxViewCase& c = GetParam();
+    // A camera looking straight along -z of the world, without distortion.
+    const std::string base = R"({"clock": "manual", "head": {"type": "still", "position": [0, 1, 0]},
+        "camera": {"width": 320, "height": 240, "fps": 10, "distortion": {"model": "RADIAL", "params": [0, 0, 0, 0, 0, 0, 0]}})";
+    Configure(base + "}");
+    LMSimCameraTruth truth{};
+    ASSERT_EQ(LMSimGetCameraTruth(0, LM_SIM_POSE_MODEL, &truth), LM_SUCCESS);
+    ASSERT_NEAR(truth.pose.column2.Z, 1.0, 1e-6);  // the camera's +z is the world's
+    const LMApiMat4f& m = truth.pose;
+    char world[400];
+    std::snprintf(world, sizeof(world),
+                  R"(, "world": {"background": [0, 0, 0], "items": [{"type": "box", "size": [1, 1, 1],
+                     "color": [1, 0.5, 0.25], "position": [%.9f, %.9f, %.9f]}]}})",
+                  m.column3.X, m.column3.Y, m.column3.Z + c.centre_z);
+    Configure(base + world);
+    const auto images = Capture(LM_IMAGE_FORMAT_RGB_888, 0, 1);
+    ASSERT_GE(images.size(), 1u);
+    const std::vector<uint8_t>& img = images[0].bytes;
+    const size_t centre = (120 * 320 + 160) * 3;
+    EXPECT_NEAR(img[centre], 255 * c.light, 2.5);
+    EXPECT_NEAR(img[centre + 1], 255 * 0.5 * c.light, 2.5);
+    EXPECT_NEAR(img[centre + 2], 255 * 0.25 * c.light, 2.5);
+    size_t background = 0;
+    for (size_t i = 0; i < img.size(); i += 3) background += img[i] == 0 && img[i + 1] == 0 && img[i + 2] == 0;
+    if (c.fills_image)
+        EXPECT_EQ(background, 0u);
+    else
+        EXPECT_GT(background, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WorldBoxView, ::testing::ValuesIn(kBoxViewCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(LmApiWorld, AVideoSourcePlaysAtGlassesTimeAndLoops) {
     const std::string file = std::string(LM_API_TEST_DATA_DIR) + "/ramp10.mkv";  // 10 frames at 10 fps, red = 25 n
     Configure(R"({"clock": "manual", "camera": {"width": 80, "height": 48, "fps": 20, "source": {"video": ")" + file +
