@@ -21,6 +21,8 @@
 #include "vexo/ui/Image.h"
 #include "vexo/ui/RectTransform.h"
 #include "vexo/ui/Text.h"
+#include "vexo/Time.h"
+#include "vexo/ui/Button.h"
 
 namespace Examples {
 namespace {
@@ -55,10 +57,97 @@ class InteractionEventLogger : public Vexo::Behaviour,
   void OnPointerDown(Vexo::PointerEventData& d) override { LogEvent("Down", gameObject(), d); }
   void OnPointerUp(Vexo::PointerEventData& d) override { LogEvent("Up", gameObject(), d); }
   void OnPointerClick(Vexo::PointerEventData& d) override {
+    // A button that is not interactable takes no click, though the pointer still sends it one.
+    if (auto* button = GetComponent<Vexo::Button>(); button && !button->IsInteractable()) {
+      LogEvent("IgnoredClick", gameObject(), d);
+      Count("ignored_clicks");
+      return;
+    }
     LogEvent("Click", gameObject(), d);
     Count("clicks");
   }
 };
+
+// With the scene parameter disable_on_press, takes the button away in the frame after a press
+// comes down, while it is still held: "interactable" greys it out (it still takes the pointer's
+// events, and ignores them), "inactive" deactivates its object (the pointer loses it mid-press).
+// The frame after the release brings it back.
+class DisableWhilePressed : public Vexo::Behaviour {
+ public:
+  enum class Mode { Interactable, Inactive };
+  Mode mode = Mode::Interactable;
+  Vexo::Ref<Vexo::Button> button;
+
+  void Pressed() { m_PressedAt = Vexo::Time::frameCount(); }
+  void Released() { m_PressedAt = -1; }
+
+ protected:
+  // Runs from an object that stays active, so that it can bring an inactive button back.
+  void LateUpdate() override {
+    Vexo::Button* b = button.Get();
+    if (!b) return;
+    const int frame = Vexo::Time::frameCount();
+    if (!m_Disabled && m_PressedAt >= 0 && frame > m_PressedAt) {
+      m_Disabled = true;
+      m_DisabledAt = frame;
+      if (mode == Mode::Interactable)
+        b->SetInteractable(false);
+      else
+        b->gameObject()->SetActive(false);
+      LMKernal::LMDebugger::Info("[InteractionExample] Disabled {0} while pressed ({1})", b->gameObject()->name(),
+                                 mode == Mode::Interactable ? "interactable" : "inactive");
+      Count("disabled_mid_press");
+      return;
+    }
+    // Back once the press is over: an inactive button hears no release, so the trigger says.
+    const bool released =
+        mode == Mode::Interactable
+            ? m_PressedAt < 0
+            : !LMKernal::LMInput::GetButton(LMKernal::LMInput::DomainHand(), LMKernal::ControllerButton::TRIGGER);
+    if (m_Disabled && frame > m_DisabledAt && released) {
+      m_Disabled = false;
+      m_PressedAt = -1;
+      if (mode == Mode::Interactable)
+        b->SetInteractable(true);
+      else
+        b->gameObject()->SetActive(true);
+      LMKernal::LMDebugger::Info("[InteractionExample] Enabled {0} again", b->gameObject()->name());
+    }
+  }
+
+ private:
+  int m_PressedAt = -1, m_DisabledAt = -1;
+  bool m_Disabled = false;
+};
+
+// On the button: tells the disabler of its presses and releases.
+class PressForwarder : public Vexo::Behaviour, public Vexo::IPointerDownHandler, public Vexo::IPointerUpHandler {
+ public:
+  Vexo::Ref<DisableWhilePressed> to;
+  void OnPointerDown(Vexo::PointerEventData&) override {
+    if (DisableWhilePressed* d = to.Get()) d->Pressed();
+  }
+  void OnPointerUp(Vexo::PointerEventData&) override {
+    if (DisableWhilePressed* d = to.Get()) d->Released();
+  }
+};
+
+const char* StateName(const Vexo::Button& b) {
+  if (!b.isActiveAndEnabled()) return "Inactive";
+  switch (b.currentSelectionState()) {
+    case Vexo::Button::SelectionState::Normal:
+      return "Normal";
+    case Vexo::Button::SelectionState::Highlighted:
+      return "Highlighted";
+    case Vexo::Button::SelectionState::Pressed:
+      return "Pressed";
+    case Vexo::Button::SelectionState::Selected:
+      return "Selected";
+    case Vexo::Button::SelectionState::Disabled:
+      return "Disabled";
+  }
+  return "Unknown";
+}
 
 // Logs and counts the drag events of the drag target, and moves it with the pointed-at point
 // inside the canvas plane.
@@ -106,6 +195,7 @@ class InteractionDragLogger : public Vexo::Behaviour,
 class InteractionHitReporter : public Vexo::Behaviour {
  public:
   Vexo::Ref<LMKernal::LMPointerRig> rig;
+  Vexo::Ref<Vexo::Button> clickButton;
 
  protected:
   void LateUpdate() override {
@@ -127,6 +217,10 @@ class InteractionHitReporter : public Vexo::Behaviour {
       values["last_hit"] = nullptr;
       values["last_hit_distance"] = nullptr;
     }
+    const LMKernal::LMPointerEventData* press = active ? active->HoverEventData() : nullptr;
+    values["pointer_pressed"] = press && press->pressPrecessed;
+    values["raycast_mode"] = LMKernal::LMInput::RaycastMode() == LMKernal::RaycastModeEnum::Gaze ? "Gaze" : "Laser";
+    if (Vexo::Button* b = clickButton.Get()) values["button_state"] = StateName(*b);
   }
 };
 
@@ -155,7 +249,8 @@ void InputInteractionScene::Build() {
   LMKernal::LMPointerRig* rig = LMKernal::LMPointerRig::AddToScene();
 
   auto& values = SceneReport().values;
-  for (const char* key : {"clicks", "enters", "exits", "drag_begins", "drags", "drops"}) values[key] = 0;
+  for (const char* key : {"clicks", "enters", "exits", "drag_begins", "drags", "drops", "button_clicks"})
+    values[key] = 0;
   values["last_hit"] = nullptr;
   values["last_hit_distance"] = nullptr;
 
@@ -170,8 +265,24 @@ void InputInteractionScene::Build() {
       ->SetRaycastTarget(false);
 
   LMKernal::LMButton* click =
-      LMKernal::LMButton::Create(canvas, "ClickButton", Vexo::Vector2(0.2f, 0.1f), Vexo::Vector2(0.0f, 0.0f), "Click");
+      LMKernal::LMButton::Create(canvas, "ClickButton", Vexo::Vector2(0.2f, 0.1f), Vexo::Vector2(0.0f, 0.0f), "Click",
+                                 [] { Count("button_clicks"); });
   click->gameObject()->AddComponent<InteractionEventLogger>();
+  const std::string disable = SceneParam("disable_on_press");
+  if (disable == "interactable" || disable == "inactive") {
+    // The press is seen on the button, the switching done from the canvas, which stays active.
+    auto* disabler = canvas->gameObject()->AddComponent<DisableWhilePressed>();
+    disabler->mode =
+        disable == "inactive" ? DisableWhilePressed::Mode::Inactive : DisableWhilePressed::Mode::Interactable;
+    disabler->button = click;
+    click->gameObject()->AddComponent<PressForwarder>()->to = disabler;
+    values["disabled_mid_press"] = 0;
+    values["ignored_clicks"] = 0;
+  } else if (!disable.empty()) {
+    LMKernal::LMDebugger::Warning(
+        "[InteractionExample] disable_on_press={0} is neither interactable nor inactive; the button stays enabled",
+        disable);
+  }
 
   Vexo::GameObject* drag = MakeImage(canvas, "DragTarget", Vexo::Vector2(0.22f, 0.22f), kDragTargetOffset,
                                      Vexo::Color(0.85f, 0.55f, 0.15f, 1.0f));
@@ -190,7 +301,9 @@ void InputInteractionScene::Build() {
   cube->AddComponent<InteractionEventLogger>();
 
   Vexo::GameObject* reporter = Vexo::GameObject::Create("InteractionReport");
-  reporter->AddComponent<InteractionHitReporter>()->rig = rig;
+  auto* hits = reporter->AddComponent<InteractionHitReporter>();
+  hits->rig = rig;
+  hits->clickButton = click;
 }
 
 }  // namespace Examples

@@ -5,8 +5,12 @@
 // draggable "DragTarget" beside it (its grip button "DragHandle" presses without taking the drag);
 // a cube with a collider to one side. Every UI event the scene's objects receive is logged as
 // "[InteractionExample] {event} {object} clickCount={n}" and counted in the scene report:
-// "clicks", "enters", "exits", "drag_begins", "drags", "drops", and "last_hit" (the object the
-// active pointer hit in the last frame, or null) with "last_hit_distance" (m, or null).
+// "clicks", "enters", "exits", "drag_begins", "drags", "drops", "button_clicks" (the button's own
+// listener), and "last_hit" (the object the active pointer hit in the last frame, or null) with
+// "last_hit_distance" (m, or null), "raycast_mode", "pointer_pressed" and "button_state".
+// Parameter disable_on_press=interactable|inactive takes the button away in the frame after each
+// press, while it is held, and brings it back after the release ("disabled_mid_press",
+// "ignored_clicks").
 #include "vexo/Vector3.h"
 
 namespace Examples {

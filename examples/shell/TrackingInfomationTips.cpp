@@ -30,7 +30,9 @@ TrackingInfomationTips* TrackingInfomationTips::Create(Vexo::GameObject* owner) 
   panel->transform()->SetLocalPosition({0, -0.12f, 1.0f});
   panel->SetSortingOrder(90);
   tips->m_TipObject = panel->gameObject();
-  tips->m_TipText = ShellUI::MakeLabel("TrackingTipText", panel->gameObject(), "", {500, 100}, {}, 36);
+  // Half the view's width at 1 m, so both eyes see all of it: the tips break into lines on it.
+  tips->m_TipText = ShellUI::MakeLabel("TrackingTipText", panel->gameObject(), "", {500, 100}, {}, 24);
+  tips->m_TipText->SetHorizontalOverflow(Vexo::HorizontalWrapMode::Wrap);
   return tips;
 }
 

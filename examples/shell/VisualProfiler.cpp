@@ -21,12 +21,16 @@ void VisualProfiler::SetOpen(bool open) {
     Vexo::GameObject* go = Vexo::GameObject::Create("VisualProfiler");
     Vexo::Object::DontDestroyOnLoad(go);
     p = go->AddComponent<VisualProfiler>();
+    // Up and to the left, but inside both eyes' views (each sees +-0.45 of the distance across and
+    // +-0.26 up and down, from 32 mm to its side of the centre).
     Vexo::Canvas* panel =
-        ShellUI::MakePanel("VisualProfilerPanel", go->transform(), {420, 230}, Vexo::Color(0, 0, 0, 0.7f));
-    panel->transform()->SetLocalPosition({-0.38f, 0.2f, 1.2f});
+        ShellUI::MakePanel("VisualProfilerPanel", go->transform(), {400, 200}, Vexo::Color(0, 0, 0, 0.7f));
+    panel->transform()->SetLocalPosition({-0.2f, 0.13f, 1.2f});
     panel->SetSortingOrder(100);
-    p->m_Label = ShellUI::MakeLabel("VisualProfilerText", panel->gameObject(), "", {400, 210}, {}, 30,
+    p->m_Label = ShellUI::MakeLabel("VisualProfilerText", panel->gameObject(), "", {380, 180}, {}, 18,
                                     Vexo::Color(0.4f, 1, 0.4f, 1));
+    p->m_Label->SetAlignment(Vexo::TextAnchor::MiddleLeft);
+    p->m_Label->SetHorizontalOverflow(Vexo::HorizontalWrapMode::Wrap);
     m_Instance = p;
     p->Refresh();
   }

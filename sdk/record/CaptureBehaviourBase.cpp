@@ -7,6 +7,13 @@
 
 namespace LMKernal {
 
+void CaptureBehaviourBase::OnDestroy() {
+  if (FrameCaptureContext* context = m_FrameCaptureContext) {
+    m_FrameCaptureContext = nullptr;
+    context->OnBehaviourDestroyed(this);
+  }
+}
+
 void CaptureBehaviourBase::OnFrame(const UniversalTextureFrame& frame) {
   BlenderBase* blender = m_FrameCaptureContext ? m_FrameCaptureContext->GetBlender() : nullptr;
   if (blender && blender->BlendMode() == BlendMode::RGBOnly) {

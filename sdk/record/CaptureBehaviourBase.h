@@ -29,6 +29,8 @@ class CaptureBehaviourBase : public Vexo::Behaviour, public IFrameConsumer {
   FrameCaptureContext* GetContext() const { return m_FrameCaptureContext; }
   // Joins the rig to its capture context.
   virtual void Init(FrameCaptureContext* context) { m_FrameCaptureContext = context; }
+  // Leaves the context, which is letting the rig go.
+  void Detach() { m_FrameCaptureContext = nullptr; }
   // Poses the rig for the frame: at the head pose of the frame's time stamp, or far away in RGBOnly.
   void OnFrame(const UniversalTextureFrame& frame) override;
   // Sets the capture camera's culling mask.
@@ -41,6 +43,10 @@ class CaptureBehaviourBase : public Vexo::Behaviour, public IFrameConsumer {
   void UpdateHeadPoseByTimestamp(uint64_t timestamp);
 
  protected:
+  // A rig that goes with its scene or the app's end (no one stopped the capture) takes its
+  // session down with it, so the camera is let go while the glasses are still there.
+  void OnDestroy() override;
+
   // The capture context the rig belongs to.
   FrameCaptureContext* m_FrameCaptureContext = nullptr;
 };

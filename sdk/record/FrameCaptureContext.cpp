@@ -96,13 +96,21 @@ void FrameCaptureContext::Release() {
   m_Blender.reset();
   m_Encoder->Release();
   m_Encoder.reset();
-  if (CaptureBehaviourBase* behaviour = m_CaptureBehaviour.Get())
+  if (CaptureBehaviourBase* behaviour = m_CaptureBehaviour.Get()) {
+    behaviour->Detach();  // its destruction is this release, not another one
     Vexo::Object::DestroyImmediate(behaviour->gameObject());
+  }
   m_CaptureBehaviour.Reset();
   const auto ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin).count();
   LMDebugger::Info("[CaptureContext] Release end, cost:{0} ms", ms);
   m_IsInitialized = false;
+}
+
+void FrameCaptureContext::OnBehaviourDestroyed(CaptureBehaviourBase* behaviour) {
+  if (m_CaptureBehaviour.Get() != behaviour && m_CaptureBehaviour.Get() != nullptr) return;
+  m_CaptureBehaviour.Reset();  // already on its way: not destroyed again
+  Release();
 }
 
 BlendMode FrameCaptureContext::AutoAdaptBlendMode(BlendMode mode) {

@@ -36,6 +36,9 @@ class FrameCaptureContext {
   void StopCaptureMode() { Release(); }
   // Stops a running capture first, then releases provider, blender, encoder and behaviour.
   void Release();
+  // The session's rig is being destroyed (its scene went, or the app ended, with the capture
+  // still running): the session is released without it.
+  void OnBehaviourDestroyed(CaptureBehaviourBase* behaviour);
 
   // The blend mode the glasses allow: `mode` with the RGB camera feature, else VirtualOnly.
   static BlendMode AutoAdaptBlendMode(BlendMode mode);

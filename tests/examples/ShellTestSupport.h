@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ExampleScenes.h"
@@ -40,6 +41,7 @@ class ShellTest : public ::testing::Test {
     if (HasFatalFailure()) return;
     LMKernal::LMFrame::ResetForTests();
     RegisterScenes();
+    for (const auto& [name, build] : m_ExtraScenes) Vexo::SceneManager::AddToBuild(name, build);
     ResetSceneReport();
     m_Loads.clear();
     Vexo::SceneManager::AddSceneLoadedListener([this](Vexo::Scene s) {
@@ -64,6 +66,8 @@ class ShellTest : public ::testing::Test {
     float at;
   };
   std::vector<Load> m_Loads;
+  // Scenes of the test itself, added to the build list beside the examples at each Start.
+  std::vector<std::pair<std::string, Vexo::SceneManager::Builder>> m_ExtraScenes;
   float m_Dt = 0.05f;
   Android::ScopedTerminator m_Terminator;
 };

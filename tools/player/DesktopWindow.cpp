@@ -94,8 +94,8 @@ void DesktopWindow::Handle(const WindowInput& in) {
     if (!in.down) return;
     if (in.key == KeyCode::F1) m_Help = !m_Help;
     if (in.key == KeyCode::F2) {
-      m_Panel.visible = !m_Panel.visible;
-      if (m_Panel.visible && !m_PanelView) m_PanelView = std::make_unique<DesktopWindowPanelView>();
+      m_Panel.SetVisible(!m_Panel.visible());
+      if (m_Panel.visible() && !m_PanelView) m_PanelView = std::make_unique<DesktopWindowPanelView>();
     }
     if (in.key == KeyCode::F9) ToggleRecording();
     if (in.key == KeyCode::F10) {
@@ -124,7 +124,7 @@ void DesktopWindow::Handle(const WindowInput& in) {
 
 bool DesktopWindow::PanelTakes(const WindowInput& in) {
   using T = WindowInput::Type;
-  const bool shown = m_Panel.visible && m_PanelView;
+  const bool shown = m_Panel.visible() && m_PanelView;
   if (in.type == T::MouseMove && m_PanelView) m_PanelView->MouseMove(in.x, in.y);
   if (in.type == T::MouseButton && in.button >= 0 && in.button < 3) {
     // A button goes up where it went down.
@@ -241,9 +241,9 @@ void DesktopWindow::AfterFrame() {
   if (TakeDisplayPixelsAsync(m_Pixels, w, h)) {
     if (m_Help && size_t(w) * h * 4 == m_Pixels.size()) DrawHelp(m_Pixels, w, h);
     std::function<void()> overlay;
-    if (m_Panel.visible && m_PanelView)
+    if (m_Panel.visible() && m_PanelView)
       overlay = [this] {
-        const PanelState state = DesktopWindowPanel::Read(m_Controls, m_Stats);
+        const PanelState state = m_Panel.Read(m_Controls, m_Stats);
         m_PanelView->Draw(state, m_Panel, m_Window->width(), m_Window->height(), float(m_Controls.RefreshSeconds()));
       };
     if (m_Window->Present(m_Pixels.data(), w, h, overlay)) ++m_Presented;
@@ -288,9 +288,9 @@ std::vector<std::string> DesktopWindow::Files() const {
 }
 
 nlohmann::ordered_json DesktopWindow::Report() const {
-  return {{"width", m_Window->width()},           {"height", m_Window->height()},  {"presented_frames", m_Presented},
-          {"saved_images", SavedImages()},        {"sessions", Sessions()},        {"recording", m_Recording},
-          {"snapshots", m_Recorder->Snapshots()}, {"panel_shown", m_Panel.visible}};
+  return {{"width", m_Window->width()},           {"height", m_Window->height()},    {"presented_frames", m_Presented},
+          {"saved_images", SavedImages()},        {"sessions", Sessions()},          {"recording", m_Recording},
+          {"snapshots", m_Recorder->Snapshots()}, {"panel_shown", m_Panel.visible()}};
 }
 
 }  // namespace Player

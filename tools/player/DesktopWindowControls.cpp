@@ -198,10 +198,14 @@ void DesktopControls::Recenter() {
 }
 
 void DesktopControls::OnAction(const std::string& action, int value) {
+  if (action == "put_on" || action == "put_off") m_PutOff = action == "put_off";
+  ApplyAction(action, value);
+}
+
+void DesktopControls::ApplyAction(const std::string& action, int value) {
   const uint64_t now = LMSimGetTimeNanos();
   if (action == "put_on" || action == "put_off") {
-    m_PutOff = action == "put_off";
-    Event(m_PutOff ? LM_SIM_EVENT_PUT_OFF : LM_SIM_EVENT_PUT_ON);
+    Event(action == "put_off" ? LM_SIM_EVENT_PUT_OFF : LM_SIM_EVENT_PUT_ON);
   } else if (action == "disconnect") {
     Event(LM_SIM_EVENT_GLASSES_DEVICE_DISCONNECT);
   } else if (action == "reconnect") {

@@ -35,6 +35,9 @@ class DesktopControls {
       "glasses_key (value: key), brightness (value), raycast_mode (value: 0 laser, 1 gaze), "
       "controller_connect, controller_disconnect (value: controller index), controller_battery (value: 0-100)";
   static bool IsAction(const std::string& name);
+  // One of those actions on the simulated glasses and the SDK, as the window does it; also for
+  // drivers without a window (an input script). An unknown name does nothing.
+  static void ApplyAction(const std::string& action, int value);
 
   // Sets the simulated display to a window of `width` x `height` (half the width per eye) and
   // takes the head's start from the configured motion. False with `error` when the simulator

@@ -54,6 +54,12 @@ nlohmann::json SimConfig() {
 
 }  // namespace
 
+void DesktopWindowPanel::SetVisible(bool shown) {
+  // What changed while nothing was shown is read again once.
+  if (shown && !m_Visible) m_CameraStale = true;
+  m_Visible = shown;
+}
+
 void DesktopWindowPanel::Act(const char* action, int value) {
   WindowInput in;
   in.type = WindowInput::Type::Action;
@@ -99,17 +105,26 @@ PanelState DesktopWindowPanel::Read(const DesktopControls& controls, const Frame
   if (s.camera.exists) {
     s.camera.capturing = capturing != 0;
     s.camera.format = format == LM_IMAGE_FORMAT_YUV_420_888 ? "YUV_420_888" : "RGB_888";
-    const nlohmann::json config = SimConfig();
-    const nlohmann::json camera = config.value("camera", nlohmann::json::object());
-    s.camera.width = camera.value("width", 0);
-    s.camera.height = camera.value("height", 0);
-    s.camera.fps = camera.value("fps", 0.0);
+    // A start takes the configuration as it is then.
+    if (m_CameraStale || (s.camera.capturing && !m_WasCapturing)) {
+      const nlohmann::json config = SimConfig();
+      const nlohmann::json camera = config.value("camera", nlohmann::json::object());
+      m_CameraWidth = camera.value("width", 0);
+      m_CameraHeight = camera.value("height", 0);
+      m_CameraFps = camera.value("fps", 0.0);
+      m_CameraStale = false;
+      ++m_CameraReads;
+    }
+    s.camera.width = m_CameraWidth;
+    s.camera.height = m_CameraHeight;
+    s.camera.fps = m_CameraFps;
     LMSimCameraStats stats{};
     if (LMSimGetCameraStats(&stats) == LM_SUCCESS) {
       s.camera.delivered = stats.delivered;
       s.camera.dropped = stats.dropped;
     }
   }
+  m_WasCapturing = s.camera.exists && s.camera.capturing;
   s.sceneReport = Examples::SceneReport().values;
   if (stats) ReadFrames(*stats, s);
   s.liveHandles = LiveHandleCounts();

@@ -50,8 +50,11 @@ class DesktopWindowPanel {
   using Submit = std::function<void(const WindowInput&)>;
   explicit DesktopWindowPanel(Submit submit) : m_Submit(std::move(submit)) {}
 
-  // The figures of the run: `stats` may be null (no frames yet to show).
-  static PanelState Read(const DesktopControls& controls, const FrameStats* stats);
+  // The figures of the run: `stats` may be null (no frames yet to show). The camera's size and
+  // rate come from the simulator's configuration, read at the first call after the panel is
+  // shown and again when a capture starts (a running camera keeps what it started with), not
+  // every frame.
+  PanelState Read(const DesktopControls& controls, const FrameStats* stats);
   // The frame figures alone (the part that must match the summary and --frame-times).
   static void ReadFrames(const FrameStats& stats, PanelState& state);
 
@@ -68,11 +71,20 @@ class DesktopWindowPanel {
   }
   void SetControllerBattery(int level) { Act("controller_battery", level); }
 
-  bool visible = false;
+  bool visible() const { return m_Visible; }
+  void SetVisible(bool shown);
+  // Times the simulator's configuration was read for the camera's settings.
+  int CameraSettingsReads() const { return m_CameraReads; }
 
  private:
   void Act(const char* action, int value = 0);
   Submit m_Submit;
+  bool m_Visible = false;
+  // The camera's configured size and rate as last read; whether they must be read again.
+  int m_CameraWidth = 0, m_CameraHeight = 0;
+  double m_CameraFps = 0;
+  bool m_CameraStale = true, m_WasCapturing = false;
+  int m_CameraReads = 0;
 };
 
 }  // namespace Player

@@ -1,11 +1,13 @@
 #include "InputScript.h"
 
+#include "DesktopWindowControls.h"
 #include "KeyNames.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -27,7 +29,8 @@ bool ReadPoint(const json& v, Vexo::Vector2& out) {
 }
 
 // What a change touches, so that two changes of one thing never share a frame.
-std::tuple<int, int, std::string> Target(const InputEvent& e) {
+std::tuple<int, int, std::string> Target(const InputEvent& e, const std::string& action) {
+  if (!action.empty()) return {4, 0, action};
   switch (e.type) {
     case InputEvent::Type::Key:
       return {0, int(e.key), ""};
@@ -96,26 +99,41 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
       if (!e["down"].is_boolean()) return fail("\"down\" must be true or false");
       down = e["down"].get<bool>();
     }
-    static const char* kKinds[] = {"key", "button", "mouse_button", "mouse", "scroll", "click"};
+    static const char* kKinds[] = {"key", "button", "mouse_button", "mouse", "scroll", "click", "action"};
     int kinds = 0;
     for (const char* k : kKinds) kinds += e.contains(k) ? 1 : 0;
-    if (kinds != 1) return fail("needs exactly one of key, button, mouse_button, mouse, scroll, click");
+    if (kinds != 1) return fail("needs exactly one of key, button, mouse_button, mouse, scroll, click, action");
     for (auto it = e.begin(); it != e.end(); ++it) {
-      static const std::set<std::string> kKnown = {"at_s",         "hold_s", "down",   "key",  "button",
-                                                   "mouse_button", "mouse",  "scroll", "click"};
+      static const std::set<std::string> kKnown = {"at_s",  "hold_s", "down",  "key",    "button", "mouse_button",
+                                                   "mouse", "scroll", "click", "action", "value"};
       if (!kKnown.count(it.key())) return fail("unknown key \"" + it.key() + "\"");
+    }
+    if (e.contains("value") && !e.contains("action")) return fail("\"value\" goes with an \"action\"");
+    if (e.contains("action")) {
+      if (!e["action"].is_string() || !DesktopControls::IsAction(e["action"].get<std::string>()))
+        return fail("unknown action " + e["action"].dump() + " (actions: " + DesktopControls::kActions + ")");
+      if (e.contains("down") || e.contains("hold_s")) return fail("\"down\" and \"hold_s\" do not apply to an action");
+      int value = 0;
+      if (e.contains("value")) {
+        if (!e["value"].is_number_integer() || e["value"].get<int64_t>() < INT32_MIN ||
+            e["value"].get<int64_t>() > INT32_MAX)
+          return fail("\"value\" must be an integer");
+        value = static_cast<int>(e["value"].get<int64_t>());
+      }
+      script.m_Events.push_back({at, InputEvent{}, e["action"].get<std::string>(), value});
+      continue;
     }
     InputEvent ev;
     auto press = [&](InputEvent base) {
       if (down) {
         base.down = *down;
-        script.m_Events.push_back({at, base});
+        script.m_Events.push_back({at, base, {}, 0});
         return;
       }
       base.down = true;
-      script.m_Events.push_back({at, base});
+      script.m_Events.push_back({at, base, {}, 0});
       base.down = false;
-      script.m_Events.push_back({at + hold, base});
+      script.m_Events.push_back({at + hold, base, {}, 0});
     };
     if (e.contains("key")) {
       if (!e["key"].is_string() || !KeyFromName(e["key"].get<std::string>()))
@@ -141,7 +159,7 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
       if (!ReadPoint(e[key], ev.position)) return fail(std::string("\"") + key + "\" must be [x, y]");
       if (down && std::string(key) != "click") return fail("\"down\" does not apply here");
       ev.type = std::string(key) == "scroll" ? InputEvent::Type::MouseScroll : InputEvent::Type::MousePosition;
-      script.m_Events.push_back({at, ev});
+      script.m_Events.push_back({at, ev, {}, 0});
       if (std::string(key) == "click") {
         InputEvent b;
         b.type = InputEvent::Type::MouseButton;
@@ -158,10 +176,13 @@ std::optional<InputScript> InputScript::Parse(const std::string& text, std::stri
 void InputScript::FeedDue(double seconds) {
   std::set<std::tuple<int, int, std::string>> changed;
   while (m_Next < m_Events.size() && m_Events[m_Next].at <= seconds + 1e-9) {
-    const InputEvent& e = m_Events[m_Next].event;
-    auto target = Target(e);
+    const Timed& due = m_Events[m_Next];
+    auto target = Target(due.event, due.action);
     if (std::get<0>(target) != 3 && !changed.insert(target).second) break;  // next frame
-    Vexo::Input::Feed(e);
+    if (due.action.empty())
+      Vexo::Input::Feed(due.event);
+    else
+      DesktopControls::ApplyAction(due.action, due.value);
     ++m_Next;
   }
 }

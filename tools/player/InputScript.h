@@ -11,6 +11,10 @@
 //   {"mouse": [x, y]}                     mouse position in screen pixels, origin bottom left
 //   {"scroll": [dx, dy]}
 //   {"click": [x, y]}                     mouse there, then a left click
+//   {"action": "raycast_mode", "value": 1} an action of the window's debug panel, done the way the
+//                                           window does it (DesktopControls::kActions; "value" an
+//                                           integer, 0 when left out): raycast_mode 0 is the
+//                                           laser, 1 the gaze, as the window's C key switches it
 // Leaving out "down" on a key, button or mouse button taps it (down, then up "hold_s" later,
 // 0.05 s by default). A key or button changes at most once a frame: a change due in the same frame
 // as an earlier change of it waits for the next frame, so no press is lost.
@@ -38,6 +42,8 @@ class InputScript {
   struct Timed {
     double at;
     Vexo::InputEvent event;
+    std::string action;  // a panel action in place of the engine event, when set
+    int value = 0;
   };
   std::vector<Timed> m_Events;  // by time, stable
   size_t m_Next = 0;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -50,6 +51,121 @@ struct TempDir {
     fs::remove_all(path.parent_path(), ec);
   }
 };
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream f(p);
+  std::stringstream text;
+  text << f.rdbuf();
+  return text.str();
+}
+
+struct PlayerRun {
+  int status = -1;
+  nlohmann::json report;
+  std::string log;
+};
+
+// The player on "Input-Interaction" for 2.5 s of 0.02 s frames, with the scene's scripted
+// controller (two clicks on the button at 1.5 s and 1.7 s) changed by `edit`, on a small display.
+PlayerRun RunInteraction(const TempDir& out, const std::function<void(nlohmann::json&)>& edit,
+                         const std::string& args) {
+  const fs::path player = fs::read_symlink("/proc/self/exe").parent_path() / "lmsdk-player";
+  nlohmann::json glasses =
+      nlohmann::json::parse(std::ifstream(fs::path(LMSDK_SOURCE_DIR) / "examples/scenes/Input-Interaction.sim.json"));
+  glasses["device"]["display"] = {{"width", 480}, {"height", 270}};
+  if (edit) edit(glasses);
+  std::ofstream(out.path / "sim.json") << glasses.dump();
+  const std::string cmd = player.string() + " --headless --scene Input-Interaction --sim " +
+                          (out.path / "sim.json").string() + " --fixed-dt 0.02 --seconds 2.5 --out " +
+                          out.path.string() + " " + args + " > " + (out.path / "stdout.txt").string() + " 2>&1";
+  const int raw = std::system(cmd.c_str());
+  PlayerRun r;
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  if (fs::exists(out.path / "summary.json"))
+    r.report = nlohmann::json::parse(ReadFile(out.path / "summary.json"))["scene_report"];
+  r.log = ReadFile(out.path / "player.log");
+  return r;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// The head turned to the cube beside the canvas; the input script switches the pointer to the
+// gaze (as the window's C key does) before the clicks, and in the second case back to the laser
+// between them. The gaze clicks what the head looks at; the laser, held at rest, does not reach it.
+TEST(InteractionPlayer, TheInputScriptSwitchesToTheGazeWhichClicksWhatTheHeadLooksAt) {
+  struct Case {
+    const char* name;
+    const char* input;
+    size_t cubeClicks;
+    const char* modeAtEnd;
+  };
+  const Case cases[] = {
+      {"gaze", R"([{"at_s": 0.2, "action": "raycast_mode", "value": 1}])", 2, "Gaze"},
+      {"gaze then laser",
+       R"([{"at_s": 0.2, "action": "raycast_mode", "value": 1}, {"at_s": 1.6, "action": "raycast_mode"}])", 1, "Laser"},
+      {"laser", "[]", 0, "Laser"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir out(std::string("gaze-") + std::to_string(&c - cases));
+    std::ofstream(out.path / "input.json") << c.input;
+    // Looking at the cube's centre from the origin: 19.2 degrees to the right, 8.2 down.
+    const PlayerRun r = RunInteraction(
+        out,
+        [](nlohmann::json& sim) {
+          sim["head"] = {{"type", "still"}, {"euler_deg", {-8.17, -19.18, 0}}};
+        },
+        "--input " + (out.path / "input.json").string());
+    ASSERT_EQ(r.status, 0) << r.log;
+    EXPECT_EQ(Count(r.log, "[InteractionExample] Click Cube"), c.cubeClicks);
+    EXPECT_EQ(Count(r.log, "[InteractionExample] Click ClickButton"), 0u);
+    EXPECT_EQ(r.report["raycast_mode"], c.modeAtEnd);
+    if (std::string(c.modeAtEnd) == "Gaze") {
+      EXPECT_EQ(r.report["last_hit"], "Cube") << r.report.dump();
+    } else {
+      EXPECT_NE(r.report["last_hit"], "Cube") << r.report.dump();
+    }
+  }
+}
+
+// With disable_on_press the button goes away in the frame after each press comes down, while the
+// trigger is still held, and comes back after the release. It takes no click either way (greyed
+// out it still hears the pointer's click and ignores it; deactivated it hears nothing), the press
+// ends with the release (the second press is a press of its own), nothing is dragged, and the
+// button is not left pressed.
+TEST(InteractionPlayer, AButtonDisabledBetweenPressAndReleaseTakesNoClickAndThePressEndsCleanly) {
+  struct Case {
+    const char* mode;
+    int ignoredClicks;
+    size_t ups;  // pointer-ups the button hears: none while it is inactive
+  };
+  for (const Case& c : {Case{"interactable", 2, 2}, Case{"inactive", 0, 0}}) {
+    SCOPED_TRACE(c.mode);
+    TempDir out(std::string("disabled-") + c.mode);
+    const PlayerRun r = RunInteraction(out, nullptr, std::string("--param disable_on_press=") + c.mode);
+    ASSERT_EQ(r.status, 0) << r.log;
+    EXPECT_EQ(r.report["disabled_mid_press"], 2) << r.report.dump();
+    EXPECT_EQ(r.report["button_clicks"], 0);
+    EXPECT_EQ(r.report["clicks"], 0);
+    EXPECT_EQ(r.report["ignored_clicks"], c.ignoredClicks);
+    EXPECT_EQ(Count(r.log, "[InteractionExample] Down ClickButton"), 2u);
+    EXPECT_EQ(Count(r.log, "[InteractionExample] Up ClickButton"), c.ups);
+    EXPECT_EQ(Count(r.log, "[InteractionExample] Enabled ClickButton again"), 2u);
+    EXPECT_EQ(r.report["drag_begins"], 0);
+    EXPECT_EQ(r.report["drags"], 0);
+    EXPECT_EQ(r.report["pointer_pressed"], false);
+    EXPECT_NE(r.report["button_state"], "Pressed");
+    EXPECT_NE(r.report["button_state"], "Disabled");
+    EXPECT_EQ(r.report["last_hit"], "ClickButton");
+    std::istringstream lines(r.log);
+    for (std::string line; std::getline(lines, line);)
+      EXPECT_TRUE(line.rfind("Error: ", 0) != 0 && line.rfind("Warning: ", 0) != 0) << line;
+  }
+}
 
 TEST(InteractionPlayer, SummaryCountsTheClicksAndTheDisplayShowsTheBeamOnTheButton) {
   const fs::path player = fs::read_symlink("/proc/self/exe").parent_path() / "lmsdk-player";

@@ -459,6 +459,46 @@ TEST_F(VideoCaptureTest, StoppingVideoModeOrDisposingWhileRecordingFinishesTheOu
   }
 }
 
+// An app that ends (its quit, then every object destroyed) while photo mode runs or a recording
+// goes on, without stopping either: the capture lets the camera go quietly, no error or warning
+// is logged, and no camera handle of the glasses is left.
+TEST_F(VideoCaptureTest, AnAppEndingInPhotoModeOrWhileRecordingLogsNoErrorAndLetsTheCameraGo) {
+  for (bool recording : {false, true}) {
+    SCOPED_TRACE(recording ? "recording" : "photo mode");
+    if (recording) {  // a fresh app on fresh glasses
+      TearDown();
+      SetUp();
+    }
+    StartSession();
+    std::shared_ptr<LMPhotoCapture> photo;
+    std::shared_ptr<LMVideoCapture> video;
+    if (recording) {
+      video = Create();
+      ASSERT_EQ(StartMode(*video, Params(CamMode::VideoMode, BlendMode::Blend)), VideoCaptureResultType::Success);
+      ASSERT_EQ(Record(*video), VideoCaptureResultType::Success);
+    } else {
+      LMPhotoCapture::CreateAsync(false, [&](std::shared_ptr<LMPhotoCapture> c) { photo = c; });
+      std::optional<PhotoCaptureResultType> started;
+      photo->StartPhotoModeAsync(
+          Params(CamMode::PhotoMode, BlendMode::Blend), [&](PhotoCaptureResult r) { started = r.resultType; }, false);
+      StepUntil([&] { return started.has_value(); });
+      ASSERT_EQ(started, PhotoCaptureResultType::Success);
+    }
+    StepFrames(10);
+    ASSERT_GT(LMSimGetLiveHandleCount(LM_SIM_HANDLE_RGB_CAMERA), 0);
+    const size_t before = log->AtLeast(LogLevel::Warning).size();
+    Vexo::Player::Shutdown();
+    Settle();
+    photo.reset();
+    video.reset();
+    Settle();
+    const std::vector<std::string> lines = log->AtLeast(LogLevel::Warning);
+    for (size_t i = before; i < lines.size(); ++i) ADD_FAILURE() << lines[i];
+    EXPECT_EQ(LMSimGetLiveHandleCount(LM_SIM_HANDLE_RGB_CAMERA), 0);
+    EXPECT_EQ(LMSimGetLiveHandleCount(LM_SIM_HANDLE_RGB_CAMERA_IMAGE), 0);
+  }
+}
+
 TEST_F(VideoCaptureTest, AFrameRateOfZeroIsRefused) {
   StartSession();
   auto capture = Create();

@@ -34,6 +34,14 @@ class LogRecorder : public ILogHelper {
     return int(std::count_if(m_Lines.begin(), m_Lines.end(),
                              [&](auto& l) { return l.first == level && l.second.find(text) != std::string::npos; }));
   }
+  // Every line at `level` or above.
+  std::vector<std::string> AtLeast(LogLevel level) const {
+    std::lock_guard lock(m_Lock);
+    std::vector<std::string> found;
+    for (const auto& [l, text] : m_Lines)
+      if (int(l) >= int(level)) found.push_back(text);
+    return found;
+  }
   int Count(const std::string& text) const {
     std::lock_guard lock(m_Lock);
     return int(std::count_if(m_Lines.begin(), m_Lines.end(),

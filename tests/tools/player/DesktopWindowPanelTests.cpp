@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include "DesktopWindowPanel.h"
 #include "FrameStats.h"
@@ -127,6 +128,44 @@ TEST_F(PanelActions, AreRecordedIntoTheSessionInOrder) {
   EXPECT_EQ(read, submitted);
   ASSERT_EQ(session->byFrame.count(1), 1u);
   EXPECT_EQ(session->byFrame.at(1).inputs.size(), 3u);
+}
+
+// The camera's size and rate shown are what the running capture started with: the simulator's
+// configuration is read when the panel is first shown and again when a capture starts, not at
+// every frame, so a change made while the camera runs shows once it starts again.
+TEST_F(PanelActions, ShowTheCamerasSizeAndRateAsItsCaptureStarted) {
+  auto configure = [](int width, int fps) {
+    const std::string doc = R"({"clock": "manual", "controller": {"count": 1}, "camera": {"width": )" +
+                            std::to_string(width) + R"(, "height": 240, "fps": )" + std::to_string(fps) + "}}";
+    ASSERT_EQ(LMSimConfigure(doc.c_str()), LM_SUCCESS);
+  };
+  configure(320, 15);
+  uint64_t camera = 0;
+  ASSERT_EQ(LMRGBCameraCreate(&camera), LM_SUCCESS);
+  ASSERT_EQ(LMRGBCameraStartCapture(camera), LM_SUCCESS);
+  panel.SetVisible(true);
+  auto read = [&] {
+    const Player::PanelState s = panel.Read(controls, nullptr);
+    return std::tuple<bool, int, double>(s.camera.capturing, s.camera.width, s.camera.fps);
+  };
+  using Shown = std::tuple<bool, int, double>;
+  EXPECT_EQ(read(), Shown(true, 320, 15.0));
+  configure(640, 30);
+  for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(read(), Shown(true, 320, 15.0));
+  EXPECT_EQ(panel.CameraSettingsReads(), 1);
+  ASSERT_EQ(LMRGBCameraStopCapture(camera), LM_SUCCESS);
+  EXPECT_EQ(read(), Shown(false, 320, 15.0));
+  ASSERT_EQ(LMRGBCameraStartCapture(camera), LM_SUCCESS);
+  EXPECT_EQ(read(), Shown(true, 640, 30.0));
+  EXPECT_EQ(read(), Shown(true, 640, 30.0));
+  EXPECT_EQ(panel.CameraSettingsReads(), 2);
+  // Hidden and shown again: read once more.
+  panel.SetVisible(false);
+  panel.SetVisible(true);
+  EXPECT_EQ(read(), Shown(true, 640, 30.0));
+  EXPECT_EQ(panel.CameraSettingsReads(), 3);
+  ASSERT_EQ(LMRGBCameraStopCapture(camera), LM_SUCCESS);
+  ASSERT_EQ(LMRGBCameraDestroy(camera), LM_SUCCESS);
 }
 
 // A recentre makes the view ahead the one at the recentre, with the pointer at the eye's centre:

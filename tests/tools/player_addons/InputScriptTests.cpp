@@ -32,6 +32,13 @@ TEST(InputScript, RefusesBadDocumentsNamingTheEvent) {
       {R"([{"at_s": 0, "key": "A", "hold_s": -0.1}])", "event 0: \"hold_s\" must be a non-negative number"},
       {R"([{"at_s": 0, "key": "A", "colour": 1}])", "event 0: unknown key \"colour\""},
       {R"([{"at_s": 0, "button": ""}])", "event 0: \"button\" must be a button name"},
+      {R"([{"at_s": 0, "action": "fly"}])", "event 0: unknown action \"fly\" (actions: put_on, "},
+      {R"([{"at_s": 0, "action": 7}])", "event 0: unknown action 7"},
+      {R"([{"at_s": 0, "action": "raycast_mode", "value": "gaze"}])", "event 0: \"value\" must be an integer"},
+      {R"([{"at_s": 0, "action": "raycast_mode", "value": 1.5}])", "event 0: \"value\" must be an integer"},
+      {R"([{"at_s": 0, "action": "raycast_mode", "down": true}])", "event 0: \"down\" and \"hold_s\" do not apply"},
+      {R"([{"at_s": 0, "key": "A", "value": 1}])", "event 0: \"value\" goes with an \"action\""},
+      {R"([{"at_s": 0, "key": "A", "action": "put_on"}])", "event 0: needs exactly one of"},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vexo/Debug.h"
@@ -373,6 +374,82 @@ TEST_F(UiCanvasDrawing, TextLabelRendersReadablePixels) {
     for (int x = int(label.size()) * BitmapFont::kCellWidth * kScale; x < 160; ++x)
       stray += img->GetPixel(x, y).r > 0.5f;
   EXPECT_EQ(stray, 0);
+}
+
+TEST(TextWrapLines, BreakAtSpacesOrBetweenLettersKeepingEveryCharacterButTheBreaks) {
+  struct Case {
+    const char* text;
+    int maxChars;
+    const char* lines;
+  };
+  const Case cases[] = {
+      {"Tracking lost: move back to a lit, textured place", 24, "Tracking lost: move back\nto a lit, textured place"},
+      {"short", 10, "short"},
+      {"one two", 3, "one\ntwo"},                         // the space just past a full line is its break
+      {"a  b", 1, "a\nb"},                                // every space at a break goes
+      {"abcdefghij", 4, "abcd\nefgh\nij"},                // a word wider than a line breaks between letters
+      {"line one\nline two", 4, "line\none\nline\ntwo"},  // given breaks stay
+      {"ab\n\ncd\n", 5, "ab\n\ncd\n"},                    // and so do empty lines
+      {"  lead", 10, "  lead"},                           // spaces that open the text are its own
+      {"frame 16.7 ms  60 fps", 13, "frame 16.7 ms\n60 fps"},
+      {"x y", 0, "x\ny"},  // at least one character a line
+      {"", 5, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Text::WrapLines(c.text, c.maxChars), c.lines) << c.text;
+}
+
+TEST_F(UiCanvasDrawing, WrappedTextStaysInsideItsRectangleWithEachLineAligned) {
+  // One world unit per pixel, three pixels per font pixel: the 90-unit rectangle takes five
+  // characters a line.
+  Object::DestroyImmediate(m_Target);
+  m_Target = new RenderTexture(160, 40, 24);
+  m_Camera->SetTargetTexture(m_Target);
+  m_Camera->SetOrthographic(true);
+  m_Camera->SetOrthographicSize(20);
+  Canvas* canvas = MakeCanvas(5, {160, 40});
+  constexpr int kScale = 3;
+  Text* text = MakeGraphic<Text>("label", canvas->gameObject(), {90, 40});
+  text->SetText("ab cd ef");
+  text->SetFontSize(float(BitmapFont::kCellHeight * kScale));
+  text->SetAlignment(TextAnchor::MiddleCenter);
+  // Lit columns of the drawn rows [y0, y1) (image rows count up from the bottom).
+  auto litColumns = [](Texture2D* img, int y0, int y1) {
+    int first = -1, last = -1;
+    for (int x = 0; x < 160; ++x)
+      for (int y = y0; y < y1; ++y)
+        if (img->GetPixel(x, y).r > 0.5f) {
+          if (first < 0) first = x;
+          last = x;
+          break;
+        }
+    return std::pair<int, int>{first, last};
+  };
+  text->SetHorizontalOverflow(HorizontalWrapMode::Wrap);
+  EXPECT_EQ(text->displayedText(), "ab cd\nef");
+  EXPECT_EQ(text->text(), "ab cd ef");
+  EXPECT_EQ(text->preferredSize().x, float((5 * BitmapFont::kCellWidth - 1) * kScale));
+  Texture2D* img = Draw();
+  // Two lines (glyphs 21 pixels high, 3 apart) centred on the rectangle: counted from the bottom
+  // of the 40-pixel target, the upper line's glyphs from 21.5 up, the lower one's below 18.5.
+  const auto upper = litColumns(img, 23, 40), lower = litColumns(img, 0, 17);
+  ASSERT_GE(upper.first, 0);
+  ASSERT_GE(lower.first, 0);
+  EXPECT_GE(upper.first, 80 - 45);
+  EXPECT_LE(upper.second, 80 + 45);
+  // Each line is centred on its own: the short one's middle is the rectangle's.
+  EXPECT_NEAR((lower.first + lower.second) / 2.0, 80.0, 2.0);
+  // "ef" is 11 font pixels wide in a block of 29: it starts 9 in.
+  EXPECT_NEAR(lower.first - upper.first, 9 * kScale, 1);
+
+  // A wider rectangle takes the text on one line again; overflow draws it past a narrow one.
+  text->rectTransform()->SetSizeDelta({150, 40});
+  EXPECT_EQ(text->displayedText(), "ab cd ef");
+  text->rectTransform()->SetSizeDelta({30, 40});
+  text->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
+  img = Draw();
+  const auto overflowing = litColumns(img, 0, 40);
+  EXPECT_LT(overflowing.first, 80 - 15);
+  EXPECT_GT(overflowing.second, 80 + 15);
 }
 
 }  // namespace
