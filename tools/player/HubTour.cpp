@@ -24,6 +24,7 @@ namespace Player {
 namespace {
 
 constexpr float kDeg = 3.14159265f / 180.0f;
+constexpr float kTablePitchDeg = 30.0f;  // HelloMR's table, seen from where the tour stands
 constexpr double kStep = 0.05;  // between the edges of a click, so each reaches its own state update
 
 // Touchpad positions the SDK's parser reads as TRIGGER (centre) and APP (upper area).
@@ -246,7 +247,14 @@ std::vector<HubTour::Action> HubTour::PlanFor(const std::string& scene) {
   };
   auto snap = [&add, this](double delay) { add(delay, [this] { Capture(); }); };
 
-  if (scene == "Input-Interaction") {
+  if (scene == "HelloMR") {
+    // Look down at the table until the scene has found it and put its objects on it, then ahead again.
+    add(0, [this] { HoldHeadDown(true); });
+    add(
+        0, [] {}, [] { return Values().value("on_table", false); }, "the table was never found");
+    snap(0.2);
+    add(0, [this] { HoldHeadDown(false); });
+  } else if (scene == "Input-Interaction") {
     click(kTriggerTouch, 0);
     click(kTriggerTouch, 0.2);
     // The drag target sits left of the button on the canvas; press on it and pull it further left.
@@ -366,7 +374,19 @@ void HubTour::Capture() {
   m_Current.line = DescribeScene(m_Current.scene, Values(), {}).line;
 }
 
+void HubTour::HoldHeadDown(bool down) {
+  if (down == m_HeadDown) return;
+  // A pitch about x, as the simulator's head poses take it (x, y, z, w).
+  constexpr float kHalfPitch = -kTablePitchDeg * kDeg / 2;
+  const LMApiVector3f at{0, 0, 0};
+  const LMApiVector4f pitch{std::sin(kHalfPitch), 0, 0, std::cos(kHalfPitch)};
+  if (LMSimSetLiveHeadPose(down ? 1 : 0, &at, &pitch) != LM_SUCCESS)
+    Vexo::Debug::LogWarning("[HubTour] The simulated glasses refused the head pose.");
+  m_HeadDown = down;
+}
+
 void HubTour::Leave(double now) {
+  HoldHeadDown(false);  // also when the scene never found its table
   Shot shot = std::move(m_Current);
   shot.report = Values();
   SceneOutcome o = DescribeScene(shot.scene, shot.report, ProbeClip);

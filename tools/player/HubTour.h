@@ -58,6 +58,7 @@ class HubTour {
   void Arrive(double now);
   void Act(double now);
   void Leave(double now);
+  void HoldHeadDown(bool down);
   void Capture();
   void Swipe(double now, bool touching);
   void Finish();
@@ -84,6 +85,7 @@ class HubTour {
   Shot m_Current;
   std::string m_Sheet, m_Failure;
   bool m_Done = false;
+  bool m_HeadDown = false;
 };
 
 // What a scene's report says happened, in one line, and the file it produced ("" when none).
