@@ -7,12 +7,15 @@
 //                           passes (the scene's objects seen by the eye cameras of the run, same
 //                           size, shader and depth buffer) and nothing else
 //   Ratios                  default / lens-every-frame (target at least 2) and bare / default
-//                           (target at most 1.2)
+//                           (target at most 1.1); beside them the processor time a frame of the
+//                           default run against the bare program's (all threads), which a busy
+//                           machine disturbs less than the frame rate
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 #include <sched.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <climits>
@@ -71,7 +74,16 @@ struct EyeView {
   float proj[16];
 };
 std::vector<EyeView> g_Views[2];
-double g_Fps[3] = {0, 0, 0};  // default, lens every frame, bare
+double g_Fps[3] = {0, 0, 0};    // default, lens every frame, bare
+double g_CpuMs[3] = {0, 0, 0};  // processor time per frame, same order
+
+// Processor time of the whole process (every thread, the rasteriser's included), in seconds: the
+// work a frame costs, which a loaded machine stretches less than the wall time.
+double ProcessCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
 
 // The default run, started once and kept running across the engine benchmarks.
 struct DefaultRun {
@@ -135,22 +147,31 @@ double RunFrames(benchmark::State& state, bool lensEveryFrame) {
   LMSimSetDisplayDrawEveryFrame(lensEveryFrame ? 1 : 0);
   Vexo::Player::Step();  // the setting takes effect from this frame on
   const uint64_t composedBefore = LMSimGetComposedFrameCount();
+  const double cpuBefore = ProcessCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     Vexo::Player::Step();
     if (!lensEveryFrame && g_Views[0].size() < size_t(kFrames)) RecordEyeViews();
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double cpu = ProcessCpuSeconds() - cpuBefore;
   LMSimSetDisplayDrawEveryFrame(0);
+  state.counters["cpu_ms_per_frame"] = cpu * 1e3 / double(state.iterations());
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["composed"] = double(LMSimGetComposedFrameCount() - composedBefore);
   state.counters["cores"] = kPinnedCores;
   return double(state.iterations()) / seconds;
 }
 
-void BM_DefaultRun(benchmark::State& state) { g_Fps[0] = RunFrames(state, false); }
+void BM_DefaultRun(benchmark::State& state) {
+  g_Fps[0] = RunFrames(state, false);
+  g_CpuMs[0] = state.counters["cpu_ms_per_frame"];
+}
 
-void BM_DefaultRunLensEveryFrame(benchmark::State& state) { g_Fps[1] = RunFrames(state, true); }
+void BM_DefaultRunLensEveryFrame(benchmark::State& state) {
+  g_Fps[1] = RunFrames(state, true);
+  g_CpuMs[1] = state.counters["cpu_ms_per_frame"];
+}
 
 // --- the bare program ---------------------------------------------------------------------
 
@@ -364,6 +385,7 @@ void BM_BareEyePasses(benchmark::State& state) {
   // One frame in flight, as the engine keeps it: frame n waits for frame n-1 to finish.
   GLsync previous = nullptr;
   size_t frame = 0;
+  const double cpuBefore = ProcessCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     bare.DrawFrame(frame++);
@@ -381,9 +403,11 @@ void BM_BareEyePasses(benchmark::State& state) {
   }
   g_Fps[2] =
       double(state.iterations()) / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double cpu = ProcessCpuSeconds() - cpuBefore;
   eglMakeCurrent(bare.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["objects"] = double(bare.objects.size());
+  state.counters["cpu_ms_per_frame"] = g_CpuMs[2] = cpu * 1e3 / double(state.iterations());
   state.counters["cores"] = kPinnedCores;
 }
 
@@ -397,13 +421,16 @@ void BM_Ratios(benchmark::State& state) {
   state.counters["default_fps"] = g_Fps[0];
   state.counters["lens_every_frame_fps"] = g_Fps[1];
   state.counters["bare_fps"] = g_Fps[2];
-  // Targets: at least 2, at most 1.2.
+  // Targets: at least 2, at most 1.1.
   state.counters["default_vs_lens_every_frame"] = g_Fps[0] / g_Fps[1];
   state.counters["bare_vs_default"] = g_Fps[2] / g_Fps[0];
+  if (g_CpuMs[2] > 0) state.counters["cpu_default_vs_bare"] = g_CpuMs[0] / g_CpuMs[2];
   std::printf(
       "default run %.1f fps; lens pass every frame %.1f fps (x%.2f, target >= 2); bare eye passes %.1f fps "
-      "(x%.2f of the default run, target <= 1.2)\n",
-      g_Fps[0], g_Fps[1], g_Fps[0] / g_Fps[1], g_Fps[2], g_Fps[2] / g_Fps[0]);
+      "(x%.2f of the default run, target <= 1.1); processor time a frame %.1f ms against the bare %.1f ms "
+      "(x%.2f)\n",
+      g_Fps[0], g_Fps[1], g_Fps[0] / g_Fps[1], g_Fps[2], g_Fps[2] / g_Fps[0], g_CpuMs[0], g_CpuMs[2],
+      g_CpuMs[2] > 0 ? g_CpuMs[0] / g_CpuMs[2] : 0.0);
 }
 
 }  // namespace
