@@ -18,6 +18,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -42,6 +43,7 @@
 #include "vexo/graphics/Material.h"
 #include "vexo/graphics/MeshRenderer.h"
 #include "vexo/graphics/RenderTexture.h"
+#include "vexo/graphics/Texture2D.h"
 #include "vexo/Player.h"
 #include "vexo/PlayerLoop.h"
 #include "vexo/SceneManager.h"
@@ -135,6 +137,20 @@ void RecordEyeViews() {
   }
 }
 
+// The left eye image the run drew last (its camera's current target), RGBA8 bottom-up.
+std::vector<uint8_t> LastLeftEyeImage() {
+  LMKernal::LMHMDPoseTracker* tracker = LMKernal::LMSessionManager::Instance().LMHMDPoseTracker();
+  Vexo::RenderTexture* target = tracker && tracker->leftCamera.Get() ? tracker->leftCamera->targetTexture() : nullptr;
+  if (target == nullptr) return {};
+  Vexo::RenderTexture::SetActive(target);
+  auto* tex = new Vexo::Texture2D(target->width(), target->height(), Vexo::TextureFormat::RGBA32, false);
+  tex->ReadPixels(Vexo::Rect(0, 0, float(target->width()), float(target->height())), 0, 0);
+  std::vector<uint8_t> image(tex->GetRawTextureData().begin(), tex->GetRawTextureData().end());
+  Vexo::Object::DestroyImmediate(tex);
+  Vexo::RenderTexture::SetActive(nullptr);
+  return image;
+}
+
 double RunFrames(benchmark::State& state, bool lensEveryFrame) {
   if (kPinnedCores != 2) {
     state.SkipWithError("could not pin the process to two cores");
@@ -163,9 +179,13 @@ double RunFrames(benchmark::State& state, bool lensEveryFrame) {
   return double(state.iterations()) / seconds;
 }
 
+// The run's left eye image of its last recorded view, for the bare program to match.
+std::vector<uint8_t> g_LastLeftEye;
+
 void BM_DefaultRun(benchmark::State& state) {
   g_Fps[0] = RunFrames(state, false);
   g_CpuMs[0] = state.counters["cpu_ms_per_frame"];
+  if (g_Views[0].size() == size_t(kFrames)) g_LastLeftEye = LastLeftEyeImage();
 }
 
 void BM_DefaultRunLensEveryFrame(benchmark::State& state) {
@@ -343,6 +363,7 @@ struct Bare {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);  // the engine's meshes wind clockwise seen from the front
     glUseProgram(program);
     glUniform3fv(lightDir, 1, light[0]);
     glUniform3fv(lightColor, 1, light[1]);
@@ -381,7 +402,26 @@ void BM_BareEyePasses(benchmark::State& state) {
     state.SkipWithError("bare GLES program failed to start");
     return;
   }
+  // The baseline must draw what the run drew: its image of the run's last recorded left eye view
+  // is compared with the run's own (channels more than 2 apart count as differing).
+  const std::vector<uint8_t>& engineImage = g_LastLeftEye;
   eglMakeCurrent(bare.display, EGL_NO_SURFACE, EGL_NO_SURFACE, bare.context);
+  bare.DrawFrame(g_Views[0].size() - 1);
+  std::vector<uint8_t> bareImage(size_t(bare.width) * size_t(bare.height) * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, bare.fbo[0]);
+  glReadPixels(0, 0, bare.width, bare.height, GL_RGBA, GL_UNSIGNED_BYTE, bareImage.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  size_t differing = 0;
+  if (engineImage.size() != bareImage.size())
+    differing = bareImage.size();
+  else
+    for (size_t i = 0; i < bareImage.size(); ++i) differing += std::abs(int(bareImage[i]) - int(engineImage[i])) > 2 ? 1 : 0;
+  state.counters["image_bytes_differing"] = double(differing);
+  if (differing * 1000 > bareImage.size()) {
+    eglMakeCurrent(bare.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    state.SkipWithError("the bare program's image is not the run's");
+    return;
+  }
   // One frame in flight, as the engine keeps it: frame n waits for frame n-1 to finish.
   GLsync previous = nullptr;
   size_t frame = 0;
