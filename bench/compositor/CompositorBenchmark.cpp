@@ -415,7 +415,8 @@ void BM_BareEyePasses(benchmark::State& state) {
   if (engineImage.size() != bareImage.size())
     differing = bareImage.size();
   else
-    for (size_t i = 0; i < bareImage.size(); ++i) differing += std::abs(int(bareImage[i]) - int(engineImage[i])) > 2 ? 1 : 0;
+    for (size_t i = 0; i < bareImage.size(); ++i)
+      differing += std::abs(int(bareImage[i]) - int(engineImage[i])) > 2 ? 1 : 0;
   state.counters["image_bytes_differing"] = double(differing);
   if (differing * 1000 > bareImage.size()) {
     eglMakeCurrent(bare.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
