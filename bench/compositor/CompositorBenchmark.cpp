@@ -7,14 +7,18 @@
 //                           passes (the scene's objects seen by the eye cameras of the run, same
 //                           size, shader and depth buffer) and nothing else
 //   Ratios                  default / lens-every-frame (target at least 2) and bare / default
-//                           (target at most 1.2)
+//                           (target at most 1.1); beside them the processor time a frame of the
+//                           default run against the bare program's (all threads), which a busy
+//                           machine disturbs less than the frame rate
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 #include <sched.h>
+#include <sys/resource.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -39,6 +43,7 @@
 #include "vexo/graphics/Material.h"
 #include "vexo/graphics/MeshRenderer.h"
 #include "vexo/graphics/RenderTexture.h"
+#include "vexo/graphics/Texture2D.h"
 #include "vexo/Player.h"
 #include "vexo/PlayerLoop.h"
 #include "vexo/SceneManager.h"
@@ -71,7 +76,16 @@ struct EyeView {
   float proj[16];
 };
 std::vector<EyeView> g_Views[2];
-double g_Fps[3] = {0, 0, 0};  // default, lens every frame, bare
+double g_Fps[3] = {0, 0, 0};    // default, lens every frame, bare
+double g_CpuMs[3] = {0, 0, 0};  // processor time per frame, same order
+
+// Processor time of the whole process (every thread, the rasteriser's included), in seconds: the
+// work a frame costs, which a loaded machine stretches less than the wall time.
+double ProcessCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
 
 // The default run, started once and kept running across the engine benchmarks.
 struct DefaultRun {
@@ -123,6 +137,20 @@ void RecordEyeViews() {
   }
 }
 
+// The left eye image the run drew last (its camera's current target), RGBA8 bottom-up.
+std::vector<uint8_t> LastLeftEyeImage() {
+  LMKernal::LMHMDPoseTracker* tracker = LMKernal::LMSessionManager::Instance().LMHMDPoseTracker();
+  Vexo::RenderTexture* target = tracker && tracker->leftCamera.Get() ? tracker->leftCamera->targetTexture() : nullptr;
+  if (target == nullptr) return {};
+  Vexo::RenderTexture::SetActive(target);
+  auto* tex = new Vexo::Texture2D(target->width(), target->height(), Vexo::TextureFormat::RGBA32, false);
+  tex->ReadPixels(Vexo::Rect(0, 0, float(target->width()), float(target->height())), 0, 0);
+  std::vector<uint8_t> image(tex->GetRawTextureData().begin(), tex->GetRawTextureData().end());
+  Vexo::Object::DestroyImmediate(tex);
+  Vexo::RenderTexture::SetActive(nullptr);
+  return image;
+}
+
 double RunFrames(benchmark::State& state, bool lensEveryFrame) {
   if (kPinnedCores != 2) {
     state.SkipWithError("could not pin the process to two cores");
@@ -135,22 +163,35 @@ double RunFrames(benchmark::State& state, bool lensEveryFrame) {
   LMSimSetDisplayDrawEveryFrame(lensEveryFrame ? 1 : 0);
   Vexo::Player::Step();  // the setting takes effect from this frame on
   const uint64_t composedBefore = LMSimGetComposedFrameCount();
+  const double cpuBefore = ProcessCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     Vexo::Player::Step();
     if (!lensEveryFrame && g_Views[0].size() < size_t(kFrames)) RecordEyeViews();
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double cpu = ProcessCpuSeconds() - cpuBefore;
   LMSimSetDisplayDrawEveryFrame(0);
+  state.counters["cpu_ms_per_frame"] = cpu * 1e3 / double(state.iterations());
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["composed"] = double(LMSimGetComposedFrameCount() - composedBefore);
   state.counters["cores"] = kPinnedCores;
   return double(state.iterations()) / seconds;
 }
 
-void BM_DefaultRun(benchmark::State& state) { g_Fps[0] = RunFrames(state, false); }
+// The run's left eye image of its last recorded view, for the bare program to match.
+std::vector<uint8_t> g_LastLeftEye;
 
-void BM_DefaultRunLensEveryFrame(benchmark::State& state) { g_Fps[1] = RunFrames(state, true); }
+void BM_DefaultRun(benchmark::State& state) {
+  g_Fps[0] = RunFrames(state, false);
+  g_CpuMs[0] = state.counters["cpu_ms_per_frame"];
+  if (g_Views[0].size() == size_t(kFrames)) g_LastLeftEye = LastLeftEyeImage();
+}
+
+void BM_DefaultRunLensEveryFrame(benchmark::State& state) {
+  g_Fps[1] = RunFrames(state, true);
+  g_CpuMs[1] = state.counters["cpu_ms_per_frame"];
+}
 
 // --- the bare program ---------------------------------------------------------------------
 
@@ -322,6 +363,7 @@ struct Bare {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);  // the engine's meshes wind clockwise seen from the front
     glUseProgram(program);
     glUniform3fv(lightDir, 1, light[0]);
     glUniform3fv(lightColor, 1, light[1]);
@@ -360,10 +402,31 @@ void BM_BareEyePasses(benchmark::State& state) {
     state.SkipWithError("bare GLES program failed to start");
     return;
   }
+  // The baseline must draw what the run drew: its image of the run's last recorded left eye view
+  // is compared with the run's own (channels more than 2 apart count as differing).
+  const std::vector<uint8_t>& engineImage = g_LastLeftEye;
   eglMakeCurrent(bare.display, EGL_NO_SURFACE, EGL_NO_SURFACE, bare.context);
+  bare.DrawFrame(g_Views[0].size() - 1);
+  std::vector<uint8_t> bareImage(size_t(bare.width) * size_t(bare.height) * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, bare.fbo[0]);
+  glReadPixels(0, 0, bare.width, bare.height, GL_RGBA, GL_UNSIGNED_BYTE, bareImage.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  size_t differing = 0;
+  if (engineImage.size() != bareImage.size())
+    differing = bareImage.size();
+  else
+    for (size_t i = 0; i < bareImage.size(); ++i)
+      differing += std::abs(int(bareImage[i]) - int(engineImage[i])) > 2 ? 1 : 0;
+  state.counters["image_bytes_differing"] = double(differing);
+  if (differing * 1000 > bareImage.size()) {
+    eglMakeCurrent(bare.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    state.SkipWithError("the bare program's image is not the run's");
+    return;
+  }
   // One frame in flight, as the engine keeps it: frame n waits for frame n-1 to finish.
   GLsync previous = nullptr;
   size_t frame = 0;
+  const double cpuBefore = ProcessCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     bare.DrawFrame(frame++);
@@ -381,9 +444,11 @@ void BM_BareEyePasses(benchmark::State& state) {
   }
   g_Fps[2] =
       double(state.iterations()) / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double cpu = ProcessCpuSeconds() - cpuBefore;
   eglMakeCurrent(bare.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["objects"] = double(bare.objects.size());
+  state.counters["cpu_ms_per_frame"] = g_CpuMs[2] = cpu * 1e3 / double(state.iterations());
   state.counters["cores"] = kPinnedCores;
 }
 
@@ -397,13 +462,16 @@ void BM_Ratios(benchmark::State& state) {
   state.counters["default_fps"] = g_Fps[0];
   state.counters["lens_every_frame_fps"] = g_Fps[1];
   state.counters["bare_fps"] = g_Fps[2];
-  // Targets: at least 2, at most 1.2.
+  // Targets: at least 2, at most 1.1.
   state.counters["default_vs_lens_every_frame"] = g_Fps[0] / g_Fps[1];
   state.counters["bare_vs_default"] = g_Fps[2] / g_Fps[0];
+  if (g_CpuMs[2] > 0) state.counters["cpu_default_vs_bare"] = g_CpuMs[0] / g_CpuMs[2];
   std::printf(
       "default run %.1f fps; lens pass every frame %.1f fps (x%.2f, target >= 2); bare eye passes %.1f fps "
-      "(x%.2f of the default run, target <= 1.2)\n",
-      g_Fps[0], g_Fps[1], g_Fps[0] / g_Fps[1], g_Fps[2], g_Fps[2] / g_Fps[0]);
+      "(x%.2f of the default run, target <= 1.1); processor time a frame %.1f ms against the bare %.1f ms "
+      "(x%.2f)\n",
+      g_Fps[0], g_Fps[1], g_Fps[0] / g_Fps[1], g_Fps[2], g_Fps[2] / g_Fps[0], g_CpuMs[0], g_CpuMs[2],
+      g_CpuMs[2] > 0 ? g_CpuMs[0] / g_CpuMs[2] : 0.0);
 }
 
 }  // namespace

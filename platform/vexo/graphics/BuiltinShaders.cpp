@@ -40,7 +40,8 @@ void main() { fragColor = texture(_MainTex, uv) * _Color; }
 #endif
 )";
 
-// Lambert with one directional light and an ambient term, optional texture.
+// Lambert with one directional light and an ambient term, optional texture. Draws without a
+// "_MainTex" use the VEXO_NO_MAIN_TEXTURE variant (see Shader.h): the same colour, no sampling.
 constexpr const char* kSimpleLit = R"(
 #ifdef VERTEX
 layout(location = 0) in vec3 vexo_Vertex;
@@ -48,28 +49,38 @@ layout(location = 1) in vec3 vexo_Normal;
 layout(location = 2) in vec2 vexo_TexCoord;
 uniform mat4 vexo_MatrixMVP;
 uniform mat4 vexo_WorldToObject;
-uniform vec4 _MainTex_ST;
 out vec3 worldNormal;
+#ifndef VEXO_NO_MAIN_TEXTURE
+uniform vec4 _MainTex_ST;
 out vec2 uv;
+#endif
 void main() {
   worldNormal = (vec4(vexo_Normal, 0.0) * vexo_WorldToObject).xyz;
+#ifndef VEXO_NO_MAIN_TEXTURE
   uv = vexo_TexCoord * _MainTex_ST.xy + _MainTex_ST.zw;
+#endif
   gl_Position = vexo_MatrixMVP * vec4(vexo_Vertex, 1.0);
 }
 #endif
 #ifdef FRAGMENT
-uniform sampler2D _MainTex;
 uniform vec4 _Color;
 uniform vec3 vexo_LightDir;
 uniform vec3 vexo_LightColor;
 uniform vec3 vexo_Ambient;
 in vec3 worldNormal;
+#ifndef VEXO_NO_MAIN_TEXTURE
+uniform sampler2D _MainTex;
 in vec2 uv;
+#endif
 out vec4 fragColor;
 void main() {
   vec3 n = normalize(worldNormal);
   vec3 light = vexo_Ambient + vexo_LightColor * max(dot(n, vexo_LightDir), 0.0);
+#ifdef VEXO_NO_MAIN_TEXTURE
+  vec4 albedo = _Color;
+#else
   vec4 albedo = texture(_MainTex, uv) * _Color;
+#endif
   fragColor = vec4(albedo.rgb * light, albedo.a);
 }
 #endif

@@ -22,6 +22,7 @@ void DeleteGl(GpuMesh& gpu) {
 
 void DeleteGl(GpuProgram& gpu) {
   if (gpu.program) glDeleteProgram(gpu.program);
+  if (gpu.noMainTexture) DeleteGl(*gpu.noMainTexture);
 }
 
 template <typename T>

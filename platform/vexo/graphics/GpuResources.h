@@ -5,6 +5,7 @@
 #include <GLES3/gl3.h>
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -54,6 +55,10 @@ struct GpuProgram {
   GLint mvp = -1, objectToWorld = -1, worldToObject = -1, view = -1, proj = -1, viewProj = -1;
   GLint lightDir = -1, lightColor = -1, ambient = -1, cameraPos = -1, time = -1;
   std::vector<GpuUniform> uniforms;
+  // The same shader built with VEXO_NO_MAIN_TEXTURE defined, for draws that have no "_MainTex"
+  // (they would sample the white texture); made with the program when the source names the
+  // define. Its program stays 0 when it failed to build: such draws then use this one.
+  std::unique_ptr<GpuProgram> noMainTexture;
 };
 
 // Any thread: deletes the GL objects and then the record on the render thread, after every

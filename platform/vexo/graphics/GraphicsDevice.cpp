@@ -210,11 +210,19 @@ void GraphicsDevice::WakeForPolling() {
   m_Cv.notify_one();
 }
 
+namespace {
+constexpr std::chrono::microseconds kSpinIdle{50};
+constexpr std::chrono::microseconds kSpinAfterSync{1000};
+}  // namespace
+
 void GraphicsDevice::ThreadMain() {
   std::vector<RenderCommand> batch;
   bool wantPoll = false;
   for (;;) {
-    if (!wantPoll) SpinUntil([this] { return m_HasWork.load(std::memory_order_acquire); });
+    if (!wantPoll)
+      SpinUntil([this] { return m_HasWork.load(std::memory_order_acquire); },
+                m_SpinAfterSync ? kSpinAfterSync : kSpinIdle);
+    m_SpinAfterSync = false;
     {
       std::unique_lock lock(m_Mutex);
       auto ready = [&] { return m_Quit || !m_Pending.empty() || m_PollRequested; };

@@ -111,8 +111,10 @@ class GraphicsDevice {
       return;
     }
     Waiter waiter;
-    bool posted = Post(name, [&waiter, f = std::forward<F>(fn)]() mutable {
+    bool posted = Post(name, [this, &waiter, f = std::forward<F>(fn)]() mutable {
+      waiter.started.store(true, std::memory_order_release);
       f();
+      m_SpinAfterSync = true;
       waiter.Signal();
     });
     if (posted) waiter.Wait(m_Abandoned);
@@ -139,11 +141,16 @@ class GraphicsDevice {
   void WakeForPolling();
 
  private:
-  // Synchronous commands are short (a read, a query): the caller spins briefly before sleeping,
-  // since being woken costs about as much as a small read itself.
+  // Synchronous commands are short (a read, a query), and being woken costs about as much as a
+  // small read itself (tens of microseconds on a virtual machine): the caller spins briefly for
+  // the render thread to reach its command and, once it has, for as long as it runs (up to a
+  // bound), since the caller has nothing else to do meanwhile.
+  static constexpr std::chrono::microseconds kSpinUntilStarted{100};
+  static constexpr std::chrono::microseconds kSpinWhileRunning{2000};
   struct Waiter {
     std::mutex m;
     std::condition_variable cv;
+    std::atomic<bool> started{false};
     std::atomic<bool> done{false};
     bool sleeping = false;  // guarded by m
     void Signal() {
@@ -151,8 +158,18 @@ class GraphicsDevice {
       done.store(true, std::memory_order_release);
       if (sleeping) cv.notify_one();  // no wake-up call when the waiter is still spinning
     }
+    bool SpinUntilDone() {
+      const auto begin = std::chrono::steady_clock::now();
+      for (unsigned i = 1;; ++i) {
+        if (done.load(std::memory_order_acquire)) return true;
+        const auto waited = std::chrono::steady_clock::now() - begin;
+        if (waited >= kSpinWhileRunning) return false;
+        if (waited >= kSpinUntilStarted && !started.load(std::memory_order_acquire)) return false;
+        Relax(i);
+      }
+    }
     void Wait(const std::atomic<bool>& abandoned) {
-      if (SpinUntil([this] { return done.load(std::memory_order_acquire); })) {
+      if (SpinUntilDone()) {
         std::lock_guard lock(m);  // Signal still holds it: the waiter must outlive its unlock
         return;
       }
@@ -164,14 +181,20 @@ class GraphicsDevice {
         if (abandoned.load(std::memory_order_acquire)) return;
     }
   };
+  // One step of a spin: a pause, and now and then a yield, so a long spin gives the core to a
+  // thread that has work (the rasteriser's, on a machine with few cores).
+  static void Relax(unsigned step) {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+    if (step % 8 == 0) std::this_thread::yield();
+  }
   template <typename Pred>
   static bool SpinUntil(Pred pred, std::chrono::microseconds limit = std::chrono::microseconds(50)) {
     auto until = std::chrono::steady_clock::now() + limit;
-    while (!pred()) {
+    for (unsigned i = 1; !pred(); ++i) {
       if (std::chrono::steady_clock::now() >= until) return false;
-#if defined(__x86_64__) || defined(__i386__)
-      __builtin_ia32_pause();
-#endif
+      Relax(i);
     }
     return true;
   }
@@ -204,6 +227,9 @@ class GraphicsDevice {
   std::condition_variable m_FrameCv;
 
   std::atomic<PollFn> m_Poller{nullptr};
+  // Render thread: a synchronous command ran in the last batch. Such calls come in runs (reads
+  // of several textures, a query after a read), so the thread spins longer before sleeping.
+  bool m_SpinAfterSync = false;
 };
 
 }  // namespace Vexo

@@ -140,6 +140,7 @@ bool RenderPass::AddDraw(const Material* material, GpuMesh* mesh, const float mo
   const bool linear = detail::LinearColorSpace();
   static const int kMainTex = Shader::PropertyToID("_MainTex");
   bool overridden = false;
+  bool mainTexture = false;
   for (const Material::Property& mp : material->properties()) {
     PassProperty& p = props.emplace_back();
     p.id = mp.id;
@@ -152,6 +153,7 @@ bool RenderPass::AddDraw(const Material* material, GpuMesh* mesh, const float mo
       if (mp.id == kMainTex && mainTexOverride) overridden = true;
       if (auto* rt = dynamic_cast<RenderTexture*>(tex)) rt->EnsureCreated();
       p.texture = tex ? tex->Gpu() : nullptr;
+      if (mp.id == kMainTex && p.texture) mainTexture = true;
     }
   }
   if (mainTexOverride && !overridden) {
@@ -160,7 +162,9 @@ bool RenderPass::AddDraw(const Material* material, GpuMesh* mesh, const float mo
     p.type = uint8_t(Material::PropertyType::Texture);
     if (auto* rt = dynamic_cast<RenderTexture*>(mainTexOverride)) rt->EnsureCreated();
     p.texture = mainTexOverride->Gpu();
+    mainTexture = p.texture != nullptr;
   }
+  item.noMainTexture = !mainTexture;
   item.propCount = uint32_t(props.size()) - item.propBegin;
   return true;
 }
@@ -233,6 +237,9 @@ void ExecutePass(const RenderPass& pass) {
   int cullState = -1, blendState = -1;
   for (const DrawItem& item : pass.items) {
     const GpuProgram* prog = item.program;
+    // Without a main texture, skip sampling the white one: a large part of a software
+    // rasteriser's cost per fragment.
+    if (item.noMainTexture && prog->noMainTexture && prog->noMainTexture->program) prog = prog->noMainTexture.get();
     if (!prog->program) continue;  // failed to compile: draws nothing
     if (item.mesh && (!item.mesh->vao || item.mesh->indexCount == 0)) continue;
     if (prog->program != current) {

@@ -29,6 +29,7 @@ struct DrawItem {
   uint32_t propCount = 0;
   bool transparent = false;
   bool cull = true;
+  bool noMainTexture = false;  // no "_MainTex" to sample: the program's variant without it draws
   float model[16];
   float worldToObject[16];
 };

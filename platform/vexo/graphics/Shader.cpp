@@ -132,6 +132,54 @@ void Reflect(GpuProgram& gpu) {
   glUseProgram(0);
 }
 
+constexpr const char* kNoMainTextureDefine = "VEXO_NO_MAIN_TEXTURE";
+
+// The source with `define` after its "#version" line (first, where it has none).
+std::string WithDefine(const std::string& source, const std::string& define) {
+  if (source.rfind("#version", 0) != 0) return define + source;
+  const size_t end = source.find('\n');
+  if (end == std::string::npos) return source + "\n" + define;
+  std::string out = source;
+  out.insert(end + 1, define);
+  return out;
+}
+
+// Render thread. Compiles and links one program into `gpu`; failures are logged with `path`.
+bool BuildProgram(GpuProgram& gpu, const std::string& vertex, const std::string& fragment, const std::string& path) {
+  GLuint vs = CompileStage(GL_VERTEX_SHADER, vertex, path);
+  GLuint fs = CompileStage(GL_FRAGMENT_SHADER, fragment, path);
+  if (!vs || !fs) {
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    return false;
+  }
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glBindAttribLocation(program, 0, "vexo_Vertex");
+  glBindAttribLocation(program, 1, "vexo_Normal");
+  glBindAttribLocation(program, 2, "vexo_TexCoord");
+  glBindAttribLocation(program, 3, "vexo_Color");
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    GLint length = 0;
+    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+    std::string log(size_t(length > 1 ? length : 1), '\0');
+    glGetProgramInfoLog(program, length, nullptr, log.data());
+    while (!log.empty() && (log.back() == '\0' || log.back() == '\n')) log.pop_back();
+    Debug::LogError(fmt::format("[Shader] '{}': program failed to link: {}", path, log));
+    glDeleteProgram(program);
+    return false;
+  }
+  gpu.program = program;
+  Reflect(gpu);
+  return true;
+}
+
 }  // namespace
 
 int Shader::PropertyToID(std::string_view name) {
@@ -193,52 +241,26 @@ void Shader::Compile(std::string vertex, std::string fragment) {
   }
   GpuProgram* old = m_Gpu;
   auto* gpu = new GpuProgram();
+  // Made here, before the job is posted, so a draw recorded on this thread may pick it at once.
+  if (fragment.find(kNoMainTextureDefine) != std::string::npos) gpu->noMainTexture = std::make_unique<GpuProgram>();
   m_Gpu = gpu;
   m_Status = std::make_shared<std::atomic<int>>(int(ShaderStatus::Compiling));
-  if (old)
-    device->Post("DeleteProgram", [old] {
-      if (old->program) glDeleteProgram(old->program);
-      delete old;
-    });
+  Retire(old);
   struct Job {
     std::string path, vertex, fragment;
   };
   auto* job = new Job{name(), std::move(vertex), std::move(fragment)};
   device->Post("CompileShader", [gpu, job, status = m_Status] {
     std::unique_ptr<Job> owned(job);
-    GLuint vs = CompileStage(GL_VERTEX_SHADER, job->vertex, job->path);
-    GLuint fs = CompileStage(GL_FRAGMENT_SHADER, job->fragment, job->path);
-    if (!vs || !fs) {
-      if (vs) glDeleteShader(vs);
-      if (fs) glDeleteShader(fs);
+    if (!BuildProgram(*gpu, job->vertex, job->fragment, job->path)) {
       status->store(int(ShaderStatus::Failed));
       return;
     }
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glBindAttribLocation(program, 0, "vexo_Vertex");
-    glBindAttribLocation(program, 1, "vexo_Normal");
-    glBindAttribLocation(program, 2, "vexo_TexCoord");
-    glBindAttribLocation(program, 3, "vexo_Color");
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE) {
-      GLint length = 0;
-      glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-      std::string log(size_t(length > 1 ? length : 1), '\0');
-      glGetProgramInfoLog(program, length, nullptr, log.data());
-      while (!log.empty() && (log.back() == '\0' || log.back() == '\n')) log.pop_back();
-      Debug::LogError(fmt::format("[Shader] '{}': program failed to link: {}", job->path, log));
-      glDeleteProgram(program);
-      status->store(int(ShaderStatus::Failed));
-      return;
+    if (gpu->noMainTexture) {
+      const std::string define = fmt::format("#define {}\n", kNoMainTextureDefine);
+      BuildProgram(*gpu->noMainTexture, WithDefine(job->vertex, define), WithDefine(job->fragment, define),
+                   job->path + " (" + kNoMainTextureDefine + ")");
     }
-    gpu->program = program;
-    Reflect(*gpu);
     status->store(int(ShaderStatus::Ready));
   });
 }

@@ -9,6 +9,9 @@
 //   vec3 vexo_LightDir (towards the light, world space), vexo_LightColor, vexo_Ambient, vexo_CameraPos;
 //   float vexo_Time.
 // Any other uniform is a material property of the same name ("_Color", "_MainTex").
+// A source that names VEXO_NO_MAIN_TEXTURE is also built with it defined; draws whose material
+// has no "_MainTex" texture use that build (which should draw what the shader draws with a white
+// one, without sampling it). When that build fails it is logged and those draws use the shader.
 //
 // Compilation happens on the render thread; failures are logged with the path and GL's info log,
 // and materials using the shader then draw nothing. Registered shaders live until exit (an engine

@@ -102,6 +102,89 @@ void main() {
   EXPECT_TRUE(Near(Pixel(rt, 32, 32), kBlack));
 }
 
+// A draw with no "_MainTex" takes the shader's VEXO_NO_MAIN_TEXTURE variant; one with a texture
+// the shader itself; a variant that does not build leaves every draw to the shader.
+TEST_F(VexoGraphicsShader, DrawsWithoutAMainTextureUseTheVariantBuiltWithoutIt) {
+  constexpr const char* kFragment = R"(
+uniform vec4 _Color;
+out vec4 c;
+#ifdef VEXO_NO_MAIN_TEXTURE
+void main() { c = vec4(0, 1, 0, 1); }
+#else
+uniform sampler2D _MainTex;
+void main() { c = texture(_MainTex, vec2(0.5)) * _Color; }
+#endif
+)";
+  constexpr const char* kBrokenVariant = R"(
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+out vec4 c;
+#ifdef VEXO_NO_MAIN_TEXTURE
+void main() { c = vec4(0, 1, 0) +; }
+#else
+void main() { c = texture(_MainTex, vec2(0.5)) * _Color; }
+#endif
+)";
+  auto* blue = new Texture2D(1, 1, TextureFormat::RGBA32, false);
+  blue->SetPixel(0, 0, Color::blue());
+  blue->Apply();
+  {
+    SCOPED_TRACE("variant");
+    RenderTexture* rt = MakeTarget();
+    MakeCamera(rt);
+    MeshRenderer* cube = MakeCube(Color::red(), Vector3(0, 0, 0));
+    cube->SetMaterial(new Material(Shader::Register("Tests/Variant", kVertex, kFragment)));
+    cube->material()->SetColor(Color::white());
+    Player::Step();
+    EXPECT_TRUE(Near(Pixel(rt, 32, 32), kGreen));
+    cube->material()->SetMainTexture(blue);
+    Player::Step();
+    EXPECT_TRUE(Near(Pixel(rt, 32, 32), kBlue));
+    cube->material()->SetMainTexture(nullptr);
+    Player::Step();
+    EXPECT_TRUE(Near(Pixel(rt, 32, 32), kGreen));
+  }
+  {
+    SCOPED_TRACE("variant that does not build");
+    LogCapture log;
+    Shader* shader = Shader::Register("Tests/BrokenVariant", kVertex, kBrokenVariant);
+    EXPECT_TRUE(shader->isSupported());
+    EXPECT_TRUE(log.Contains(LogType::Error, "'Tests/BrokenVariant (VEXO_NO_MAIN_TEXTURE)': fragment shader failed"));
+    RenderTexture* rt = MakeTarget();
+    MakeCamera(rt);
+    MeshRenderer* cube = MakeCube(Color::red(), Vector3(0, 0, 0));
+    cube->SetMaterial(new Material(shader));
+    cube->material()->SetColor(Color::red());
+    Player::Step();
+    EXPECT_TRUE(Near(Pixel(rt, 32, 32), kRed));  // the shader itself, sampling the white texture
+  }
+}
+
+// The built-in lit shader without a texture draws what it draws with a white one.
+TEST_F(VexoGraphicsShader, LitWithoutATextureMatchesLitWithAWhiteOne) {
+  std::vector<uint8_t> images[2];
+  for (int withTexture = 0; withTexture < 2; ++withTexture) {
+    Player::Reset();
+    RenderTexture* rt = MakeTarget();
+    MakeCamera(rt, Vector3(0.4f, 0.7f, -4));
+    MeshRenderer* sphere = MakeCube(Color(0.8f, 0.4f, 0.2f), Vector3(0, 0, 0), Shader::kSimpleLit);
+    sphere->SetMesh(Mesh::GetBuiltin(PrimitiveType::Sphere));
+    sphere->transform()->SetRotation(Quaternion::Euler(20, 35, 0));
+    if (withTexture) {
+      auto* white = new Texture2D(4, 4, TextureFormat::RGBA32, false);
+      for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) white->SetPixel(x, y, Color::white());
+      white->Apply();
+      sphere->material()->SetMainTexture(white);
+    }
+    Player::Step();
+    images[withTexture] = AllPixels(rt);
+  }
+  ASSERT_FALSE(images[0].empty());
+  EXPECT_EQ(images[0], images[1]);
+  EXPECT_TRUE(std::any_of(images[0].begin(), images[0].end(), [](uint8_t v) { return v > 0 && v < 255; }));
+}
+
 TEST_F(VexoGraphicsShader, RegisteringAPathAgainRecompilesTheSameShader) {
   Shader* first = Shader::Register("Tests/Recompile", kVertex, "out vec4 c; void main() { c = vec4(1, 0, 0, 1); }");
   auto* mat = new Material(first);
