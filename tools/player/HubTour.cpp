@@ -25,7 +25,7 @@ namespace {
 
 constexpr float kDeg = 3.14159265f / 180.0f;
 constexpr float kTablePitchDeg = 30.0f;  // HelloMR's table, seen from where the tour stands
-constexpr double kStep = 0.05;  // between the edges of a click, so each reaches its own state update
+constexpr double kStep = 0.05;           // between the edges of a click, so each reaches its own state update
 
 // Touchpad positions the SDK's parser reads as TRIGGER (centre) and APP (upper area).
 constexpr float kTriggerTouch[2] = {0.0f, 0.1f};
