@@ -247,8 +247,9 @@ std::vector<HubTour::Action> HubTour::PlanFor(const std::string& scene) {
   };
   auto snap = [&add, this](double delay) { add(delay, [this] { Capture(); }); };
 
-  if (scene == "HelloMR") {
-    // Look down at the table until the scene has found it and put its objects on it, then ahead again.
+  if (scene == "HelloMR" && LMSimGetWorldSurfaceCount() > 0) {
+    // In a room: look down at the table until the scene has found it and put its objects on it,
+    // then ahead again.
     add(0, [this] { HoldHeadDown(true); });
     add(
         0, [] {}, [] { return Values().value("on_table", false); }, "the table was never found");

@@ -104,6 +104,27 @@ TEST(PlayerTour, DoesWhatEachSceneIsForAndShowsItsOutcomeOnTheContactSheet) {
     EXPECT_NE(r.output.find(said), std::string::npos) << said << "\n" << r.output;
 }
 
+// The tour as `./dev run` starts it, in the shipped room: the table and the posters are found,
+// and the capture scenes' virtual content stays on the room in their images.
+TEST(PlayerTour, InTheShippedRoomFindsTheTableAndThePostersAndKeepsCapturesRegistered) {
+  ScopedDir dir("tour-room");
+  PlayerResult r = RunPlayer(
+      dir.path(), kFixed + "--tour --sim " + std::string(LMSDK_SOURCE_DIR) + "/tools/player/configs/tour.json");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.summary["problems"], nlohmann::json::array()) << r.summary["problems"].dump();
+  std::map<std::string, nlohmann::json> byName;
+  for (const auto& s : r.summary["tour"]["scenes"]) byName[s["scene"]] = s;
+  ASSERT_TRUE(byName.count("HelloMR"));
+  EXPECT_EQ(byName["HelloMR"]["outcome"], "ok") << byName["HelloMR"].dump(2);
+  EXPECT_EQ(byName["HelloMR"]["report"]["on_table"], true) << byName["HelloMR"].dump(2);
+  if (byName.count("ImageTracking")) {
+    EXPECT_GE(byName["ImageTracking"]["report"]["images_found"].get<int>(), 1);
+  }
+  const auto& reg = r.summary["registration"];
+  ASSERT_TRUE(reg.is_object()) << r.summary.dump(2);
+  EXPECT_LT(reg["error_px"]["p99"].get<double>(), 1.0) << reg.dump(2);
+}
+
 TEST(PlayerGames, InputScriptsDriveTheGameScenesAndTheSummaryTellsWhatWasSpawnedAndHit) {
   struct Case {
     const char* scene;
