@@ -80,8 +80,9 @@ class Texture2D : public Texture {
   uint8_t* WritablePixels(bool keep);
   // A new copy of `size` zero bytes (empty and without memory when 0).
   void ResetPixels(size_t size);
-  // Render-thread upload of memory rows [y, y + rows) of the current copy.
-  void PostUpload(int y, int rows, bool mips);
+  // Render-thread upload of memory rows [y, y + rows) of the current copy; `startsWholeImage`
+  // when this and the uploads posted right after it replace every row.
+  void PostUpload(int y, int rows, bool mips, bool startsWholeImage);
 
   TextureFormat m_Format;
   bool m_Linear;

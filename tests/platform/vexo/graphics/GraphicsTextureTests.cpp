@@ -1,4 +1,5 @@
 // Textures: pixel access, raw loads, read-back into a place, blits, and PNG/JPEG round trips.
+#include <GLES3/gl3.h>
 #include <png.h>
 
 #include <atomic>
@@ -133,6 +134,51 @@ TEST_F(VexoGraphicsTexture, TopDownImagesUploadedBandByBandArriveUprightEachWhol
   ASSERT_EQ(raw.size(), second.size());
   for (int row = 0; row < H; ++row)
     ASSERT_EQ(0, std::memcmp(&raw[size_t(row) * W * 3], &second[size_t(H - 1 - row) * W * 3], size_t(W) * 3)) << row;
+  Object::DestroyImmediate(tex);
+}
+
+// A texture uploaded whole again and again alternates between two GL textures so an upload never
+// waits for the draws of the frame before: each draw still sees the image uploaded before it,
+// with the texture's channel mapping and sampling, and a name handed to native code stays valid.
+TEST_F(VexoGraphicsTexture, ImagesUploadedOverAndOverEachReachTheDrawsPostedAfterThem) {
+  constexpr int W = 4, H = 4;
+  auto* tex = new Texture2D(W, H, TextureFormat::Alpha8, false);
+  tex->SetFilterMode(FilterMode::Point);
+  const uint8_t values[] = {40, 120, 200, 80, 160};
+  std::vector<RenderTexture*> targets;
+  auto upload = [&](uint8_t v) {
+    const std::vector<uint8_t> plane(size_t(W) * H, v);
+    ASSERT_TRUE(tex->LoadRawTextureData(plane.data(), plane.size()));
+    tex->Apply(false);
+    targets.push_back(MakeTarget(W, H));
+    Graphics::Blit(tex, targets.back());
+  };
+  {
+    RenderThreadHold hold;  // every upload and draw waits in the stream together
+    for (int i = 0; i < 3; ++i) upload(values[i]);
+  }
+  void* name = tex->GetNativeTexturePtr();
+  ASSERT_NE(name, nullptr);
+  {
+    RenderThreadHold hold;
+    for (int i = 3; i < 5; ++i) upload(values[i]);
+  }
+  EXPECT_EQ(tex->GetNativeTexturePtr(), name);
+  for (size_t i = 0; i < targets.size(); ++i) {
+    // Alpha8 samples as (1, 1, 1, value).
+    EXPECT_TRUE(Near(Pixel(targets[i], 1, 2), Color32(255, 255, 255, values[i]), 1)) << "upload " << i;
+    Object::DestroyImmediate(targets[i]);
+  }
+  // The name handed out is the one the last image went into.
+  GLuint read = 0;
+  GLint alpha = -1;
+  GraphicsDevice::Get()->PostAndWait("test.read", [&] {
+    read = GLuint(reinterpret_cast<uintptr_t>(name));
+    glBindTexture(GL_TEXTURE_2D, read);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, &alpha);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  });
+  EXPECT_EQ(alpha, GL_RED);
   Object::DestroyImmediate(tex);
 }
 
