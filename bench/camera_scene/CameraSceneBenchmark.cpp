@@ -11,6 +11,8 @@
 //                sample, same eye size and depth buffer), one frame in flight
 //   ratio        the scene's processor time per frame over the bare program's (target at most
 //                1.1); fps_ratio the bare program's frame rate over the scene's
+// The first configuration has no camera at all: the eye passes alone, the part of the ratio that
+// is not the camera's.
 // Each configuration runs in a program of its own (this one, run again: a fresh simulator,
 // session and GL driver), which prints its figures for this one to read.
 #include <EGL/egl.h>
@@ -20,7 +22,7 @@
 #include <sched.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -121,7 +123,7 @@ double SceneDropped() {
   return first >= 0 && last > first ? 100.0 * double(dropped) / double(last - first + 1) : 0;
 }
 
-bool RunScene(Figures& out, std::string& error) {
+bool RunScene(bool withCamera, Figures& out, std::string& error) {
   Examples::RegisterScenes();
   Vexo::SceneManager::LoadScene("RGBCamera");
   // Bounds in wall time only a hang reaches: the session starts on the real clock.
@@ -129,7 +131,7 @@ bool RunScene(Figures& out, std::string& error) {
   while (!Rendering() && WallSeconds() < giveUp) Vexo::Player::Step();
   if (!Rendering()) return error = "the scene's session did not come up", false;
   // Past start-up: the camera runs and the queue has settled.
-  for (int i = 0; i < 60 || ReportInt("frames_shown") < 10; ++i) {
+  for (int i = 0; i < 60 || (withCamera && ReportInt("frames_shown") < 10); ++i) {
     if (WallSeconds() > giveUp) return error = "the scene showed no camera image", false;
     Vexo::Player::Step();
   }
@@ -257,7 +259,7 @@ struct Bare {
   }
 
   bool Init(int cameraWidth, int cameraHeight, std::string& error) {
-    camW = cameraWidth, camH = cameraHeight;
+    camW = std::max(1, cameraWidth), camH = std::max(1, cameraHeight);
     auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!getDisplay) return error = "no eglGetPlatformDisplayEXT", false;
     display = getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
@@ -350,7 +352,7 @@ struct Bare {
       }
       Object o;
       o.mesh = index;
-      o.textured = r->material() != nullptr && r->material()->mainTexture() != nullptr;
+      o.textured = r->gameObject()->name() == "CameraScreen";
       const Vexo::Matrix4x4& model = r->transform()->localToWorldMatrix();
       model.CopyTo(o.model);
       model.inverse().CopyTo(o.worldToObject);
@@ -419,13 +421,12 @@ bool RunBare(int cameraWidth, int cameraHeight, Figures& out, std::string& error
   for (int i = 0; i < 5; ++i) Vexo::Player::Step();
   Vexo::Graphics::WaitForRenderThread();
   eglMakeCurrent(bare.display, EGL_NO_SURFACE, EGL_NO_SURFACE, bare.context);
-  if (LMRGBCameraCreate(&g_CameraHandle) != LM_SUCCESS ||
+  const bool withCamera = cameraWidth > 0;
+  if (withCamera && (LMRGBCameraCreate(&g_CameraHandle) != LM_SUCCESS ||
       LMRGBCameraSetCaptureCallback(g_CameraHandle, OnImage, 0) != LM_SUCCESS ||
       LMRGBCameraSetImageFormat(g_CameraHandle, LM_IMAGE_FORMAT_RGB_888) != LM_SUCCESS ||
-      LMRGBCameraStartCapture(g_CameraHandle) != LM_SUCCESS)
+      LMRGBCameraStartCapture(g_CameraHandle) != LM_SUCCESS))
     return error = "the bare program could not start the camera", false;
-  LMSimCameraStats stats{};
-  auto shownNumbers = std::vector<uint32_t>();
   GLsync previous = nullptr;
   auto frameStep = [&](size_t frame) {
     bare.Upload();
@@ -463,10 +464,10 @@ bool RunBare(int cameraWidth, int cameraHeight, Figures& out, std::string& error
     std::lock_guard lock(g_Latest.lock);
     delivered = g_Latest.delivered - deliveredBefore;
   }
-  LMRGBCameraStopCapture(g_CameraHandle);
-  LMRGBCameraDestroy(g_CameraHandle);
-  LMSimGetCameraStats(&stats);
-  (void)stats;
+  if (withCamera) {
+    LMRGBCameraStopCapture(g_CameraHandle);
+    LMRGBCameraDestroy(g_CameraHandle);
+  }
   out.fps = kFrames / (wall1 - wall0);
   out.cpuMs = (cpu1 - cpu0) / kFrames * 1e3;
   out.dropped = delivered > uploads ? 100.0 * double(delivered - uploads) / double(delivered) : 0;
@@ -485,13 +486,17 @@ Result RunConfiguration(int width, int height, int fps) {
   Vexo::Debug::SetStderrEnabled(std::getenv("CAMSCENE_DEBUG") != nullptr);
   LMKernal::LMDebugger::SetLogLevel(LMKernal::LogLevel::Info);
   Vexo::Application::SetPlatform(Vexo::RuntimePlatform::Android);
-  const std::string config = "{\"camera\": {\"width\": " + std::to_string(width) +
-                             ", \"height\": " + std::to_string(height) + ", \"fps\": " + std::to_string(fps) + "}}";
+  // Without a camera: the glasses lack one, the scene's quad stays blank and the bare program
+  // draws it with a texture of one texel, so the two eye passes alone are compared.
+  const std::string config =
+      width > 0 ? "{\"camera\": {\"width\": " + std::to_string(width) + ", \"height\": " + std::to_string(height) +
+                      ", \"fps\": " + std::to_string(fps) + "}}"
+                : R"({"device": {"features": ["TRACKING_6DOF", "TRACKING_3DOF", "CONTROLLER", "HAND_TRACKING"]}})";
   if (LMSimConfigure(config.c_str()) != LM_SUCCESS) {
     std::snprintf(r.error, sizeof(r.error), "the simulator refused %s", config.c_str());
     return r;
   }
-  if (!RunScene(r.scene, error) || !RunBare(width, height, r.bare, error)) {
+  if (!RunScene(width > 0, r.scene, error) || !RunBare(width, height, r.bare, error)) {
     std::snprintf(r.error, sizeof(r.error), "%s", error.c_str());
     return r;
   }
@@ -539,6 +544,7 @@ void BM_CameraScene(benchmark::State& state) {
   state.counters["fps_ratio"] = r.scene.fps > 0 ? r.bare.fps / r.scene.fps : 0;
 }
 BENCHMARK(BM_CameraScene)
+    ->Args({0, 0, 0})
     ->Args({1280, 720, 30})
     ->Args({1280, 720, 60})
     ->Args({1920, 1080, 60})
