@@ -137,6 +137,58 @@ TEST_F(VexoGraphicsTexture, TopDownImagesUploadedBandByBandArriveUprightEachWhol
   Object::DestroyImmediate(tex);
 }
 
+// Top-down images uploaded straight from the caller's arrays: the GPU gets each upright (wide
+// enough for several bands, the last one short) though the caller let its array go at once; the
+// processor-side copy is made from the last one when read; a wrong size changes nothing.
+TEST_F(VexoGraphicsTexture, TopDownImagesUploadedFromSharedArraysArriveUprightAndFillThePixelCopyWhenRead) {
+  constexpr int W = 2001, H = 70;
+  auto image = [](int seed) {
+    auto rgb = std::make_shared<std::vector<uint8_t>>(size_t(W) * H * 3);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        uint8_t* p = &(*rgb)[(size_t(y) * W + x) * 3];
+        p[0] = uint8_t(y * 3), p[1] = uint8_t(x), p[2] = uint8_t(x >> 8 | seed);
+      }
+    return rgb;
+  };
+  const std::vector<uint8_t> first = *image(16), second = *image(64);
+  auto* tex = new Texture2D(W, H, TextureFormat::RGB24, false);
+  RenderTexture* a = MakeTarget(W, H);
+  RenderTexture* b = MakeTarget(W, H);
+  Graphics::WaitForRenderThread();
+  {
+    RenderThreadHold hold;  // the uploads run after the caller's arrays are gone
+    ASSERT_TRUE(tex->ApplyTopDown(image(16)));
+    Graphics::Blit(tex, a);
+    ASSERT_TRUE(tex->ApplyTopDown(image(64)));
+    Graphics::Blit(tex, b);
+  }
+  const std::pair<RenderTexture*, const std::vector<uint8_t>*> cases[] = {{a, &first}, {b, &second}};
+  for (const auto& [target, rgb] : cases) {
+    const std::vector<uint8_t> got = AllPixels(target);  // bottom-up rows
+    for (int row = 0; row < H; ++row)
+      for (int x = 0; x < W; x += 7) {
+        const uint8_t* want = &(*rgb)[(size_t(H - 1 - row) * W + x) * 3];
+        const uint8_t* have = &got[(size_t(row) * W + x) * 4];
+        ASSERT_TRUE(Near(Color32(have[0], have[1], have[2], have[3]), Color32(want[0], want[1], want[2], 255), 1))
+            << (target == a ? "first" : "second") << " image, row " << row << " from the bottom, x " << x;
+      }
+  }
+  auto expectPixelCopy = [&](const std::vector<uint8_t>& rgb) {
+    const auto raw = tex->GetRawTextureData();
+    ASSERT_EQ(raw.size(), rgb.size());
+    for (int row = 0; row < H; ++row)
+      ASSERT_EQ(0, std::memcmp(&raw[size_t(row) * W * 3], &rgb[size_t(H - 1 - row) * W * 3], size_t(W) * 3)) << row;
+  };
+  expectPixelCopy(second);
+  EXPECT_FALSE(tex->ApplyTopDown(std::make_shared<std::vector<uint8_t>>(size_t(W) * H * 3 - 3)));
+  EXPECT_FALSE(tex->ApplyTopDown(nullptr));
+  expectPixelCopy(second);
+  Object::DestroyImmediate(a);
+  Object::DestroyImmediate(b);
+  Object::DestroyImmediate(tex);
+}
+
 // A texture uploaded whole again and again alternates between two GL textures so an upload never
 // waits for the draws of the frame before: each draw still sees the image uploaded before it,
 // with the texture's channel mapping and sampling, and a name handed to native code stays valid.
