@@ -506,8 +506,7 @@ Result RunConfiguration(int width, int height, int fps) {
 
 std::string g_Self;  // this program, run again for each configuration
 
-void BM_CameraScene(benchmark::State& state) {
-  const int width = int(state.range(0)), height = int(state.range(1)), fps = int(state.range(2));
+void CameraScene(benchmark::State& state, int width, int height, int fps) {
   Result r;
   for (auto _ : state) {
     const std::string cmd = g_Self + " --child " + std::to_string(width) + " " + std::to_string(height) + " " +
@@ -543,16 +542,6 @@ void BM_CameraScene(benchmark::State& state) {
   state.counters["ratio"] = r.bare.cpuMs > 0 ? r.scene.cpuMs / r.bare.cpuMs : 0;  // target <= 1.1
   state.counters["fps_ratio"] = r.scene.fps > 0 ? r.bare.fps / r.scene.fps : 0;
 }
-BENCHMARK(BM_CameraScene)
-    ->Args({0, 0, 0})
-    ->Args({1280, 720, 30})
-    ->Args({1280, 720, 60})
-    ->Args({1920, 1080, 60})
-    ->Args({3840, 2160, 30})
-    ->Iterations(1)
-    ->UseRealTime()
-    ->Unit(benchmark::kSecond);
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -567,6 +556,20 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     _exit(0);  // no static destructors: the engine's and the driver's threads end with the process
   }
+  // One name each (the report keys figures by name, without arguments).
+  const struct {
+    const char* name;
+    int width, height, fps;
+  } configurations[] = {{"BM_CameraSceneNoCamera", 0, 0, 0},
+                        {"BM_CameraScene720p30", 1280, 720, 30},
+                        {"BM_CameraScene720p60", 1280, 720, 60},
+                        {"BM_CameraScene1080p60", 1920, 1080, 60},
+                        {"BM_CameraScene2160p30", 3840, 2160, 30}};
+  for (const auto& c : configurations)
+    benchmark::RegisterBenchmark(c.name, CameraScene, c.width, c.height, c.fps)
+        ->Iterations(1)
+        ->UseRealTime()
+        ->Unit(benchmark::kSecond);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
