@@ -423,9 +423,9 @@ bool RunBare(int cameraWidth, int cameraHeight, Figures& out, std::string& error
   eglMakeCurrent(bare.display, EGL_NO_SURFACE, EGL_NO_SURFACE, bare.context);
   const bool withCamera = cameraWidth > 0;
   if (withCamera && (LMRGBCameraCreate(&g_CameraHandle) != LM_SUCCESS ||
-      LMRGBCameraSetCaptureCallback(g_CameraHandle, OnImage, 0) != LM_SUCCESS ||
-      LMRGBCameraSetImageFormat(g_CameraHandle, LM_IMAGE_FORMAT_RGB_888) != LM_SUCCESS ||
-      LMRGBCameraStartCapture(g_CameraHandle) != LM_SUCCESS))
+                     LMRGBCameraSetCaptureCallback(g_CameraHandle, OnImage, 0) != LM_SUCCESS ||
+                     LMRGBCameraSetImageFormat(g_CameraHandle, LM_IMAGE_FORMAT_RGB_888) != LM_SUCCESS ||
+                     LMRGBCameraStartCapture(g_CameraHandle) != LM_SUCCESS))
     return error = "the bare program could not start the camera", false;
   GLsync previous = nullptr;
   auto frameStep = [&](size_t frame) {
@@ -509,8 +509,8 @@ std::string g_Self;  // this program, run again for each configuration
 void CameraScene(benchmark::State& state, int width, int height, int fps) {
   Result r;
   for (auto _ : state) {
-    const std::string cmd = g_Self + " --child " + std::to_string(width) + " " + std::to_string(height) + " " +
-                            std::to_string(fps);
+    const std::string cmd =
+        g_Self + " --child " + std::to_string(width) + " " + std::to_string(height) + " " + std::to_string(fps);
     std::fflush(nullptr);
     FILE* child = popen(cmd.c_str(), "r");
     if (child == nullptr) {
@@ -549,8 +549,8 @@ int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "--child") == 0) {
     const Result r = RunConfiguration(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
     if (r.ok)
-      std::printf("figures 1 %f %f %f %f %f %f\n", r.scene.fps, r.scene.cpuMs, r.scene.dropped, r.bare.fps, r.bare.cpuMs,
-                  r.bare.dropped);
+      std::printf("figures 1 %f %f %f %f %f %f\n", r.scene.fps, r.scene.cpuMs, r.scene.dropped, r.bare.fps,
+                  r.bare.cpuMs, r.bare.dropped);
     else
       std::printf("error %s\n", r.error);
     std::fflush(stdout);

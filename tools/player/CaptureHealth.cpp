@@ -23,9 +23,10 @@ std::vector<std::string> CameraProblems() {
   // camera stutter.
   const uint64_t received = proxy->ReceivedFrameCount(), dropped = proxy->DroppedFrameCount();
   if (received > 0 && dropped * 100 > received * kMaxDroppedCameraPercent)
-    p.push_back(fmt::format("{} of {} camera images dropped ({:.1f} %): the app took them more slowly than the "
-                            "camera gave them",
-                            dropped, received, 100.0 * double(dropped) / double(received)));
+    p.push_back(
+        fmt::format("{} of {} camera images dropped ({:.1f} %): the app took them more slowly than the "
+                    "camera gave them",
+                    dropped, received, 100.0 * double(dropped) / double(received)));
   return p;
 }
 

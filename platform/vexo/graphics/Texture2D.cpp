@@ -114,9 +114,8 @@ void SwapForWholeUpload(GpuTexture& gpu) {
   if (gpu.mipCount != 1) return;
   if (!gpu.spare && ++gpu.fullUploads >= 2) {
     GLint params[8];
-    const GLenum names[8] = {GL_TEXTURE_WRAP_S,      GL_TEXTURE_WRAP_T,      GL_TEXTURE_MIN_FILTER,
-                             GL_TEXTURE_MAG_FILTER,  GL_TEXTURE_SWIZZLE_R,   GL_TEXTURE_SWIZZLE_G,
-                             GL_TEXTURE_SWIZZLE_B,   GL_TEXTURE_SWIZZLE_A};
+    const GLenum names[8] = {GL_TEXTURE_WRAP_S,    GL_TEXTURE_WRAP_T,    GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER,
+                             GL_TEXTURE_SWIZZLE_R, GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B,  GL_TEXTURE_SWIZZLE_A};
     glBindTexture(GL_TEXTURE_2D, gpu.tex);
     for (int i = 0; i < 8; ++i) glGetTexParameteriv(GL_TEXTURE_2D, names[i], &params[i]);
     glGenTextures(1, &gpu.spare);

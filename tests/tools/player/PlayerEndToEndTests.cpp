@@ -528,9 +528,9 @@ TEST(PlayerEndToEnd, CameraImagesDroppedUntakenAreAProblemBeyondAFewInAHundred) 
   const Case cases[] = {{"camera-as-fast", 60, false}, {"camera-four-times-faster", 240, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PlayerResult r = RunPlayer(c.name, {std::string(kFixed) + "--scene RGBCamera --frames 120",
-                                        R"({"camera": {"width": 320, "height": 180, "fps": )" + std::to_string(c.fps) +
-                                            "}}"});
+    PlayerResult r =
+        RunPlayer(c.name, {std::string(kFixed) + "--scene RGBCamera --frames 120",
+                           R"({"camera": {"width": 320, "height": 180, "fps": )" + std::to_string(c.fps) + "}}"});
     ASSERT_EQ(r.status, 0) << Terminal(r);
     const auto& report = r.summary["scene_report"];
     ASSERT_GT(report["frames_shown"].get<int>(), 60) << report;
