@@ -14,7 +14,8 @@
 // The first configuration has no camera at all: the eye passes alone, the part of the ratio that
 // is not the camera's.
 // Each configuration runs in a program of its own (this one, run again: a fresh simulator,
-// session and GL driver), which prints its figures for this one to read.
+// session and GL driver), which prints its figures for this one to read; with CAMSCENE_DEBUG
+// set it also shows its log on stderr.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES3/gl3.h>
