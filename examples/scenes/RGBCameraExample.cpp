@@ -34,12 +34,17 @@ int StripHeight(int height) {
 
 bool RGBCameraExample::ReadFrameNumber(const Vexo::Texture2D* texture, uint32_t& number) {
   if (!texture) return false;
-  const int w = texture->width(), h = texture->height();
-  const int bpp = Vexo::BytesPerPixel(texture->format());
-  if (w < kCells || h < 16 || (bpp != 1 && bpp != 3)) return false;
-  auto pixels = texture->GetRawTextureData();
-  // Rows are stored bottom-up: the strip of an upright image is at the highest rows.
-  const int row = h - 1 - StripHeight(h) / 2;
+  // Rows are stored bottom-up.
+  return ReadFrameNumber(texture->GetRawTextureData(), texture->width(), texture->height(),
+                         Vexo::BytesPerPixel(texture->format()), false, number);
+}
+
+bool RGBCameraExample::ReadFrameNumber(std::span<const uint8_t> pixels, int w, int h, int bpp, bool topDown,
+                                       uint32_t& number) {
+  if (w < kCells || h < 16 || (bpp != 1 && bpp != 3) || pixels.size() < size_t(w) * size_t(h) * size_t(bpp))
+    return false;
+  // The strip runs across the top of an upright image.
+  const int row = topDown ? StripHeight(h) / 2 : h - 1 - StripHeight(h) / 2;
   const int cellw = w / kCells;
   uint32_t value = 0;
   for (int cell = 0; cell < kCells; ++cell) {
@@ -109,7 +114,11 @@ void RGBCameraExample::OnDestroy() {
 void RGBCameraExample::OnRgbFrame(const CameraTextureFrame& frame) {
   if (auto* renderer = gameObject()->GetComponent<Vexo::MeshRenderer>())
     if (Vexo::Material* m = renderer->material()) m->SetMainTexture(frame.texture.Get());
-  Shown(frame.texture.Get());
+  // The number from the camera's own bytes: reading the texture's would copy them first.
+  const Vexo::Texture2D* texture = frame.texture.Get();
+  uint32_t number = 0;
+  const bool read = texture && ReadFrameNumber(m_Rgb->RawData(), texture->width(), texture->height(), 3, true, number);
+  Shown(texture, read ? &number : nullptr);
 }
 
 void RGBCameraExample::OnYuvFrame(const LMRGBCamTextureYUV::YUVTextureFrame& frame) {
@@ -120,19 +129,21 @@ void RGBCameraExample::OnYuvFrame(const LMRGBCamTextureYUV::YUVTextureFrame& fra
       m->SetTexture("_VTex", frame.textureV.Get());
     }
   }
-  Shown(frame.textureY.Get());
+  uint32_t number = 0;
+  const bool read = ReadFrameNumber(frame.textureY.Get(), number);
+  Shown(frame.textureY.Get(), read ? &number : nullptr);
 }
 
-void RGBCameraExample::Shown(const Vexo::Texture2D* texture) {
+void RGBCameraExample::Shown(const Vexo::Texture2D* texture, const uint32_t* read) {
   ++m_Shown;
   if (texture) {
     m_Width = texture->width();
     m_Height = texture->height();
   }
-  uint32_t number = 0;
-  if (!ReadFrameNumber(texture, number)) {
+  if (!read) {
     ++m_Unreadable;
   } else {
+    const uint32_t number = *read;
     if (m_First < 0) m_First = number;
     if (m_Last >= 0 && int64_t(number) > m_Last + 1) m_Dropped += int64_t(number) - m_Last - 1;
     m_Last = number;

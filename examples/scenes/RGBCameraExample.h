@@ -4,6 +4,7 @@
 // stamps into each image back from the texture shown, and keeps the scene report current.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "camera/CameraImageFormat.h"
@@ -19,6 +20,8 @@ class RGBCameraExample : public Vexo::Behaviour {
   // Frame number of the test pattern in a texture whose rows run bottom-up (RGB24 or the Y plane
   // in Alpha8); false when no number is found.
   static bool ReadFrameNumber(const Vexo::Texture2D* texture, uint32_t& number);
+  // The same from `pixels` of a w x h image of `bpp` bytes a pixel, rows top-down or bottom-up.
+  static bool ReadFrameNumber(std::span<const uint8_t> pixels, int w, int h, int bpp, bool topDown, uint32_t& number);
   // The format named by the "format" parameter; false (RGB_888 in `format`) for another name.
   static bool ParseFormat(const std::string& text, LMKernal::CameraImageFormat& format);
 
@@ -29,7 +32,8 @@ class RGBCameraExample : public Vexo::Behaviour {
  private:
   void OnRgbFrame(const LMKernal::CameraTextureFrame& frame);
   void OnYuvFrame(const LMKernal::LMRGBCamTextureYUV::YUVTextureFrame& frame);
-  void Shown(const Vexo::Texture2D* texture);
+  // One frame shown, with the number read from it (null when none was found).
+  void Shown(const Vexo::Texture2D* texture, const uint32_t* read);
   void Report();
 
   LMKernal::CameraImageFormat m_Format = LMKernal::CameraImageFormat::RGB_888;

@@ -1,7 +1,6 @@
 #include "camera/LMRGBCamTexture.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "camera/NativeCameraProxy.h"
 #include "core/LMDebugger.h"
@@ -36,8 +35,10 @@ void LMRGBCamTexture::OnRawDataUpdate(const FrameRawData& frame) {
   if (texture->width() != frame.width || texture->height() != frame.height) {
     if (!texture->Reinitialize(frame.width, frame.height)) return;
   }
-  if (!texture->LoadRawTextureDataTopDownAndApply(frame.data->data(), frame.data->size())) return;
-  m_RawDataStale = true;
+  // Straight from the frame's array: the upload and m_LastBytes keep it, so the camera fills
+  // another one meanwhile, and nothing is copied on this thread.
+  if (!texture->ApplyTopDown(frame.data)) return;
+  m_LastBytes = frame.data;
   CurrentFrame.timeStamp = frame.timeStamp;
   CurrentFrame.gain = frame.gain;
   CurrentFrame.exposureTime = frame.exposureTime;
@@ -46,28 +47,14 @@ void LMRGBCamTexture::OnRawDataUpdate(const FrameRawData& frame) {
 }
 
 const std::vector<uint8_t>& LMRGBCamTexture::RawData() const {
-  if (!m_RawDataStale) return m_RawData;
-  m_RawDataStale = false;
-  const Vexo::Texture2D* texture = m_Texture.Get();
-  if (!texture) {
-    m_RawData.clear();
-    return m_RawData;
-  }
-  // The texture keeps the rows bottom-up: turn them back.
-  std::span<const uint8_t> pixels = texture->GetRawTextureData();
-  m_RawData.resize(pixels.size());
-  const size_t stride = size_t(texture->width()) * 3;
-  const int h = texture->height();
-  for (int y = 0; y < h; ++y)
-    std::memcpy(m_RawData.data() + size_t(y) * stride, pixels.data() + size_t(h - 1 - y) * stride, stride);
-  return m_RawData;
+  static const std::vector<uint8_t> kNone;
+  return m_LastBytes ? *m_LastBytes : kNone;
 }
 
 void LMRGBCamTexture::OnStopped() {
   if (Vexo::Texture2D* t = m_Texture.Get()) Vexo::Object::Destroy(t);
   m_Texture.Reset();
-  m_RawData = std::vector<uint8_t>();
-  m_RawDataStale = false;
+  m_LastBytes.reset();
   CurrentFrame.texture.Reset();
 }
 

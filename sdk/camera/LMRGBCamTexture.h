@@ -2,6 +2,7 @@
 // A camera view with one RGB texture (RGB24, no mipmaps), upright: the camera's top row is the
 // texture's top row. The texture follows the frame's size. Main thread only.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "base/Event.h"
@@ -26,8 +27,8 @@ class LMRGBCamTexture : public CameraModelView {
   Vexo::Texture2D* CreateTexture();
   // The texture, made again when it was destroyed.
   Vexo::Texture2D* GetTexture();
-  // A copy of the last frame's bytes, rows top-down as the camera gives them. Made from the
-  // texture's pixels when asked for, so a frame nobody reads the bytes of costs no extra copy.
+  // The last frame's bytes, rows top-down as the camera gave them: the frame's own array, kept
+  // (not copied) until the next frame replaces it.
   const std::vector<uint8_t>& RawData() const;
 
  protected:
@@ -36,8 +37,7 @@ class LMRGBCamTexture : public CameraModelView {
 
  private:
   Vexo::Ref<Vexo::Texture2D> m_Texture;
-  mutable std::vector<uint8_t> m_RawData;
-  mutable bool m_RawDataStale = false;
+  std::shared_ptr<const std::vector<uint8_t>> m_LastBytes;
 };
 
 }  // namespace LMKernal

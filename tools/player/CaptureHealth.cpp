@@ -19,6 +19,14 @@ std::vector<std::string> CameraProblems() {
                             proxy->LastStartFailure()));
   if (const uint64_t n = proxy->UnreadableFrameCount())
     p.push_back(fmt::format("{} camera image{} dropped: the glasses library gave no size", n, n == 1 ? "" : "s"));
+  // Images the app never took (the queue was full): beyond a few in a hundred the user sees the
+  // camera stutter.
+  const uint64_t received = proxy->ReceivedFrameCount(), dropped = proxy->DroppedFrameCount();
+  if (received > 0 && dropped * 100 > received * kMaxDroppedCameraPercent)
+    p.push_back(
+        fmt::format("{} of {} camera images dropped ({:.1f} %): the app took them more slowly than the "
+                    "camera gave them",
+                    dropped, received, 100.0 * double(dropped) / double(received)));
   return p;
 }
 

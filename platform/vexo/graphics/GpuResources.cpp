@@ -12,6 +12,7 @@ void DeleteGl(GpuTexture& gpu) {
   for (GLuint rb : renderbuffers)
     if (rb) glDeleteRenderbuffers(1, &rb);
   if (gpu.tex) glDeleteTextures(1, &gpu.tex);
+  if (gpu.spare) glDeleteTextures(1, &gpu.spare);
 }
 
 void DeleteGl(GpuMesh& gpu) {

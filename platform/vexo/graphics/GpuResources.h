@@ -13,6 +13,11 @@ namespace Vexo {
 
 struct GpuTexture {
   GLuint tex = 0;
+  // A texture whose whole image is uploaded again and again gets a second one of the same
+  // storage and sampling: each such upload goes into the one the last frame's draws did not
+  // read, and swaps, so it never waits for the rasteriser to finish with them.
+  GLuint spare = 0;
+  int fullUploads = 0;
   int width = 0;
   int height = 0;
   int mipCount = 1;

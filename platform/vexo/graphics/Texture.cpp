@@ -44,12 +44,14 @@ void Texture::PostSamplerState() {
                                                              : (mips ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR));
   GLint magFilter = m_FilterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
   device->Post("SetSamplerState", [gpu = m_Gpu, wrap, minFilter, magFilter] {
-    if (!gpu->tex) return;
-    glBindTexture(GL_TEXTURE_2D, gpu->tex);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
+    for (GLuint name : {gpu->tex, gpu->spare}) {
+      if (!name) continue;
+      glBindTexture(GL_TEXTURE_2D, name);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
+    }
     glBindTexture(GL_TEXTURE_2D, 0);
   });
 }

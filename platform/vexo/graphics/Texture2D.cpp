@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "vexo/Debug.h"
 #include "vexo/graphics/EngineQuery.h"
@@ -55,11 +56,33 @@ struct Texture2D::PixelStore {
   bool Busy() const { return reading.load(std::memory_order_acquire) != 0; }
 };
 
-const std::vector<uint8_t>& Texture2D::Pixels() const { return m_Pixels->bytes; }
+const std::vector<uint8_t>& Texture2D::Pixels() const {
+  TakeTopDownSource();
+  return m_Pixels->bytes;
+}
 
-std::span<const uint8_t> Texture2D::GetRawTextureData() const { return m_Pixels->bytes; }
+std::span<const uint8_t> Texture2D::GetRawTextureData() const { return Pixels(); }
+
+void Texture2D::TakeTopDownSource() const {
+  if (!m_TopDownSource) return;
+  const std::shared_ptr<const std::vector<uint8_t>> source = std::move(m_TopDownSource);
+  m_TopDownSource.reset();
+  if (m_Pixels->Busy()) {
+    if (!m_Spare || m_Spare->Busy()) m_Spare = std::make_shared<PixelStore>();
+    std::swap(m_Pixels, m_Spare);
+  }
+  std::vector<uint8_t>& dst = m_Pixels->bytes;
+  dst.resize(source->size());
+  const size_t stride = size_t(m_Width) * size_t(BytesPerPixel(m_Format));
+  for (int y = 0; y < m_Height; ++y)
+    std::memcpy(dst.data() + size_t(m_Height - 1 - y) * stride, source->data() + size_t(y) * stride, stride);
+}
 
 uint8_t* Texture2D::WritablePixels(bool keep) {
+  if (keep)
+    TakeTopDownSource();
+  else
+    m_TopDownSource.reset();
   if (!m_Pixels->Busy()) return m_Pixels->bytes.data();
   if (!m_Spare || m_Spare->Busy()) m_Spare = std::make_shared<PixelStore>();
   std::swap(m_Pixels, m_Spare);
@@ -70,6 +93,7 @@ uint8_t* Texture2D::WritablePixels(bool keep) {
 }
 
 void Texture2D::ResetPixels(size_t size) {
+  m_TopDownSource.reset();
   if (!m_Pixels || m_Pixels->Busy()) m_Pixels = std::make_shared<PixelStore>();
   if (size) {
     m_Pixels->bytes.assign(size, 0);
@@ -80,14 +104,41 @@ void Texture2D::ResetPixels(size_t size) {
   }
 }
 
-void Texture2D::PostUpload(int y, int rows, bool mips) {
+namespace {
+
+// Render thread: before a whole-image upload of a texture without mips, switch to the texture's
+// other GL texture (made at its second such upload), which the last frame's draws did not read:
+// writing into one they read makes the driver wait until they are done. Draws read the name
+// when they run, so those posted before the upload keep the old image.
+void SwapForWholeUpload(GpuTexture& gpu) {
+  if (gpu.mipCount != 1) return;
+  if (!gpu.spare && ++gpu.fullUploads >= 2) {
+    GLint params[8];
+    const GLenum names[8] = {GL_TEXTURE_WRAP_S,    GL_TEXTURE_WRAP_T,    GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER,
+                             GL_TEXTURE_SWIZZLE_R, GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B,  GL_TEXTURE_SWIZZLE_A};
+    glBindTexture(GL_TEXTURE_2D, gpu.tex);
+    for (int i = 0; i < 8; ++i) glGetTexParameteriv(GL_TEXTURE_2D, names[i], &params[i]);
+    glGenTextures(1, &gpu.spare);
+    glBindTexture(GL_TEXTURE_2D, gpu.spare);
+    glTexStorage2D(GL_TEXTURE_2D, 1, gpu.internalFormat, gpu.width, gpu.height);
+    for (int i = 0; i < 8; ++i) glTexParameteri(GL_TEXTURE_2D, names[i], params[i]);
+  }
+  if (gpu.spare) std::swap(gpu.tex, gpu.spare);
+}
+
+}  // namespace
+
+void Texture2D::PostUpload(int y, int rows, bool mips, bool startsWholeImage) {
   GraphicsDevice* device = GraphicsDevice::Get();
   if (!device || !m_Gpu) return;
   std::shared_ptr<PixelStore> store = m_Pixels;
   store->reading.fetch_add(1, std::memory_order_relaxed);
   const size_t offset = size_t(y) * size_t(m_Width) * size_t(BytesPerPixel(m_Format));
   PixelStore* raw = store.get();
-  if (!device->Post("Texture2D.Apply", [gpu = m_Gpu, store = std::move(store), offset, y, rows, mips] {
+  // A name handed to native code stays the texture's name.
+  const bool swap = startsWholeImage && !mips && m_NativeName == 0;
+  if (!device->Post("Texture2D.Apply", [gpu = m_Gpu, store = std::move(store), offset, y, rows, mips, swap] {
+        if (swap) SwapForWholeUpload(*gpu);
         glBindTexture(GL_TEXTURE_2D, gpu->tex);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, gpu->width, rows, gpu->format, GL_UNSIGNED_BYTE,
                         store->bytes.data() + offset);
@@ -249,8 +300,39 @@ bool Texture2D::LoadRawTextureDataTopDownAndApply(const void* data, size_t size)
     const int top = m_Height * b / bands, bottom = m_Height * (b + 1) / bands;
     for (int y = top; y < bottom; ++y)
       std::memcpy(dst + size_t(m_Height - 1 - y) * stride, src + size_t(y) * stride, stride);
-    PostUpload(m_Height - bottom, bottom - top, false);
+    PostUpload(m_Height - bottom, bottom - top, false, b == 0);
   }
+  return true;
+}
+
+bool Texture2D::ApplyTopDown(std::shared_ptr<const std::vector<uint8_t>> bytes) {
+  if (!bytes || !CheckTopDownSize(bytes->size(), "ApplyTopDown")) return false;
+  if (!m_Readable) {
+    Debug::LogError("[Texture2D] Apply: texture is not readable");
+    return false;
+  }
+  m_TopDownSource = bytes;
+  GraphicsDevice* device = GraphicsDevice::Get();
+  if (!device || !m_Gpu) return true;
+  const bool swap = m_NativeName == 0;  // a name handed to native code stays the texture's name
+  device->Post("Texture2D.ApplyTopDown", [gpu = m_Gpu, bytes = std::move(bytes), swap] {
+    if (swap) SwapForWholeUpload(*gpu);
+    glBindTexture(GL_TEXTURE_2D, gpu->tex);
+    // The rows turned bottom-up a band at a time in a buffer small enough to stay in cache, and
+    // each band uploaded from there while it is warm: the image is read from memory once.
+    const size_t stride = size_t(gpu->width) * size_t(gpu->bytesPerPixel);
+    const int bandRows = std::max(1, int((size_t(192) << 10) / stride));
+    thread_local std::vector<uint8_t> band;
+    band.resize(size_t(bandRows) * stride);
+    for (int top = 0; top < gpu->height; top += bandRows) {
+      const int rows = std::min(bandRows, gpu->height - top);
+      for (int r = 0; r < rows; ++r)
+        std::memcpy(band.data() + size_t(rows - 1 - r) * stride, bytes->data() + size_t(top + r) * stride, stride);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, gpu->height - top - rows, gpu->width, rows, gpu->format, GL_UNSIGNED_BYTE,
+                      band.data());
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+  });
   return true;
 }
 
@@ -451,7 +533,8 @@ void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable) {
     Debug::LogError("[Texture2D] Apply: texture is not readable");
     return;
   }
-  PostUpload(0, m_Height, updateMipmaps && m_MipCount > 1);
+  TakeTopDownSource();
+  PostUpload(0, m_Height, updateMipmaps && m_MipCount > 1, true);
   if (makeNoLongerReadable) {
     m_Readable = false;
     ResetPixels(0);  // the upload keeps what it reads until it has run

@@ -38,6 +38,11 @@ class Texture2D : public Texture {
   // LoadRawTextureDataTopDown, then Apply(false): each band of rows goes to the render thread as
   // soon as it is in, so the copy of the rest overlaps the upload (camera images).
   bool LoadRawTextureDataTopDownAndApply(const void* data, size_t size);
+  // Uploads level-0 bytes whose rows run top-down straight from the caller's array, which the
+  // upload keeps alive until it has run: nothing is copied on this thread (camera images, whose
+  // array the camera fills again only once nobody else holds it). The processor-side copy is
+  // made from those bytes the first time something reads it. No mips.
+  bool ApplyTopDown(std::shared_ptr<const std::vector<uint8_t>> bytes);
   // Level 0 pixels in the texture's format.
   std::span<const uint8_t> GetRawTextureData() const;
 
@@ -80,15 +85,20 @@ class Texture2D : public Texture {
   uint8_t* WritablePixels(bool keep);
   // A new copy of `size` zero bytes (empty and without memory when 0).
   void ResetPixels(size_t size);
-  // Render-thread upload of memory rows [y, y + rows) of the current copy.
-  void PostUpload(int y, int rows, bool mips);
+  // Turns the bytes of the last ApplyTopDown into the pixel copy, when they are not yet.
+  void TakeTopDownSource() const;
+  // Render-thread upload of memory rows [y, y + rows) of the current copy; `startsWholeImage`
+  // when this and the uploads posted right after it replace every row.
+  void PostUpload(int y, int rows, bool mips, bool startsWholeImage);
 
   TextureFormat m_Format;
   bool m_Linear;
   bool m_Readable = true;
   struct PixelStore;
-  std::shared_ptr<PixelStore> m_Pixels;  // never null
-  std::shared_ptr<PixelStore> m_Spare;   // the other buffer, once an edit met an upload
+  mutable std::shared_ptr<PixelStore> m_Pixels;  // never null
+  mutable std::shared_ptr<PixelStore> m_Spare;   // the other buffer, once an edit met an upload
+  // The bytes of the last ApplyTopDown while the pixel copy is not made from them yet.
+  mutable std::shared_ptr<const std::vector<uint8_t>> m_TopDownSource;
 };
 
 }  // namespace Vexo

@@ -540,6 +540,35 @@ TEST(PlayerEndToEnd, ProblemsNameWhatAUserWouldWantToKnow) {
   }
 }
 
+// The camera scene taking one image a frame: a camera as fast as the frames loses none, one four
+// times faster loses three in four (the glasses' clock follows the fixed steps, so both repeat
+// exactly), and only that run names them.
+TEST(PlayerEndToEnd, CameraImagesDroppedUntakenAreAProblemBeyondAFewInAHundred) {
+  struct Case {
+    const char* name;
+    int fps;
+    bool named;
+  };
+  const Case cases[] = {{"camera-as-fast", 60, false}, {"camera-four-times-faster", 240, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayerResult r =
+        RunPlayer(c.name, {std::string(kFixed) + "--scene RGBCamera --frames 120",
+                           R"({"camera": {"width": 320, "height": 180, "fps": )" + std::to_string(c.fps) + "}}"});
+    ASSERT_EQ(r.status, 0) << Terminal(r);
+    const auto& report = r.summary["scene_report"];
+    ASSERT_GT(report["frames_shown"].get<int>(), 60) << report;
+    EXPECT_EQ(HasProblem(r.summary, "camera images dropped"), c.named) << r.summary["problems"];
+    if (c.named) {
+      EXPECT_GT(report["dropped"].get<int>(), report["frames_shown"].get<int>()) << report;
+      EXPECT_NE(r.stdoutText.find("camera images dropped"), std::string::npos) << Terminal(r);
+    } else {
+      EXPECT_EQ(report["dropped"], 0) << report;
+      EXPECT_EQ(r.summary["problems"], nlohmann::json::array()) << r.summary["problems"];
+    }
+  }
+}
+
 // A configuration that is refused, by --sim or by LM_SIM_CONFIG, exits 2 with one message and
 // leaves no log behind.
 TEST(PlayerEndToEnd, RefusedConfigurationsExitTwoWithOneMessageAndLeaveNothing) {

@@ -1,4 +1,5 @@
 // Textures: pixel access, raw loads, read-back into a place, blits, and PNG/JPEG round trips.
+#include <GLES3/gl3.h>
 #include <png.h>
 
 #include <atomic>
@@ -133,6 +134,103 @@ TEST_F(VexoGraphicsTexture, TopDownImagesUploadedBandByBandArriveUprightEachWhol
   ASSERT_EQ(raw.size(), second.size());
   for (int row = 0; row < H; ++row)
     ASSERT_EQ(0, std::memcmp(&raw[size_t(row) * W * 3], &second[size_t(H - 1 - row) * W * 3], size_t(W) * 3)) << row;
+  Object::DestroyImmediate(tex);
+}
+
+// Top-down images uploaded straight from the caller's arrays: the GPU gets each upright (wide
+// enough for several bands, the last one short) though the caller let its array go at once; the
+// processor-side copy is made from the last one when read; a wrong size changes nothing.
+TEST_F(VexoGraphicsTexture, TopDownImagesUploadedFromSharedArraysArriveUprightAndFillThePixelCopyWhenRead) {
+  constexpr int W = 2001, H = 70;
+  auto image = [](int seed) {
+    auto rgb = std::make_shared<std::vector<uint8_t>>(size_t(W) * H * 3);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        uint8_t* p = &(*rgb)[(size_t(y) * W + x) * 3];
+        p[0] = uint8_t(y * 3), p[1] = uint8_t(x), p[2] = uint8_t(x >> 8 | seed);
+      }
+    return rgb;
+  };
+  const std::vector<uint8_t> first = *image(16), second = *image(64);
+  auto* tex = new Texture2D(W, H, TextureFormat::RGB24, false);
+  RenderTexture* a = MakeTarget(W, H);
+  RenderTexture* b = MakeTarget(W, H);
+  Graphics::WaitForRenderThread();
+  {
+    RenderThreadHold hold;  // the uploads run after the caller's arrays are gone
+    ASSERT_TRUE(tex->ApplyTopDown(image(16)));
+    Graphics::Blit(tex, a);
+    ASSERT_TRUE(tex->ApplyTopDown(image(64)));
+    Graphics::Blit(tex, b);
+  }
+  const std::pair<RenderTexture*, const std::vector<uint8_t>*> cases[] = {{a, &first}, {b, &second}};
+  for (const auto& [target, rgb] : cases) {
+    const std::vector<uint8_t> got = AllPixels(target);  // bottom-up rows
+    for (int row = 0; row < H; ++row)
+      for (int x = 0; x < W; x += 7) {
+        const uint8_t* want = &(*rgb)[(size_t(H - 1 - row) * W + x) * 3];
+        const uint8_t* have = &got[(size_t(row) * W + x) * 4];
+        ASSERT_TRUE(Near(Color32(have[0], have[1], have[2], have[3]), Color32(want[0], want[1], want[2], 255), 1))
+            << (target == a ? "first" : "second") << " image, row " << row << " from the bottom, x " << x;
+      }
+  }
+  auto expectPixelCopy = [&](const std::vector<uint8_t>& rgb) {
+    const auto raw = tex->GetRawTextureData();
+    ASSERT_EQ(raw.size(), rgb.size());
+    for (int row = 0; row < H; ++row)
+      ASSERT_EQ(0, std::memcmp(&raw[size_t(row) * W * 3], &rgb[size_t(H - 1 - row) * W * 3], size_t(W) * 3)) << row;
+  };
+  expectPixelCopy(second);
+  EXPECT_FALSE(tex->ApplyTopDown(std::make_shared<std::vector<uint8_t>>(size_t(W) * H * 3 - 3)));
+  EXPECT_FALSE(tex->ApplyTopDown(nullptr));
+  expectPixelCopy(second);
+  Object::DestroyImmediate(a);
+  Object::DestroyImmediate(b);
+  Object::DestroyImmediate(tex);
+}
+
+// A texture uploaded whole again and again alternates between two GL textures so an upload never
+// waits for the draws of the frame before: each draw still sees the image uploaded before it,
+// with the texture's channel mapping and sampling, and a name handed to native code stays valid.
+TEST_F(VexoGraphicsTexture, ImagesUploadedOverAndOverEachReachTheDrawsPostedAfterThem) {
+  constexpr int W = 4, H = 4;
+  auto* tex = new Texture2D(W, H, TextureFormat::Alpha8, false);
+  tex->SetFilterMode(FilterMode::Point);
+  const uint8_t values[] = {40, 120, 200, 80, 160};
+  std::vector<RenderTexture*> targets;
+  auto upload = [&](uint8_t v) {
+    const std::vector<uint8_t> plane(size_t(W) * H, v);
+    ASSERT_TRUE(tex->LoadRawTextureData(plane.data(), plane.size()));
+    tex->Apply(false);
+    targets.push_back(MakeTarget(W, H));
+    Graphics::Blit(tex, targets.back());
+  };
+  {
+    RenderThreadHold hold;  // every upload and draw waits in the stream together
+    for (int i = 0; i < 3; ++i) upload(values[i]);
+  }
+  void* name = tex->GetNativeTexturePtr();
+  ASSERT_NE(name, nullptr);
+  {
+    RenderThreadHold hold;
+    for (int i = 3; i < 5; ++i) upload(values[i]);
+  }
+  EXPECT_EQ(tex->GetNativeTexturePtr(), name);
+  for (size_t i = 0; i < targets.size(); ++i) {
+    // Alpha8 samples as (1, 1, 1, value).
+    EXPECT_TRUE(Near(Pixel(targets[i], 1, 2), Color32(255, 255, 255, values[i]), 1)) << "upload " << i;
+    Object::DestroyImmediate(targets[i]);
+  }
+  // The name handed out is the one the last image went into.
+  GLuint read = 0;
+  GLint alpha = -1;
+  GraphicsDevice::Get()->PostAndWait("test.read", [&] {
+    read = GLuint(reinterpret_cast<uintptr_t>(name));
+    glBindTexture(GL_TEXTURE_2D, read);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, &alpha);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  });
+  EXPECT_EQ(alpha, GL_RED);
   Object::DestroyImmediate(tex);
 }
 
