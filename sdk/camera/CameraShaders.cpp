@@ -42,7 +42,11 @@ void main() {
 
 Vexo::Shader* CameraShaders::YUVToRGB() {
   if (Vexo::Shader::Exists(kYUVToRGB)) return Vexo::Shader::Find(kYUVToRGB);
-  return Vexo::Shader::Register(kYUVToRGB, Vexo::BlitVertexSource(), std::string(kYuvToRgb) + kYUVToRGBFragment);
+  // Appended rather than added: g++ 12 warns falsely (array-bounds) about `string + const char*` of
+  // a long literal when <algorithm> comes first.
+  std::string fragment = kYuvToRgb;
+  fragment += kYUVToRGBFragment;
+  return Vexo::Shader::Register(kYUVToRGB, Vexo::BlitVertexSource(), fragment);
 }
 
 const char* CameraShaders::YuvToRgbFunction() { return kYuvToRgb; }
