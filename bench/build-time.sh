@@ -6,6 +6,7 @@
 # bench/report/report.py; each build's log and ninja's step times stay in WORK_DIR.
 #
 # usage: bench/build-time.sh SOURCE_DIR WORK_DIR [CPUS]
+# (BUILD_BENCH_MODES="ON" or "OFF" builds only that one; the other's figures are then 0.)
 set -euo pipefail
 src=$(cd "${1:?source dir}" && pwd); work=${2:?work dir}; cpus=${3:-${BUILD_BENCH_CPUS:-0,1}}
 mkdir -p "$work"
@@ -15,8 +16,9 @@ jobs=$(taskset -c "$cpus" nproc)
 # load_average: the one-minute load of the machine (the builds share it with whatever else runs).
 load_average() { cut -d' ' -f1 /proc/loadavg; }
 
-declare -A wall cpu steps load_before load_after
-for mode in ON OFF; do
+declare -A wall=([ON]=0 [OFF]=0) cpu=([ON]=0 [OFF]=0) steps=([ON]=0 [OFF]=0)
+declare -A load_before=([ON]=0 [OFF]=0) load_after=([ON]=0 [OFF]=0)
+for mode in ${BUILD_BENCH_MODES:-ON OFF}; do
   dir=$work/build-fast-$mode
   rm -rf "$dir"
   echo "build-time: LMSDK_FAST_BUILD=$mode, $jobs jobs on CPUs $cpus, into $dir" >&2

@@ -11,7 +11,7 @@
 #   unity builds         the sources of a target compiled a few at a time in one translation unit,
 #                        for the targets that opt in (lmsdk_unity_build): their headers and the
 #                        templates they instantiate are compiled once per batch.
-#   linker               mold, else lld: the test programs link the whole SDK with debug info.
+#   linker               lld: the test programs link the whole SDK with debug info.
 #
 # A target leaves the precompiled headers with the property LMSDK_NO_PCH (the header checks, whose
 # point is each header alone).
@@ -21,13 +21,12 @@ option(LMSDK_FAST_BUILD "Precompiled headers, unity builds and a fast linker" ON
 macro(lmsdk_fast_build_setup)
   if(LMSDK_FAST_BUILD)
     include(CheckLinkerFlag)
-    foreach(linker mold lld)
-      check_linker_flag(CXX -fuse-ld=${linker} LMSDK_HAVE_LD_${linker})
-      if(LMSDK_HAVE_LD_${linker})
-        add_link_options(-fuse-ld=${linker})
-        break()
-      endif()
-    endforeach()
+    # (lld rather than mold: Debian 12's mold 1.10 writes some test programs a RELRO segment the
+    # loader refuses.)
+    check_linker_flag(CXX -fuse-ld=lld LMSDK_HAVE_LLD)
+    if(LMSDK_HAVE_LLD)
+      add_link_options(-fuse-ld=lld)
+    endif()
     # ccache compiles a source that uses a precompiled header only when told that the header's
     # macros and time stamps are not a risk; through a wrapper, so the launcher stays one program
     # (the install test hands it on to the projects it builds).
@@ -53,6 +52,9 @@ function(lmsdk_unity_build)
   endif()
   foreach(t ${ARGN})
     set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # In a batch every source is an included file, so g++ takes a test fixture in an anonymous
+    # namespace (and the test class the framework derives from it) for a header's mistake.
+    target_compile_options(${t} PRIVATE $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wno-subobject-linkage>)
   endforeach()
 endfunction()
 
@@ -116,6 +118,7 @@ function(lmsdk_fast_build_apply)
       <cstdlib> <cstring> <deque> <filesystem> <fstream> <functional> <map> <memory> <mutex> <optional>
       <set> <span> <sstream> <string> <string_view> <thread> <unordered_map> <utility> <vector>)
   set(pch_dir ${CMAKE_BINARY_DIR}/pch)
+  set(gnu_pch_quiet -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread -Wno-restrict)
   lmsdk_targets_below(${PROJECT_SOURCE_DIR} targets)
   foreach(t ${targets})
     get_target_property(type ${t} TYPE)
@@ -168,5 +171,9 @@ function(lmsdk_fast_build_apply)
       target_precompile_headers(lmsdk_pch_${kind} PRIVATE ${wrapped})
     endif()
     target_precompile_headers(${t} REUSE_FROM lmsdk_pch_${kind})
+    # g++ 12 warns about the standard library's own code (a string's memcpy out of bounds or
+    # overflowing) once it comes from a precompiled header, where the same code included as text is
+    # quiet: those checks of the optimiser are left to the build without LMSDK_FAST_BUILD and clang.
+    target_compile_options(${t} PRIVATE $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:${gnu_pch_quiet}>)
   endforeach()
 endfunction()

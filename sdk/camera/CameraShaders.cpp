@@ -42,11 +42,7 @@ void main() {
 
 Vexo::Shader* CameraShaders::YUVToRGB() {
   if (Vexo::Shader::Exists(kYUVToRGB)) return Vexo::Shader::Find(kYUVToRGB);
-  // Appended rather than added: g++ 12 warns falsely (array-bounds) about `string + const char*` of
-  // a long literal when <algorithm> comes first.
-  std::string fragment = kYuvToRgb;
-  fragment += kYUVToRGBFragment;
-  return Vexo::Shader::Register(kYUVToRGB, Vexo::BlitVertexSource(), fragment);
+  return Vexo::Shader::Register(kYUVToRGB, Vexo::BlitVertexSource(), std::string(kYuvToRgb) + kYUVToRGBFragment);
 }
 
 const char* CameraShaders::YuvToRgbFunction() { return kYuvToRgb; }
