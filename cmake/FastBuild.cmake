@@ -1,8 +1,9 @@
-# A clean build in minutes rather than the better part of an hour on two cores: one option,
-# LMSDK_FAST_BUILD (ON by default; OFF builds as plainly as the compiler allows, to compare).
+# A shorter clean build, behind one option: LMSDK_FAST_BUILD (ON by default; OFF compiles every
+# source alone with the plain flags, to compare and to check that a source includes what it uses).
 #
 #   precompiled headers  the standard library, fmt and GoogleTest are parsed once per kind of
-#                        target (plain, with fmt, test), not once per source: most of a source's
+#                        target (with or without fmt and GoogleTest, program or library, default
+#                        visibility), not once per source: about half of a source's
 #                        compile time went to them. Only those outside headers: a header of the
 #                        SDK or the engine is never precompiled, so an include that climbs a layer
 #                        still fails to compile and the installed headers' check (which takes no
