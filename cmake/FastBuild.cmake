@@ -3,7 +3,7 @@
 #
 #   precompiled headers  the standard library, fmt and GoogleTest are parsed once per kind of
 #                        target (with or without fmt and GoogleTest, program or library, default
-#                        visibility), not once per source: about half of a source's
+#                        visibility), not once per source: much of a source's
 #                        compile time went to them. Only those outside headers: a header of the
 #                        SDK or the engine is never precompiled, so an include that climbs a layer
 #                        still fails to compile and the installed headers' check (which takes no
