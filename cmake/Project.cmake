@@ -34,19 +34,23 @@ function(lmsdk_existing_sources out name)
   set(${out} "${sources}" PARENT_SCOPE)
 endfunction()
 
-# lmsdk_add_test_suite(NAME SOURCES a.cpp ... LIBS lib ... [LABELS ...] [EACH_TEST])
+# lmsdk_add_test_suite(NAME SOURCES a.cpp ... LIBS lib ... [LABELS ...] [EACH_TEST] [NO_UNITY])
 # One GoogleTest binary per area. CTest runs each of its test suites ("SdkErrors.*") in a process of
 # its own: most tests take less time than starting a process that loads the engine, the glasses
 # library and GL, so a process per test would spend the suite's time on that. Tests that run
 # programs or wait on the real clock are each a CTest test (EACH_TEST, and every binary labelled
-# e2e), so they run side by side.
+# e2e), so they run side by side. Its sources compile in unity batches (see cmake/FastBuild.cmake)
+# unless NO_UNITY says their file-local names clash.
 function(lmsdk_add_test_suite name)
-  cmake_parse_arguments(T "EACH_TEST" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "EACH_TEST;NO_UNITY" "" "SOURCES;LIBS;LABELS" ${ARGN})
   lmsdk_existing_sources(sources ${name} ${T_SOURCES})
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
+  if(NOT T_NO_UNITY)
+    lmsdk_unity_build(${name})
+  endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   # Shared fixtures: "support/SimWorld.h".
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
