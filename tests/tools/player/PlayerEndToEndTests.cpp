@@ -355,7 +355,8 @@ TEST(PlayerEndToEnd, AControllerThatGoesAwayStopsPointingUntilItComesBack) {
   auto clickAt = [&click](double t) {
     std::string c = click;
     for (int i = 0; i < 4; ++i) {
-      const std::string mark = "%" + std::to_string(i);
+      // Built by appending: GCC 12's -O3 takes "%" + std::to_string(i) for an overlapping copy.
+      const std::string mark = std::string(1, '%') + char('0' + i);
       c.replace(c.find(mark), mark.size(), std::to_string(t + 0.1 * i));
     }
     return c;
