@@ -21,8 +21,8 @@ struct HandTrackingHooks {
   std::function<bool()> Stop;
   // Whether the hand's pointer pose is valid.
   std::function<bool(ControllerHandEnum)> PointerPoseValid;
-  // The class of the hand provider.
-  std::function<ControllerProviderType()> ProviderType;
+  // The class of the hand provider (a value: the facade compares it a few times a frame).
+  ControllerProviderType ProviderType;
 
   // Installs the hooks (the session does, once, as the program loads).
   static void Set(HandTrackingHooks hooks);

@@ -132,7 +132,7 @@ ControllerConnectionState LMInput::GetControllerConnectionState() { return GetCo
 
 bool LMInput::CheckControllerAvailable(ControllerHandEnum hand) {
   if (const HandTrackingHooks& hands = HandTrackingHooks::Get();
-      hands.ProviderType().IsExactTypeOf(m_ControllerProvider)) {
+      hands.ProviderType.IsExactTypeOf(m_ControllerProvider)) {
     return hands.PointerPoseValid(hand);
   }
   const int count = GetAvailableControllersCount();

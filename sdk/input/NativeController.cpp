@@ -41,7 +41,6 @@ bool NativeController::Init() {
     }
     m_StateHandles[static_cast<size_t>(i)] = state;
   }
-  m_StatesReady = true;
   return true;
 }
 
@@ -64,7 +63,6 @@ void NativeController::Destroy() {
   for (int i = 0; i < static_cast<int>(m_StateHandles.size()); ++i) DestroyState(i);
   LMControllerDestroy(m_ControllerHandle);
   m_ControllerHandle = 0;
-  m_StatesReady = false;
 }
 
 uint64_t NativeController::StateHandle(int index) const {
@@ -78,13 +76,9 @@ int NativeController::GetControllerCount() {
   if (!Ok(LMControllerGetCount(m_ControllerHandle, &count))) {
     LMDebugger::Error("Get Controller Count Failed!");
   }
-  count = std::clamp<int>(count, 0, static_cast<int>(m_StateHandles.size()));
-  // A controller that came after the start gets its state object now.
-  for (int i = 0; m_StatesReady && i < count; ++i) {
-    uint64_t& state = m_StateHandles[static_cast<size_t>(i)];
-    if (state == 0 && !Ok(LMControllerStateCreate(m_ControllerHandle, i, &state))) state = 0;
-  }
-  return count;
+  // Asked many times a frame, so it only reads: a controller that came after the start gets its
+  // state object from the frame's UpdateState.
+  return std::clamp<int>(count, 0, static_cast<int>(m_StateHandles.size()));
 }
 
 int NativeController::StateSlotCount() const {

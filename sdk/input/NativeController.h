@@ -92,7 +92,6 @@ class NativeController {
 
   uint64_t m_ControllerHandle = 0;
   std::array<uint64_t, 2> m_StateHandles{};
-  bool m_StatesReady = false;  // Init created the states of the controllers there at the start
 };
 
 }  // namespace LMKernal

@@ -195,7 +195,11 @@ void LMSessionManager::CreateSession(LMKernal::LMSessionBehaviour* session) {
     }
   }
 
-  m_NativeAPI.store(std::make_shared<NativeInterface>(), std::memory_order_release);
+  {
+    auto native = std::make_shared<NativeInterface>();
+    m_MainThreadNativeAPI = native.get();
+    m_NativeAPI.store(std::move(native), std::memory_order_release);
+  }
   m_TrackableFactory = std::make_unique<LMTrackableManager>();
 
   // The pose tracker is a scene component: it is read here, on the main thread that owns it,
@@ -328,7 +332,7 @@ void LMSessionManager::StartStep(uint64_t sessionId) {
   // The glasses cannot change within a session: only the mode is watched each frame.
   m_KelvraTwo = LMDevice::Subsystem()->GetDeviceType() == LMDeviceType::KelvraTwo;
   if (m_TrackableFactory) {
-    m_TrackableFactory->SetFindingAllowed(FindingAllowedNow());
+    m_TrackableFactory->SetFindingAllowed(FindingAllowedWith(m_PoseTracker.Get()));
     m_TrackableFactory->Start();
   }
 
@@ -412,6 +416,10 @@ void LMSessionManager::Recenter() {
 
 // --- per frame ----------------------------------------------------------------------------
 
+bool LMSessionManager::FindingAllowedWith(const LMKernal::LMHMDPoseTracker* tracker) const {
+  return !m_KelvraTwo && tracker != nullptr && tracker->TrackingMode() == TrackingType::Tracking6Dof;
+}
+
 void LMSessionManager::OnPreUpdate() {
   const LMKernal::SessionState state = m_SessionState.load(std::memory_order_relaxed);
   if (state != LMKernal::SessionState::Running || m_IsSessionError.load(std::memory_order_relaxed)) {
@@ -423,9 +431,14 @@ void LMSessionManager::OnPreUpdate() {
     Vexo::Debug::LogError(ToString(state));
     return;
   }
-  FollowTrackingMode();
-  // What the glasses found is read before anything in the scene runs this frame.
-  if (m_TrackableFactory) m_TrackableFactory->Update();
+  // The mode is watched every frame; a change of what it allows is rare.
+  if (const LMKernal::LMHMDPoseTracker* watched = m_PoseTracker.Get();
+      watched != nullptr && m_TrackableFactory && FindingAllowedWith(watched) != m_TrackableFactory->FindingAllowed()) {
+    FollowTrackingMode(watched);
+  }
+  // What the glasses found is read before anything in the scene runs this frame (its events may
+  // destroy scene objects: the tracker is read again after).
+  if (m_TrackableFactory) m_TrackableFactory->Update(m_MainThreadNativeAPI);
   LMKernal::LMHMDPoseTracker* tracker = m_PoseTracker.Get();
   if (tracker != nullptr && (tracker->IsTrackModeChanging() || tracker->TrackingMode() == TrackingType::Tracking0Dof)) {
     return;
@@ -435,15 +448,9 @@ void LMSessionManager::OnPreUpdate() {
   m_LostTrackingReason.store(reason, std::memory_order_relaxed);
 }
 
-bool LMSessionManager::FindingAllowedNow() const {
-  const LMKernal::LMHMDPoseTracker* tracker = m_PoseTracker.Get();
-  return !m_KelvraTwo && tracker != nullptr && tracker->TrackingMode() == TrackingType::Tracking6Dof;
-}
-
-void LMSessionManager::FollowTrackingMode() {
-  const LMKernal::LMHMDPoseTracker* tracker = m_PoseTracker.Get();
+void LMSessionManager::FollowTrackingMode(const LMKernal::LMHMDPoseTracker* tracker) {
   if (!m_TrackableFactory || tracker == nullptr) return;
-  const bool allowed = FindingAllowedNow();
+  const bool allowed = FindingAllowedWith(tracker);
   if (allowed == m_TrackableFactory->FindingAllowed()) return;
   LMDebugger::Info("[LMSessionManager] Tracking mode {0}: plane and image finding {1}",
                    ToString(tracker->TrackingMode()), allowed ? "on" : "off");

@@ -172,10 +172,11 @@ class LMSessionManager : public SingleTon<LMSessionManager> {
   // was destroyed (a new session gets a new id).
   bool IsCurrentSession(uint64_t sessionId) const { return m_SessionId.load() == sessionId; }
   void OnPreUpdate();
-  // Plane and image finding need 6DoF tracking and glasses other than KelvraTwo.
-  bool FindingAllowedNow() const;
+  // Plane and image finding need 6DoF tracking (of the session's pose tracker) and glasses other
+  // than KelvraTwo.
+  bool FindingAllowedWith(const LMKernal::LMHMDPoseTracker* tracker) const;
   // Each frame: a tracking mode that left 6DoF (or came back) switches finding off (or on).
-  void FollowTrackingMode();
+  void FollowTrackingMode(const LMKernal::LMHMDPoseTracker* tracker);
   void ShowErrorTips(const std::exception& e);
   void SetState(LMKernal::SessionState state) { m_SessionState.store(state); }
 
@@ -199,6 +200,8 @@ class LMSessionManager : public SingleTon<LMSessionManager> {
   Vexo::Ref<LMKernal::LMNotificationListener> m_NotificationListener;
   Vexo::Ref<Vexo::GameObject> m_ErrorTipWindow;
   std::atomic<std::shared_ptr<NativeInterface>> m_NativeAPI;
+  // What m_NativeAPI holds, for the frame's reads on the main thread, which alone replaces it.
+  NativeInterface* m_MainThreadNativeAPI = nullptr;
   std::unique_ptr<LMTrackingModeChangedListener> m_TrackingLostListener;
   std::unique_ptr<LMTrackableManager> m_TrackableFactory;
   // A copy of the configuration last handed to SetConfiguration, before the finding rule (main thread).

@@ -90,7 +90,7 @@ void SessionWiring::Install() {
       [] { return SharedHands().StartHandTracking(); },
       [] { return SharedHands().StopHandTracking(); },
       [](ControllerHandEnum hand) { return SharedHands().GetHandState(hand).pointerPoseValid; },
-      [] { return ControllerProviderType::Of<HandControllerProvider>(); },
+      ControllerProviderType::Of<HandControllerProvider>(),
   });
 }
 

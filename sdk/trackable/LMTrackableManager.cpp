@@ -7,6 +7,7 @@
 #include "trackable/LMPlaneSubsystemDescriptor.h"
 #include "trackable/LMTrackableImageSubsystemDescriptor.h"
 #include "trackable/LMTrackableSubsystemDescriptor.h"
+#include "trackable/NativeConfigration.h"
 
 namespace LMKernal {
 
@@ -89,10 +90,17 @@ void LMTrackableManager::Stop() {
   const std::shared_ptr<NativeInterface> native = ISessionContext::Current().NativeAPI();
   ForEach(m_Trackable, m_Image, m_Plane, [&native](auto& s) { s.StopWith(native.get()); });
 }
-void LMTrackableManager::Update() {
-  const std::shared_ptr<NativeInterface> native = ISessionContext::Current().NativeAPI();
-  if (!native) return;
-  ForEach(m_Trackable, m_Image, m_Plane, [&native](auto& s) { s.Update(native.get()); });
+void LMTrackableManager::Update(NativeInterface* native) {
+  if (native == nullptr) return;
+  // A kind the applied configuration does not look for brings nothing new (the glasses stopped
+  // what they had found of it, and those stopped ones are reported by the first query after): a
+  // list that holds nothing of it is then not queried. Most sessions find nothing at all.
+  const NativeConfigration& config = native->Configration();
+  const bool planes = config.AppliedPlaneFindingMode() != TrackablePlaneFindingMode::DISABLE;
+  const bool images = config.AppliedImageTrackingMode() != TrackableImageFindingMode::DISABLE;
+  if (m_Trackable && (planes || images || m_Trackable->Trackables().Count() > 0)) m_Trackable->Update(native);
+  if (m_Image && (images || m_Image->Trackables().Count() > 0)) m_Image->Update(native);
+  if (m_Plane && (planes || m_Plane->Trackables().Count() > 0)) m_Plane->Update(native);
 }
 
 }  // namespace LMKernal

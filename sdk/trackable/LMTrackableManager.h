@@ -21,6 +21,8 @@
 
 namespace LMKernal {
 
+class NativeInterface;
+
 class LMTrackableManager {
  public:
   LMTrackableManager();
@@ -37,8 +39,10 @@ class LMTrackableManager {
   // true starts them again. Taken at once while started and not paused, else at Start or Resume.
   void SetFindingAllowed(bool allowed);
   bool FindingAllowed() const { return m_FindingAllowed.load(); }
-  // The frame's queries, from the session's pre-update while it runs.
-  void Update();
+  // The frame's queries through the session's native interface, from the session's pre-update
+  // while it runs. A kind the applied configuration does not look for is queried only while
+  // something of it is still held.
+  void Update(NativeInterface* native);
 
   // Appends the trackables of type T (all, or those no earlier query of T returned).
   template <typename T>

@@ -51,27 +51,13 @@ bool NativeConfigration::UpdateConfig(const LMSessionConfig& config) {
                    ToString(config.PlaneFindingMode), ToString(config.ImageTrackingMode));
   const bool applied = Apply(config);
   std::lock_guard<std::mutex> lock(m_Lock);
-  ++m_UpdateCount;
   if (applied) {
-    m_PlaneFindingMode = config.PlaneFindingMode;
-    m_ImageTrackingMode = config.ImageTrackingMode;
+    m_PlaneFindingMode.store(config.PlaneFindingMode);
+    m_ImageTrackingMode.store(config.ImageTrackingMode);
   }
+  // After the modes: whoever sees the new count reads the modes it brought.
+  m_UpdateCount.fetch_add(1);
   return applied;
-}
-
-TrackablePlaneFindingMode NativeConfigration::AppliedPlaneFindingMode() const {
-  std::lock_guard<std::mutex> lock(m_Lock);
-  return m_PlaneFindingMode;
-}
-
-TrackableImageFindingMode NativeConfigration::AppliedImageTrackingMode() const {
-  std::lock_guard<std::mutex> lock(m_Lock);
-  return m_ImageTrackingMode;
-}
-
-int NativeConfigration::UpdateCount() const {
-  std::lock_guard<std::mutex> lock(m_Lock);
-  return m_UpdateCount;
 }
 
 }  // namespace LMKernal

@@ -1,7 +1,7 @@
 // Controllers, driven by the configured script of timed events.
 #include <algorithm>
+#include <bit>
 #include <cstring>
-#include <vector>
 
 #include "ApiCommon.h"
 
@@ -11,16 +11,22 @@ namespace {
 
 int32_t Count(const Sim& s) { return s.config.HasFeature(LM_FEATURE_CONTROLLER) ? s.config.controller.count : 0; }
 
-// Controllers linked at `now`: a scripted `connected: false` takes one away from the count, as
-// real glasses report a controller gone, and `connected: true` brings it back.
-int32_t LinkedCount(const Sim& s, uint64_t now) {
-    const int32_t n = Count(s);
-    std::vector<bool> linked(size_t(std::max(n, 0)), true);
+// Controllers linked now: a scripted `connected: false` takes one away from the count, as real
+// glasses report a controller gone, and `connected: true` brings it back. The SDK asks for the
+// count many times a frame: a script without such events is not walked (nor the clock read), and
+// the linked set is a bit mask rather than anything allocated.
+int32_t LinkedCount(const Sim& s) {
+    const int32_t n = std::min(Count(s), 31);  // the configuration allows at most 3
+    if (n <= 0 || !s.config.controller.script_connects) return std::max(n, 0);
+    const uint64_t now = s.clock.Now();
+    uint32_t linked = (1u << n) - 1u;
     for (const ControllerScriptEvent& e : s.config.controller.script) {
         if (e.at_ns > now) break;
-        if (e.has_connected && e.index >= 0 && e.index < n) linked[size_t(e.index)] = e.connected;
+        if (!e.has_connected || e.index < 0 || e.index >= n) continue;
+        const uint32_t bit = 1u << e.index;
+        linked = e.connected ? (linked | bit) : (linked & ~bit);
     }
-    return int32_t(std::count(linked.begin(), linked.end(), true));
+    return int32_t(std::popcount(linked));
 }
 
 void Apply(ControllerRaw& r, const ControllerScriptEvent& e) {
@@ -142,7 +148,7 @@ LM_EXPORT_C LMApiResult LMControllerGetCount(uint64_t h, int32_t* out) {
     LM_BODY(LMControllerGetCount) {
         LM_REQUIRE(out);
         return WithHandle(s, s.controllers, h, [&](ControllerObj&) -> LMApiResult {
-            *out = LinkedCount(s, s.clock.Now());
+            *out = LinkedCount(s);
             return LM_SUCCESS;
         });
     }

@@ -33,6 +33,7 @@ void AddToScript(Sim& s, const ControllerScriptEvent& e) {
     auto at = std::upper_bound(script.begin(), script.end(), e.at_ns,
                                [](uint64_t t, const ControllerScriptEvent& x) { return t < x.at_ns; });
     script.insert(at, e);
+    if (e.has_connected) s.config.controller.script_connects = true;
 }
 
 // Into the controller's script just after now: a state update at this very time has already

@@ -294,6 +294,7 @@ void ReadController(const json& j, SimConfig& c) {
         const std::string sp = Join(p, "script");
         if (!s.is_array()) Fail(sp, "expected an array of events");
         k.script.clear();
+        k.script_connects = false;
         for (size_t i = 0; i < s.size(); ++i) {
             const std::string ip = Index(sp, i);
             const json& e = s[i];
@@ -341,6 +342,7 @@ void ReadController(const json& j, SimConfig& c) {
             if (e.contains("connected")) {
                 ev.has_connected = true;
                 ev.connected = Bool(e["connected"], Join(ip, "connected"));
+                k.script_connects = true;
             }
             if (e.contains("gyro")) {
                 ev.has_gyro = true;

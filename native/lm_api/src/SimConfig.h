@@ -73,6 +73,9 @@ struct ControllerConfig {
     Pose pose{{0.15, -0.35, -0.3}, {}};
     Vec3 gyro, accel{0, 9.81, 0}, mag{0.2, -0.4, 0.1};
     std::vector<ControllerScriptEvent> script;  // sorted by time, stable
+    // Some event of the script sets `connected`: only then does the count follow the script
+    // (the SDK asks for the count many times a frame).
+    bool script_connects = false;
 };
 
 struct CameraConfig {

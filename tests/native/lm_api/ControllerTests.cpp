@@ -1,3 +1,5 @@
+#include <vector>
+
 #include "LmApiTestSupport.h"
 
 namespace {
@@ -148,6 +150,52 @@ TEST_F(LmApiController, DescriptionBatteryHapticsAndRecentre) {
     };
     EXPECT_TRUE(same(got.column0, head.column0) && same(got.column1, head.column1) && same(got.column2, head.column2) &&
                 same(got.column3, head.column3));
+}
+
+// A controller gone leaves the count and comes back into it, whether the configuration's script or
+// the live control says so; a script that never mentions the connection leaves the count alone.
+TEST_F(LmApiController, CountLeavesOutAControllerGoneScriptedOrLive) {
+    struct Step {
+        double at_s;
+        int live_index;  // -1: none; else LMSimSetControllerConnected(live_index, live_connected) first
+        int live_connected;
+        int32_t count;
+    };
+    struct Case {
+        const char* name;
+        const char* json;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"scripted",
+         R"({"clock": "manual", "controller": {"count": 2, "script": [
+               {"at_s": 1, "index": 1, "connected": false}, {"at_s": 1.5, "index": 0, "connected": false},
+               {"at_s": 2, "index": 1, "connected": true}, {"at_s": 2, "index": 0, "connected": true}]}})",
+         {{0.5, -1, 0, 2}, {1.2, -1, 0, 1}, {1.7, -1, 0, 0}, {2.5, -1, 0, 2}}},
+        {"live, with a script of other events",
+         R"({"clock": "manual", "controller": {"count": 2, "script": [
+               {"at_s": 0.5, "index": 1, "buttons": ["TRIGGER"]}, {"at_s": 0.6, "index": 1, "buttons": []}]}})",
+         {{1, -1, 0, 2}, {1.5, 1, 0, 1}, {2, 0, 0, 0}, {2.5, 1, 1, 1}, {3, 1, 1, 1}, {3.5, 0, 1, 2}}},
+        {"no script", R"({"clock": "manual", "controller": {"count": 3}})", {{0, -1, 0, 3}, {5, -1, 0, 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(c.json);
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(step.at_s);
+            ASSERT_EQ(LMSimSetTimeNanos(uint64_t(std::llround(step.at_s * 1e9))), LM_SUCCESS);
+            if (step.live_index >= 0) {
+                ASSERT_EQ(LMSimSetControllerConnected(step.live_index, step.live_connected), LM_SUCCESS);
+                // A live change is due just after now.
+                ASSERT_EQ(LMSimSetTimeNanos(uint64_t(std::llround(step.at_s * 1e9)) + 2), LM_SUCCESS);
+            }
+            int32_t count = -1;
+            ASSERT_EQ(LMControllerGetCount(controller, &count), LM_SUCCESS);
+            EXPECT_EQ(count, step.count);
+        }
+        TearDown();
+        state = controller = 0;
+    }
 }
 
 TEST_F(LmApiController, NoControllerModelReportsZeroAndRefusesHaptics) {

@@ -114,6 +114,38 @@ TEST_F(SdkTrackables, APlaneIsFoundOnlyAfterItWasSeenForTheDelayAndStopsWithItsF
   EXPECT_EQ(follower->Trackable(), nullptr);
 }
 
+// A configuration that stops finding empties the generic list as well as the plane list, nothing
+// is found while it holds, and the next one that finds again finds afresh (new ids) in both.
+TEST_F(SdkTrackables, FindingSwitchedOffEmptiesEveryListAndOnAgainFindsAfresh) {
+  Configure(RoomJson("", kLookingAtTheTable));
+  BuildScene();
+  config->PlaneFindingMode = TrackablePlaneFindingMode::HORIZONTAL;
+  ASSERT_TRUE(RunUntilTracking());
+  ASSERT_TRUE(StepUntil([this] { return !Get<LMPlane>().empty(); }, 180));
+  std::vector<uint64_t> first;
+  for (LMTrackable* t : Get<LMTrackable>()) first.push_back(t->Id());
+  ASSERT_EQ(first.size(), Get<LMPlane>().size());
+
+  auto with = [this](TrackablePlaneFindingMode mode) {
+    auto next = std::make_shared<LMSessionConfig>();
+    next->CopyFrom(*config);
+    next->PlaneFindingMode = mode;
+    LMSessionManager::Instance().SetConfiguration(next);
+  };
+  with(TrackablePlaneFindingMode::DISABLE);
+  ASSERT_TRUE(StepUntil([this] { return Get<LMPlane>().empty() && Get<LMTrackable>().empty(); }, 30));
+  // Longer than the finding delay in front of the table, on the manual clock.
+  for (int i = 0; i < 90; ++i) StepAndSettle();
+  EXPECT_TRUE(Get<LMPlane>().empty());
+  EXPECT_TRUE(Get<LMTrackable>().empty());
+
+  with(TrackablePlaneFindingMode::HORIZONTAL);
+  ASSERT_TRUE(StepUntil([this] { return !Get<LMPlane>().empty(); }, 180));
+  const std::vector<LMTrackable*> again = Get<LMTrackable>();
+  EXPECT_EQ(again.size(), Get<LMPlane>().size());
+  for (LMTrackable* t : again) EXPECT_EQ(std::count(first.begin(), first.end(), t->Id()), 0) << t->Id();
+}
+
 TEST_F(SdkTrackables, AnImageIsFoundFollowedLostTrackedAgainAndRemovedWithItsDatabase) {
   Configure(RoomJson("", kAtSunriseThenAway));
   BuildScene();
