@@ -64,13 +64,13 @@ class ScopedDir {
 
 struct Request {
   Request(std::string a = "", std::string sim = "") : args(std::move(a)), simJson(std::move(sim)) {}
-  std::string args;     // shell text after the player's options; values from tests go through Quote
-  std::string simJson;  // when set: written to sim.json beside the terminal files, passed with --sim
-  std::string prefix;   // shell text before the command (environment, limits)
-  std::string outArg;   // --out value; default: the run's folder
-  fs::path terminalDir;                // stdout.txt, stderr.txt, sim.json; default: the run's folder
-  bool headless = false;               // adds --headless
-  bool separateStderr = false;         // stderr to stderr.txt rather than with stdout
+  std::string args;             // shell text after the player's options; values from tests go through Quote
+  std::string simJson;          // when set: written to sim.json beside the terminal files, passed with --sim
+  std::string prefix;           // shell text before the command (environment, limits)
+  std::string outArg;           // --out value; default: the run's folder
+  fs::path terminalDir;         // stdout.txt, stderr.txt, sim.json; default: the run's folder
+  bool headless = false;        // adds --headless
+  bool separateStderr = false;  // stderr to stderr.txt rather than with stdout
   std::function<void(const fs::path& out)> prepare = nullptr;  // runs on the folder before the player
 };
 

@@ -142,9 +142,10 @@ TEST(InteractionPlayer, SummaryCountsTheClicksAndTheDisplayShowsTheBeamOnTheButt
   nlohmann::json glasses =
       nlohmann::json::parse(std::ifstream(fs::path(source) / "examples/scenes/Input-Interaction.sim.json"));
   glasses["device"]["display"] = {{"width", 960}, {"height", 540}};
-  const Result r = PlayerRun::Run(out.path(), {"--scene Input-Interaction --fixed-dt 0.02 --seconds 2.5 --display-png " +
-                                                    PlayerRun::Quote((out.path() / "display.png").string()),
-                                                glasses.dump()});
+  const Result r =
+      PlayerRun::Run(out.path(), {"--scene Input-Interaction --fixed-dt 0.02 --seconds 2.5 --display-png " +
+                                      PlayerRun::Quote((out.path() / "display.png").string()),
+                                  glasses.dump()});
   ASSERT_TRUE(r.status == 0) << r.stdoutText;
 
   const nlohmann::json& summary = r.summary;

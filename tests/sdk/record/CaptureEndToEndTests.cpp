@@ -53,8 +53,8 @@ using PlayerResult = PlayerRun::Result;
 
 PlayerResult RunPlayer(const fs::path& out, const std::string& scene, const std::string& sim, double seconds,
                        const std::vector<std::string>& params) {
-  std::string args = "--scene " + Quote(scene) + " --seconds " + std::to_string(seconds) +
-                     " --fixed-dt 0.0166667 --sim " + Quote(sim);
+  std::string args =
+      "--scene " + Quote(scene) + " --seconds " + std::to_string(seconds) + " --fixed-dt 0.0166667 --sim " + Quote(sim);
   for (const auto& p : params) args += " --param " + Quote(p);
   return PlayerRun::Run(out, {args});
 }

@@ -165,7 +165,7 @@ TEST(PlayerEndToEnd, TheAppsDataDirectoryCanBeSetAndIsMadeWhenAPhotoIsWritten) {
   const fs::path data = TestRoot() / "data-dir-elsewhere" / "app";
   fs::remove_all(data.parent_path());
   PlayerRun::Request request(std::string(kFixed) + "--scene RGBCamera-Capture --seconds 2.6 --data " + data.string() +
-                        " --sim " LMSDK_SOURCE_DIR "/examples/scenes/RGBCameraCapture_clicks.json");
+                             " --sim " LMSDK_SOURCE_DIR "/examples/scenes/RGBCameraCapture_clicks.json");
   PlayerResult r = RunPlayer("data-dir", request);
   ASSERT_EQ(r.status, 0) << Terminal(r);
   ASSERT_EQ(r.summary["outputs"]["files"].size(), 1u) << r.summary["outputs"];
