@@ -16,8 +16,6 @@
 // Each configuration runs in a program of its own (this one, run again: a fresh simulator,
 // session and GL driver), which prints its figures for this one to read; with CAMSCENE_DEBUG
 // set it also shows its log on stderr.
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 #include <sched.h>
@@ -34,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "BareGl.h"
 #include "core/LMDebugger.h"
 #include "ExampleScenes.h"
 #include "lm_api.h"
@@ -86,16 +85,6 @@ bool PinToTwoCores() {
   for (int cpu = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu)
     if (CPU_ISSET(cpu, &allowed)) CPU_SET(cpu, &two), ++taken;
   return taken == 2 && sched_setaffinity(0, sizeof(two), &two) == 0;
-}
-
-// Column-major 4x4 product.
-void Mul(const float* a, const float* b, float* out) {
-  for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r) {
-      float s = 0;
-      for (int k = 0; k < 4; ++k) s += a[k * 4 + r] * b[c * 4 + k];
-      out[c * 4 + r] = s;
-    }
 }
 
 // --- the scene -----------------------------------------------------------------------------
@@ -162,30 +151,6 @@ bool RunScene(bool withCamera, Figures& out, std::string& error) {
 
 // --- the bare program ----------------------------------------------------------------------
 
-const char* kLitVs = R"(#version 300 es
-layout(location = 0) in vec3 vexo_Vertex;
-layout(location = 1) in vec3 vexo_Normal;
-uniform mat4 mvp;
-uniform mat4 worldToObject;
-out vec3 worldNormal;
-void main() {
-  worldNormal = (vec4(vexo_Normal, 0.0) * worldToObject).xyz;
-  gl_Position = mvp * vec4(vexo_Vertex, 1.0);
-}
-)";
-const char* kLitFs = R"(#version 300 es
-precision highp float;
-uniform vec4 color;
-uniform vec3 lightDir;
-uniform vec3 lightColor;
-uniform vec3 ambient;
-in vec3 worldNormal;
-out vec4 fragColor;
-void main() {
-  vec3 n = normalize(worldNormal);
-  fragColor = vec4(color.rgb * (ambient + lightColor * max(dot(n, lightDir), 0.0)), color.a);
-}
-)";
 const char* kQuadVs = R"(#version 300 es
 layout(location = 0) in vec3 vexo_Vertex;
 layout(location = 2) in vec2 vexo_TexCoord;
@@ -234,55 +199,20 @@ struct Bare {
     bool textured;
     float model[16], worldToObject[16], color[4];
   };
-  EGLDisplay display = EGL_NO_DISPLAY;
-  EGLContext context = EGL_NO_CONTEXT;
-  GLuint lit = 0, quad = 0, fbo[2] = {}, colour[2] = {}, depth[2] = {}, tex = 0;
-  GLint litMvp = -1, litW2o = -1, litColor = -1, litDir = -1, litLight = -1, litAmbient = -1, quadMvp = -1;
+  BareGl::Context gl;
+  BareGl::LitProgram lit;  // the shader the scene's objects are drawn with
+  GLuint quad = 0, fbo[2] = {}, colour[2] = {}, depth[2] = {}, tex = 0;
+  GLint quadMvp = -1;
   std::vector<Mesh> meshes;
   std::vector<Object> objects;
   int width = 0, height = 0, camW = 0, camH = 0;
   float clear[4] = {0, 0, 0, 1}, light[3][3] = {};
 
-  static GLuint Program(const char* vs, const char* fs) {
-    auto compile = [](GLenum type, const char* src) {
-      GLuint s = glCreateShader(type);
-      glShaderSource(s, 1, &src, nullptr);
-      glCompileShader(s);
-      return s;
-    };
-    GLuint p = glCreateProgram();
-    glAttachShader(p, compile(GL_VERTEX_SHADER, vs));
-    glAttachShader(p, compile(GL_FRAGMENT_SHADER, fs));
-    glLinkProgram(p);
-    GLint linked = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &linked);
-    return linked ? p : 0;
-  }
-
   bool Init(int cameraWidth, int cameraHeight, std::string& error) {
     camW = std::max(1, cameraWidth), camH = std::max(1, cameraHeight);
-    auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (!getDisplay) return error = "no eglGetPlatformDisplayEXT", false;
-    display = getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) return error = "no EGL display", false;
-    const EGLint configAttr[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_NONE};
-    EGLConfig config;
-    EGLint n = 0;
-    if (!eglBindAPI(EGL_OPENGL_ES_API) || !eglChooseConfig(display, configAttr, &config, 1, &n) || n < 1)
-      return error = "no EGL config", false;
-    const EGLint ctxAttr[] = {EGL_CONTEXT_CLIENT_VERSION, 3, EGL_NONE};
-    context = eglCreateContext(display, config, EGL_NO_CONTEXT, ctxAttr);
-    if (context == EGL_NO_CONTEXT || !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context))
-      return error = "no EGL context", false;
-    lit = Program(kLitVs, kLitFs);
-    quad = Program(kQuadVs, kQuadFs);
-    if (!lit || !quad) return error = "bare shaders did not link", false;
-    litMvp = glGetUniformLocation(lit, "mvp");
-    litW2o = glGetUniformLocation(lit, "worldToObject");
-    litColor = glGetUniformLocation(lit, "color");
-    litDir = glGetUniformLocation(lit, "lightDir");
-    litLight = glGetUniformLocation(lit, "lightColor");
-    litAmbient = glGetUniformLocation(lit, "ambient");
+    if (!gl.Create(error)) return false;
+    quad = BareGl::Program(kQuadVs, kQuadFs);
+    if (!lit.Build() || !quad) return error = "bare shaders did not link", false;
     quadMvp = glGetUniformLocation(quad, "mvp");
 
     LMKernal::LMRenderer* renderer = LMKernal::LMSessionManager::Instance().LMRenderer();
@@ -382,14 +312,14 @@ struct Bare {
     for (int e = 0; e < 2; ++e) {
       const EyeView& v = g_Views[e][frame % g_Views[e].size()];
       float vp[16];
-      Mul(v.proj, v.view, vp);
+      BareGl::Mul(v.proj, v.view, vp);
       glBindFramebuffer(GL_FRAMEBUFFER, fbo[e]);
       glViewport(0, 0, width, height);
       glClearColor(clear[0], clear[1], clear[2], clear[3]);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       for (const Object& o : objects) {
         float m[16];
-        Mul(vp, o.model, m);
+        BareGl::Mul(vp, o.model, m);
         if (o.textured) {
           glDisable(GL_CULL_FACE);
           glUseProgram(quad);
@@ -397,13 +327,13 @@ struct Bare {
           glBindTexture(GL_TEXTURE_2D, tex);
         } else {
           glEnable(GL_CULL_FACE);
-          glUseProgram(lit);
-          glUniform3fv(litDir, 1, light[0]);
-          glUniform3fv(litLight, 1, light[1]);
-          glUniform3fv(litAmbient, 1, light[2]);
-          glUniformMatrix4fv(litMvp, 1, GL_FALSE, m);
-          glUniformMatrix4fv(litW2o, 1, GL_FALSE, o.worldToObject);
-          glUniform4fv(litColor, 1, o.color);
+          glUseProgram(lit.program);
+          glUniform3fv(lit.lightDir, 1, light[0]);
+          glUniform3fv(lit.lightColor, 1, light[1]);
+          glUniform3fv(lit.ambient, 1, light[2]);
+          glUniformMatrix4fv(lit.mvp, 1, GL_FALSE, m);
+          glUniformMatrix4fv(lit.worldToObject, 1, GL_FALSE, o.worldToObject);
+          glUniform4fv(lit.color, 1, o.color);
         }
         glBindVertexArray(meshes[o.mesh].vao);
         glDrawElements(GL_TRIANGLES, meshes[o.mesh].count, GL_UNSIGNED_INT, nullptr);
@@ -421,7 +351,7 @@ bool RunBare(int cameraWidth, int cameraHeight, Figures& out, std::string& error
   Vexo::SceneManager::LoadScene("Session");
   for (int i = 0; i < 5; ++i) Vexo::Player::Step();
   Vexo::Graphics::WaitForRenderThread();
-  eglMakeCurrent(bare.display, EGL_NO_SURFACE, EGL_NO_SURFACE, bare.context);
+  bare.gl.MakeCurrent();
   const bool withCamera = cameraWidth > 0;
   if (withCamera && (LMRGBCameraCreate(&g_CameraHandle) != LM_SUCCESS ||
                      LMRGBCameraSetCaptureCallback(g_CameraHandle, OnImage, 0) != LM_SUCCESS ||

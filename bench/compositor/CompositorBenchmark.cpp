@@ -10,8 +10,6 @@
 //                           (target at most 1.1); beside them the processor time a frame of the
 //                           default run against the bare program's (all threads), which a busy
 //                           machine disturbs less than the frame rate
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 #include <sched.h>
@@ -27,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "BareGl.h"
 #include "core/AsyncTaskExecuter.h"
 #include "core/LMDebugger.h"
 #include "ExampleScenes.h"
@@ -195,33 +194,6 @@ void BM_DefaultRunLensEveryFrame(benchmark::State& state) {
 
 // --- the bare program ---------------------------------------------------------------------
 
-// The engine's simple-lit shader, the one the scene's objects are drawn with.
-const char* kVs = R"(#version 300 es
-layout(location = 0) in vec3 vexo_Vertex;
-layout(location = 1) in vec3 vexo_Normal;
-uniform mat4 mvp;
-uniform mat4 worldToObject;
-out vec3 worldNormal;
-void main() {
-  worldNormal = (vec4(vexo_Normal, 0.0) * worldToObject).xyz;
-  gl_Position = mvp * vec4(vexo_Vertex, 1.0);
-}
-)";
-const char* kFs = R"(#version 300 es
-precision highp float;
-uniform vec4 color;
-uniform vec3 lightDir;
-uniform vec3 lightColor;
-uniform vec3 ambient;
-in vec3 worldNormal;
-out vec4 fragColor;
-void main() {
-  vec3 n = normalize(worldNormal);
-  vec3 light = ambient + lightColor * max(dot(n, lightDir), 0.0);
-  fragColor = vec4(color.rgb * light, color.a);
-}
-)";
-
 struct BareMesh {
   GLuint vao = 0, vbo[2] = {0, 0}, ibo = 0;
   GLsizei count = 0;
@@ -234,10 +206,9 @@ struct BareObject {
 };
 
 struct Bare {
-  EGLDisplay display = EGL_NO_DISPLAY;
-  EGLContext context = EGL_NO_CONTEXT;
-  GLuint program = 0, fbo[2] = {0, 0}, colour[2] = {0, 0}, depth[2] = {0, 0};
-  GLint mvp = -1, w2o = -1, color = -1, lightDir = -1, lightColor = -1, ambient = -1;
+  BareGl::Context gl;
+  BareGl::LitProgram lit;  // the shader the scene's objects are drawn with
+  GLuint fbo[2] = {0, 0}, colour[2] = {0, 0}, depth[2] = {0, 0};
   std::vector<BareMesh> meshes;
   std::vector<BareObject> objects;
   int width = 0, height = 0;
@@ -245,37 +216,8 @@ struct Bare {
   float light[3][3] = {};
 
   bool Init() {
-    auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (!getDisplay) return false;
-    display = getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) return false;
-    const EGLint configAttr[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_NONE};
-    EGLConfig config;
-    EGLint n = 0;
-    if (!eglBindAPI(EGL_OPENGL_ES_API) || !eglChooseConfig(display, configAttr, &config, 1, &n) || n < 1) return false;
-    const EGLint ctxAttr[] = {EGL_CONTEXT_CLIENT_VERSION, 3, EGL_NONE};
-    context = eglCreateContext(display, config, EGL_NO_CONTEXT, ctxAttr);
-    if (context == EGL_NO_CONTEXT || !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) return false;
-
-    auto compile = [](GLenum type, const char* src) {
-      GLuint s = glCreateShader(type);
-      glShaderSource(s, 1, &src, nullptr);
-      glCompileShader(s);
-      return s;
-    };
-    program = glCreateProgram();
-    glAttachShader(program, compile(GL_VERTEX_SHADER, kVs));
-    glAttachShader(program, compile(GL_FRAGMENT_SHADER, kFs));
-    glLinkProgram(program);
-    GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked) return false;
-    mvp = glGetUniformLocation(program, "mvp");
-    w2o = glGetUniformLocation(program, "worldToObject");
-    color = glGetUniformLocation(program, "color");
-    lightDir = glGetUniformLocation(program, "lightDir");
-    lightColor = glGetUniformLocation(program, "lightColor");
-    ambient = glGetUniformLocation(program, "ambient");
+    std::string error;
+    if (!gl.Create(error) || !lit.Build()) return false;
 
     // The eye targets the renderer draws into: the display size, RGBA8 with a 24-bit depth buffer.
     LMKernal::LMRenderer* renderer = LMKernal::LMSessionManager::Instance().LMRenderer();
@@ -350,38 +292,29 @@ struct Bare {
     return !objects.empty();
   }
 
-  static void Mul(const float* a, const float* b, float* out) {
-    for (int c = 0; c < 4; ++c)
-      for (int r = 0; r < 4; ++r) {
-        float s = 0;
-        for (int k = 0; k < 4; ++k) s += a[k * 4 + r] * b[c * 4 + k];
-        out[c * 4 + r] = s;
-      }
-  }
-
   void DrawFrame(size_t frame) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);  // the engine's meshes wind clockwise seen from the front
-    glUseProgram(program);
-    glUniform3fv(lightDir, 1, light[0]);
-    glUniform3fv(lightColor, 1, light[1]);
-    glUniform3fv(ambient, 1, light[2]);
+    glUseProgram(lit.program);
+    glUniform3fv(lit.lightDir, 1, light[0]);
+    glUniform3fv(lit.lightColor, 1, light[1]);
+    glUniform3fv(lit.ambient, 1, light[2]);
     for (int e = 0; e < 2; ++e) {
       const EyeView& v = g_Views[e][frame % g_Views[e].size()];
       float vp[16];
-      Mul(v.proj, v.view, vp);
+      BareGl::Mul(v.proj, v.view, vp);
       glBindFramebuffer(GL_FRAMEBUFFER, fbo[e]);
       glViewport(0, 0, width, height);
       glClearColor(clear[0], clear[1], clear[2], clear[3]);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       for (const BareObject& o : objects) {
         float m[16];
-        Mul(vp, o.model, m);
-        glUniformMatrix4fv(mvp, 1, GL_FALSE, m);
-        glUniformMatrix4fv(w2o, 1, GL_FALSE, o.worldToObject);
-        glUniform4fv(color, 1, o.color);
+        BareGl::Mul(vp, o.model, m);
+        glUniformMatrix4fv(lit.mvp, 1, GL_FALSE, m);
+        glUniformMatrix4fv(lit.worldToObject, 1, GL_FALSE, o.worldToObject);
+        glUniform4fv(lit.color, 1, o.color);
         glBindVertexArray(o.mesh->vao);
         glDrawElements(GL_TRIANGLES, o.mesh->count, GL_UNSIGNED_INT, nullptr);
       }
@@ -405,7 +338,7 @@ void BM_BareEyePasses(benchmark::State& state) {
   // The baseline must draw what the run drew: its image of the run's last recorded left eye view
   // is compared with the run's own (channels more than 2 apart count as differing).
   const std::vector<uint8_t>& engineImage = g_LastLeftEye;
-  eglMakeCurrent(bare.display, EGL_NO_SURFACE, EGL_NO_SURFACE, bare.context);
+  bare.gl.MakeCurrent();
   bare.DrawFrame(g_Views[0].size() - 1);
   std::vector<uint8_t> bareImage(size_t(bare.width) * size_t(bare.height) * 4);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, bare.fbo[0]);
@@ -419,7 +352,7 @@ void BM_BareEyePasses(benchmark::State& state) {
       differing += std::abs(int(bareImage[i]) - int(engineImage[i])) > 2 ? 1 : 0;
   state.counters["image_bytes_differing"] = double(differing);
   if (differing * 1000 > bareImage.size()) {
-    eglMakeCurrent(bare.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    bare.gl.Release();
     state.SkipWithError("the bare program's image is not the run's");
     return;
   }
@@ -445,7 +378,7 @@ void BM_BareEyePasses(benchmark::State& state) {
   g_Fps[2] =
       double(state.iterations()) / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double cpu = ProcessCpuSeconds() - cpuBefore;
-  eglMakeCurrent(bare.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  bare.gl.Release();
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["objects"] = double(bare.objects.size());
   state.counters["cpu_ms_per_frame"] = g_CpuMs[2] = cpu * 1e3 / double(state.iterations());
