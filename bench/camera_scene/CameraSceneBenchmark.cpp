@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "BareGl.h"
+#include "BareScene.h"
 #include "core/LMDebugger.h"
 #include "ExampleScenes.h"
 #include "lm_api.h"
@@ -190,22 +191,14 @@ void OnImage(uint64_t camera, uint64_t image, uint64_t) {
 }
 
 struct Bare {
-  struct Mesh {
-    GLuint vao = 0, vbo[3] = {0, 0, 0}, ibo = 0;
-    GLsizei count = 0;
-  };
-  struct Object {
-    size_t mesh;
-    bool textured;
-    float model[16], worldToObject[16], color[4];
-  };
   BareGl::Context gl;
   BareGl::LitProgram lit;  // the shader the scene's objects are drawn with
-  GLuint quad = 0, fbo[2] = {}, colour[2] = {}, depth[2] = {}, tex = 0;
+  BareGl::EyeTargets eyes;
+  GLuint quad = 0, tex = 0;
   GLint quadMvp = -1;
-  std::vector<Mesh> meshes;
-  std::vector<Object> objects;
-  int width = 0, height = 0, camW = 0, camH = 0;
+  std::vector<BareGl::SceneMesh> meshes;
+  std::vector<BareGl::SceneObject> objects;
+  int camW = 0, camH = 0;
   float clear[4] = {0, 0, 0, 1}, light[3][3] = {};
 
   bool Init(int cameraWidth, int cameraHeight, std::string& error) {
@@ -215,23 +208,7 @@ struct Bare {
     if (!lit.Build() || !quad) return error = "bare shaders did not link", false;
     quadMvp = glGetUniformLocation(quad, "mvp");
 
-    LMKernal::LMRenderer* renderer = LMKernal::LMSessionManager::Instance().LMRenderer();
-    if (renderer == nullptr || renderer->eyeTextures().empty()) return error = "no eye textures", false;
-    width = renderer->eyeTextures()[0]->width();
-    height = renderer->eyeTextures()[0]->height();
-    for (int e = 0; e < 2; ++e) {
-      glGenTextures(1, &colour[e]);
-      glBindTexture(GL_TEXTURE_2D, colour[e]);
-      glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
-      glGenRenderbuffers(1, &depth[e]);
-      glBindRenderbuffer(GL_RENDERBUFFER, depth[e]);
-      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-      glGenFramebuffers(1, &fbo[e]);
-      glBindFramebuffer(GL_FRAMEBUFFER, fbo[e]);
-      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour[e], 0);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth[e]);
-      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return error = "eye target", false;
-    }
+    if (!eyes.Create()) return error = "no eye targets", false;
     // The camera texture as an app would make it: RGB8, no mips, bilinear, clamped.
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
@@ -242,58 +219,11 @@ struct Bare {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
 
-    if (LMKernal::LMHMDPoseTracker* tracker = LMKernal::LMSessionManager::Instance().LMHMDPoseTracker())
-      if (tracker->leftCamera.Get() != nullptr) {
-        const Vexo::Color bg = tracker->leftCamera->backgroundColor();
-        clear[0] = bg.r, clear[1] = bg.g, clear[2] = bg.b, clear[3] = bg.a;
-      }
-    const Vexo::Vector3 toLight = Vexo::Graphics::mainLightDirection() * -1.0f;
-    const Vexo::Color lc = Vexo::Graphics::mainLightColor(), amb = Vexo::Graphics::ambientLight();
-    const float l[3][3] = {{toLight.x, toLight.y, toLight.z}, {lc.r, lc.g, lc.b}, {amb.r, amb.g, amb.b}};
-    std::memcpy(light, l, sizeof(light));
-
-    std::vector<const Vexo::Mesh*> sources;
-    for (Vexo::MeshRenderer* r : Vexo::Object::FindObjectsOfType<Vexo::MeshRenderer>()) {
-      const Vexo::Mesh* mesh = r->mesh();
-      if (mesh == nullptr || !r->isActiveAndEnabled()) continue;
-      size_t index = 0;
-      while (index < sources.size() && sources[index] != mesh) ++index;
-      if (index == sources.size()) {
-        sources.push_back(mesh);
-        Mesh m;
-        glGenVertexArrays(1, &m.vao);
-        glBindVertexArray(m.vao);
-        glGenBuffers(3, m.vbo);
-        auto attribute = [](GLuint vbo, GLuint location, int components, const void* data, size_t bytes) {
-          glBindBuffer(GL_ARRAY_BUFFER, vbo);
-          glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), data, GL_STATIC_DRAW);
-          glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, 0, nullptr);
-          glEnableVertexAttribArray(location);
-        };
-        attribute(m.vbo[0], 0, 3, mesh->vertices().data(), mesh->vertices().size() * sizeof(Vexo::Vector3));
-        attribute(m.vbo[1], 1, 3, mesh->normals().data(), mesh->normals().size() * sizeof(Vexo::Vector3));
-        if (!mesh->uv().empty())
-          attribute(m.vbo[2], 2, 2, mesh->uv().data(), mesh->uv().size() * sizeof(Vexo::Vector2));
-        glGenBuffers(1, &m.ibo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh->triangles().size() * sizeof(uint32_t)),
-                     mesh->triangles().data(), GL_STATIC_DRAW);
-        m.count = GLsizei(mesh->triangles().size());
-        meshes.push_back(m);
-      }
-      Object o;
-      o.mesh = index;
-      o.textured = r->gameObject()->name() == "CameraScreen";
-      const Vexo::Matrix4x4& model = r->transform()->localToWorldMatrix();
-      model.CopyTo(o.model);
-      model.inverse().CopyTo(o.worldToObject);
-      const Vexo::Color c = r->material() ? r->material()->color() : Vexo::Color::white();
-      o.color[0] = c.r, o.color[1] = c.g, o.color[2] = c.b, o.color[3] = c.a;
-      objects.push_back(o);
-    }
-    glBindVertexArray(0);
+    BareGl::SceneLighting(clear, light);
+    BareGl::UploadScene(true, meshes, objects);
+    for (BareGl::SceneObject& o : objects) o.textured = o.renderer->gameObject()->name() == "CameraScreen";
     bool quadFound = false;
-    for (const Object& o : objects) quadFound |= o.textured;
+    for (const BareGl::SceneObject& o : objects) quadFound |= o.textured;
     if (!quadFound) return error = "no camera quad in the scene", false;
     return true;
   }
@@ -313,11 +243,11 @@ struct Bare {
       const EyeView& v = g_Views[e][frame % g_Views[e].size()];
       float vp[16];
       BareGl::Mul(v.proj, v.view, vp);
-      glBindFramebuffer(GL_FRAMEBUFFER, fbo[e]);
-      glViewport(0, 0, width, height);
+      glBindFramebuffer(GL_FRAMEBUFFER, eyes.fbo[e]);
+      glViewport(0, 0, eyes.width, eyes.height);
       glClearColor(clear[0], clear[1], clear[2], clear[3]);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      for (const Object& o : objects) {
+      for (const BareGl::SceneObject& o : objects) {
         float m[16];
         BareGl::Mul(vp, o.model, m);
         if (o.textured) {

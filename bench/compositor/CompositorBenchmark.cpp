@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "BareGl.h"
+#include "BareScene.h"
 #include "core/AsyncTaskExecuter.h"
 #include "core/LMDebugger.h"
 #include "ExampleScenes.h"
@@ -194,24 +195,12 @@ void BM_DefaultRunLensEveryFrame(benchmark::State& state) {
 
 // --- the bare program ---------------------------------------------------------------------
 
-struct BareMesh {
-  GLuint vao = 0, vbo[2] = {0, 0}, ibo = 0;
-  GLsizei count = 0;
-};
-struct BareObject {
-  const BareMesh* mesh;
-  float model[16];
-  float worldToObject[16];
-  float color[4];
-};
-
 struct Bare {
   BareGl::Context gl;
   BareGl::LitProgram lit;  // the shader the scene's objects are drawn with
-  GLuint fbo[2] = {0, 0}, colour[2] = {0, 0}, depth[2] = {0, 0};
-  std::vector<BareMesh> meshes;
-  std::vector<BareObject> objects;
-  int width = 0, height = 0;
+  BareGl::EyeTargets eyes;
+  std::vector<BareGl::SceneMesh> meshes;
+  std::vector<BareGl::SceneObject> objects;
   float clear[4] = {0, 0, 0, 1};
   float light[3][3] = {};
 
@@ -219,76 +208,10 @@ struct Bare {
     std::string error;
     if (!gl.Create(error) || !lit.Build()) return false;
 
-    // The eye targets the renderer draws into: the display size, RGBA8 with a 24-bit depth buffer.
-    LMKernal::LMRenderer* renderer = LMKernal::LMSessionManager::Instance().LMRenderer();
-    if (renderer == nullptr || renderer->eyeTextures().empty()) return false;
-    width = renderer->eyeTextures()[0]->width();
-    height = renderer->eyeTextures()[0]->height();
-    for (int e = 0; e < 2; ++e) {
-      glGenTextures(1, &colour[e]);
-      glBindTexture(GL_TEXTURE_2D, colour[e]);
-      glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
-      glGenRenderbuffers(1, &depth[e]);
-      glBindRenderbuffer(GL_RENDERBUFFER, depth[e]);
-      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-      glGenFramebuffers(1, &fbo[e]);
-      glBindFramebuffer(GL_FRAMEBUFFER, fbo[e]);
-      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour[e], 0);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth[e]);
-      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
-    }
-    LMKernal::LMHMDPoseTracker* tracker = LMKernal::LMSessionManager::Instance().LMHMDPoseTracker();
-    if (tracker != nullptr && tracker->leftCamera.Get() != nullptr) {
-      const Vexo::Color bg = tracker->leftCamera->backgroundColor();
-      clear[0] = bg.r, clear[1] = bg.g, clear[2] = bg.b, clear[3] = bg.a;
-    }
-    const Vexo::Vector3 toLight = Vexo::Graphics::mainLightDirection() * -1.0f;
-    const Vexo::Color lc = Vexo::Graphics::mainLightColor(), amb = Vexo::Graphics::ambientLight();
-    const float l[3][3] = {{toLight.x, toLight.y, toLight.z}, {lc.r, lc.g, lc.b}, {amb.r, amb.g, amb.b}};
-    std::memcpy(light, l, sizeof(light));
-
+    if (!eyes.Create()) return false;
+    BareGl::SceneLighting(clear, light);
     // The scene's objects, with the same meshes, transforms and colours.
-    const std::vector<Vexo::MeshRenderer*> renderers = Vexo::Object::FindObjectsOfType<Vexo::MeshRenderer>();
-    std::vector<const Vexo::Mesh*> sources;
-    meshes.reserve(renderers.size());
-    for (Vexo::MeshRenderer* r : renderers) {
-      const Vexo::Mesh* mesh = r->mesh();
-      if (mesh == nullptr || !r->isActiveAndEnabled()) continue;
-      size_t index = 0;
-      while (index < sources.size() && sources[index] != mesh) ++index;
-      if (index == sources.size()) {
-        sources.push_back(mesh);
-        BareMesh m;
-        glGenVertexArrays(1, &m.vao);
-        glBindVertexArray(m.vao);
-        glGenBuffers(2, m.vbo);
-        glBindBuffer(GL_ARRAY_BUFFER, m.vbo[0]);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh->vertices().size() * sizeof(Vexo::Vector3)),
-                     mesh->vertices().data(), GL_STATIC_DRAW);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
-        glEnableVertexAttribArray(0);
-        glBindBuffer(GL_ARRAY_BUFFER, m.vbo[1]);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh->normals().size() * sizeof(Vexo::Vector3)),
-                     mesh->normals().data(), GL_STATIC_DRAW);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
-        glEnableVertexAttribArray(1);
-        glGenBuffers(1, &m.ibo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh->triangles().size() * sizeof(uint32_t)),
-                     mesh->triangles().data(), GL_STATIC_DRAW);
-        m.count = GLsizei(mesh->triangles().size());
-        meshes.push_back(m);
-      }
-      BareObject o;
-      o.mesh = &meshes[index];
-      const Vexo::Matrix4x4& model = r->transform()->localToWorldMatrix();
-      model.CopyTo(o.model);
-      model.inverse().CopyTo(o.worldToObject);
-      const Vexo::Color c = r->material() ? r->material()->color() : Vexo::Color::white();
-      o.color[0] = c.r, o.color[1] = c.g, o.color[2] = c.b, o.color[3] = c.a;
-      objects.push_back(o);
-    }
-    glBindVertexArray(0);
+    BareGl::UploadScene(false, meshes, objects);
     return !objects.empty();
   }
 
@@ -305,18 +228,18 @@ struct Bare {
       const EyeView& v = g_Views[e][frame % g_Views[e].size()];
       float vp[16];
       BareGl::Mul(v.proj, v.view, vp);
-      glBindFramebuffer(GL_FRAMEBUFFER, fbo[e]);
-      glViewport(0, 0, width, height);
+      glBindFramebuffer(GL_FRAMEBUFFER, eyes.fbo[e]);
+      glViewport(0, 0, eyes.width, eyes.height);
       glClearColor(clear[0], clear[1], clear[2], clear[3]);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      for (const BareObject& o : objects) {
+      for (const BareGl::SceneObject& o : objects) {
         float m[16];
         BareGl::Mul(vp, o.model, m);
         glUniformMatrix4fv(lit.mvp, 1, GL_FALSE, m);
         glUniformMatrix4fv(lit.worldToObject, 1, GL_FALSE, o.worldToObject);
         glUniform4fv(lit.color, 1, o.color);
-        glBindVertexArray(o.mesh->vao);
-        glDrawElements(GL_TRIANGLES, o.mesh->count, GL_UNSIGNED_INT, nullptr);
+        glBindVertexArray(meshes[o.mesh].vao);
+        glDrawElements(GL_TRIANGLES, meshes[o.mesh].count, GL_UNSIGNED_INT, nullptr);
       }
     }
     glBindVertexArray(0);
@@ -340,9 +263,9 @@ void BM_BareEyePasses(benchmark::State& state) {
   const std::vector<uint8_t>& engineImage = g_LastLeftEye;
   bare.gl.MakeCurrent();
   bare.DrawFrame(g_Views[0].size() - 1);
-  std::vector<uint8_t> bareImage(size_t(bare.width) * size_t(bare.height) * 4);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, bare.fbo[0]);
-  glReadPixels(0, 0, bare.width, bare.height, GL_RGBA, GL_UNSIGNED_BYTE, bareImage.data());
+  std::vector<uint8_t> bareImage(size_t(bare.eyes.width) * size_t(bare.eyes.height) * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, bare.eyes.fbo[0]);
+  glReadPixels(0, 0, bare.eyes.width, bare.eyes.height, GL_RGBA, GL_UNSIGNED_BYTE, bareImage.data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   size_t differing = 0;
   if (engineImage.size() != bareImage.size())
