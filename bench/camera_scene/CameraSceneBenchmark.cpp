@@ -16,8 +16,6 @@
 // Each configuration runs in a program of its own (this one, run again: a fresh simulator,
 // session and GL driver), which prints its figures for this one to read; with CAMSCENE_DEBUG
 // set it also shows its log on stderr.
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 #include <sched.h>
@@ -34,6 +32,8 @@
 #include <string>
 #include <vector>
 
+#include "BareGl.h"
+#include "BareScene.h"
 #include "core/LMDebugger.h"
 #include "ExampleScenes.h"
 #include "lm_api.h"
@@ -86,16 +86,6 @@ bool PinToTwoCores() {
   for (int cpu = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu)
     if (CPU_ISSET(cpu, &allowed)) CPU_SET(cpu, &two), ++taken;
   return taken == 2 && sched_setaffinity(0, sizeof(two), &two) == 0;
-}
-
-// Column-major 4x4 product.
-void Mul(const float* a, const float* b, float* out) {
-  for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r) {
-      float s = 0;
-      for (int k = 0; k < 4; ++k) s += a[k * 4 + r] * b[c * 4 + k];
-      out[c * 4 + r] = s;
-    }
 }
 
 // --- the scene -----------------------------------------------------------------------------
@@ -162,30 +152,6 @@ bool RunScene(bool withCamera, Figures& out, std::string& error) {
 
 // --- the bare program ----------------------------------------------------------------------
 
-const char* kLitVs = R"(#version 300 es
-layout(location = 0) in vec3 vexo_Vertex;
-layout(location = 1) in vec3 vexo_Normal;
-uniform mat4 mvp;
-uniform mat4 worldToObject;
-out vec3 worldNormal;
-void main() {
-  worldNormal = (vec4(vexo_Normal, 0.0) * worldToObject).xyz;
-  gl_Position = mvp * vec4(vexo_Vertex, 1.0);
-}
-)";
-const char* kLitFs = R"(#version 300 es
-precision highp float;
-uniform vec4 color;
-uniform vec3 lightDir;
-uniform vec3 lightColor;
-uniform vec3 ambient;
-in vec3 worldNormal;
-out vec4 fragColor;
-void main() {
-  vec3 n = normalize(worldNormal);
-  fragColor = vec4(color.rgb * (ambient + lightColor * max(dot(n, lightDir), 0.0)), color.a);
-}
-)";
 const char* kQuadVs = R"(#version 300 es
 layout(location = 0) in vec3 vexo_Vertex;
 layout(location = 2) in vec2 vexo_TexCoord;
@@ -225,83 +191,24 @@ void OnImage(uint64_t camera, uint64_t image, uint64_t) {
 }
 
 struct Bare {
-  struct Mesh {
-    GLuint vao = 0, vbo[3] = {0, 0, 0}, ibo = 0;
-    GLsizei count = 0;
-  };
-  struct Object {
-    size_t mesh;
-    bool textured;
-    float model[16], worldToObject[16], color[4];
-  };
-  EGLDisplay display = EGL_NO_DISPLAY;
-  EGLContext context = EGL_NO_CONTEXT;
-  GLuint lit = 0, quad = 0, fbo[2] = {}, colour[2] = {}, depth[2] = {}, tex = 0;
-  GLint litMvp = -1, litW2o = -1, litColor = -1, litDir = -1, litLight = -1, litAmbient = -1, quadMvp = -1;
-  std::vector<Mesh> meshes;
-  std::vector<Object> objects;
-  int width = 0, height = 0, camW = 0, camH = 0;
+  BareGl::Context gl;
+  BareGl::LitProgram lit;  // the shader the scene's objects are drawn with
+  BareGl::EyeTargets eyes;
+  GLuint quad = 0, tex = 0;
+  GLint quadMvp = -1;
+  std::vector<BareGl::SceneMesh> meshes;
+  std::vector<BareGl::SceneObject> objects;
+  int camW = 0, camH = 0;
   float clear[4] = {0, 0, 0, 1}, light[3][3] = {};
-
-  static GLuint Program(const char* vs, const char* fs) {
-    auto compile = [](GLenum type, const char* src) {
-      GLuint s = glCreateShader(type);
-      glShaderSource(s, 1, &src, nullptr);
-      glCompileShader(s);
-      return s;
-    };
-    GLuint p = glCreateProgram();
-    glAttachShader(p, compile(GL_VERTEX_SHADER, vs));
-    glAttachShader(p, compile(GL_FRAGMENT_SHADER, fs));
-    glLinkProgram(p);
-    GLint linked = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &linked);
-    return linked ? p : 0;
-  }
 
   bool Init(int cameraWidth, int cameraHeight, std::string& error) {
     camW = std::max(1, cameraWidth), camH = std::max(1, cameraHeight);
-    auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (!getDisplay) return error = "no eglGetPlatformDisplayEXT", false;
-    display = getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) return error = "no EGL display", false;
-    const EGLint configAttr[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_NONE};
-    EGLConfig config;
-    EGLint n = 0;
-    if (!eglBindAPI(EGL_OPENGL_ES_API) || !eglChooseConfig(display, configAttr, &config, 1, &n) || n < 1)
-      return error = "no EGL config", false;
-    const EGLint ctxAttr[] = {EGL_CONTEXT_CLIENT_VERSION, 3, EGL_NONE};
-    context = eglCreateContext(display, config, EGL_NO_CONTEXT, ctxAttr);
-    if (context == EGL_NO_CONTEXT || !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context))
-      return error = "no EGL context", false;
-    lit = Program(kLitVs, kLitFs);
-    quad = Program(kQuadVs, kQuadFs);
-    if (!lit || !quad) return error = "bare shaders did not link", false;
-    litMvp = glGetUniformLocation(lit, "mvp");
-    litW2o = glGetUniformLocation(lit, "worldToObject");
-    litColor = glGetUniformLocation(lit, "color");
-    litDir = glGetUniformLocation(lit, "lightDir");
-    litLight = glGetUniformLocation(lit, "lightColor");
-    litAmbient = glGetUniformLocation(lit, "ambient");
+    if (!gl.Create(error)) return false;
+    quad = BareGl::Program(kQuadVs, kQuadFs);
+    if (!lit.Build() || !quad) return error = "bare shaders did not link", false;
     quadMvp = glGetUniformLocation(quad, "mvp");
 
-    LMKernal::LMRenderer* renderer = LMKernal::LMSessionManager::Instance().LMRenderer();
-    if (renderer == nullptr || renderer->eyeTextures().empty()) return error = "no eye textures", false;
-    width = renderer->eyeTextures()[0]->width();
-    height = renderer->eyeTextures()[0]->height();
-    for (int e = 0; e < 2; ++e) {
-      glGenTextures(1, &colour[e]);
-      glBindTexture(GL_TEXTURE_2D, colour[e]);
-      glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
-      glGenRenderbuffers(1, &depth[e]);
-      glBindRenderbuffer(GL_RENDERBUFFER, depth[e]);
-      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-      glGenFramebuffers(1, &fbo[e]);
-      glBindFramebuffer(GL_FRAMEBUFFER, fbo[e]);
-      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour[e], 0);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth[e]);
-      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return error = "eye target", false;
-    }
+    if (!eyes.Create()) return error = "no eye targets", false;
     // The camera texture as an app would make it: RGB8, no mips, bilinear, clamped.
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
@@ -312,58 +219,11 @@ struct Bare {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
 
-    if (LMKernal::LMHMDPoseTracker* tracker = LMKernal::LMSessionManager::Instance().LMHMDPoseTracker())
-      if (tracker->leftCamera.Get() != nullptr) {
-        const Vexo::Color bg = tracker->leftCamera->backgroundColor();
-        clear[0] = bg.r, clear[1] = bg.g, clear[2] = bg.b, clear[3] = bg.a;
-      }
-    const Vexo::Vector3 toLight = Vexo::Graphics::mainLightDirection() * -1.0f;
-    const Vexo::Color lc = Vexo::Graphics::mainLightColor(), amb = Vexo::Graphics::ambientLight();
-    const float l[3][3] = {{toLight.x, toLight.y, toLight.z}, {lc.r, lc.g, lc.b}, {amb.r, amb.g, amb.b}};
-    std::memcpy(light, l, sizeof(light));
-
-    std::vector<const Vexo::Mesh*> sources;
-    for (Vexo::MeshRenderer* r : Vexo::Object::FindObjectsOfType<Vexo::MeshRenderer>()) {
-      const Vexo::Mesh* mesh = r->mesh();
-      if (mesh == nullptr || !r->isActiveAndEnabled()) continue;
-      size_t index = 0;
-      while (index < sources.size() && sources[index] != mesh) ++index;
-      if (index == sources.size()) {
-        sources.push_back(mesh);
-        Mesh m;
-        glGenVertexArrays(1, &m.vao);
-        glBindVertexArray(m.vao);
-        glGenBuffers(3, m.vbo);
-        auto attribute = [](GLuint vbo, GLuint location, int components, const void* data, size_t bytes) {
-          glBindBuffer(GL_ARRAY_BUFFER, vbo);
-          glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), data, GL_STATIC_DRAW);
-          glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, 0, nullptr);
-          glEnableVertexAttribArray(location);
-        };
-        attribute(m.vbo[0], 0, 3, mesh->vertices().data(), mesh->vertices().size() * sizeof(Vexo::Vector3));
-        attribute(m.vbo[1], 1, 3, mesh->normals().data(), mesh->normals().size() * sizeof(Vexo::Vector3));
-        if (!mesh->uv().empty())
-          attribute(m.vbo[2], 2, 2, mesh->uv().data(), mesh->uv().size() * sizeof(Vexo::Vector2));
-        glGenBuffers(1, &m.ibo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh->triangles().size() * sizeof(uint32_t)),
-                     mesh->triangles().data(), GL_STATIC_DRAW);
-        m.count = GLsizei(mesh->triangles().size());
-        meshes.push_back(m);
-      }
-      Object o;
-      o.mesh = index;
-      o.textured = r->gameObject()->name() == "CameraScreen";
-      const Vexo::Matrix4x4& model = r->transform()->localToWorldMatrix();
-      model.CopyTo(o.model);
-      model.inverse().CopyTo(o.worldToObject);
-      const Vexo::Color c = r->material() ? r->material()->color() : Vexo::Color::white();
-      o.color[0] = c.r, o.color[1] = c.g, o.color[2] = c.b, o.color[3] = c.a;
-      objects.push_back(o);
-    }
-    glBindVertexArray(0);
+    BareGl::SceneLighting(clear, light);
+    BareGl::UploadScene(true, meshes, objects);
+    for (BareGl::SceneObject& o : objects) o.textured = o.renderer->gameObject()->name() == "CameraScreen";
     bool quadFound = false;
-    for (const Object& o : objects) quadFound |= o.textured;
+    for (const BareGl::SceneObject& o : objects) quadFound |= o.textured;
     if (!quadFound) return error = "no camera quad in the scene", false;
     return true;
   }
@@ -382,14 +242,14 @@ struct Bare {
     for (int e = 0; e < 2; ++e) {
       const EyeView& v = g_Views[e][frame % g_Views[e].size()];
       float vp[16];
-      Mul(v.proj, v.view, vp);
-      glBindFramebuffer(GL_FRAMEBUFFER, fbo[e]);
-      glViewport(0, 0, width, height);
+      BareGl::Mul(v.proj, v.view, vp);
+      glBindFramebuffer(GL_FRAMEBUFFER, eyes.fbo[e]);
+      glViewport(0, 0, eyes.width, eyes.height);
       glClearColor(clear[0], clear[1], clear[2], clear[3]);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      for (const Object& o : objects) {
+      for (const BareGl::SceneObject& o : objects) {
         float m[16];
-        Mul(vp, o.model, m);
+        BareGl::Mul(vp, o.model, m);
         if (o.textured) {
           glDisable(GL_CULL_FACE);
           glUseProgram(quad);
@@ -397,13 +257,13 @@ struct Bare {
           glBindTexture(GL_TEXTURE_2D, tex);
         } else {
           glEnable(GL_CULL_FACE);
-          glUseProgram(lit);
-          glUniform3fv(litDir, 1, light[0]);
-          glUniform3fv(litLight, 1, light[1]);
-          glUniform3fv(litAmbient, 1, light[2]);
-          glUniformMatrix4fv(litMvp, 1, GL_FALSE, m);
-          glUniformMatrix4fv(litW2o, 1, GL_FALSE, o.worldToObject);
-          glUniform4fv(litColor, 1, o.color);
+          glUseProgram(lit.program);
+          glUniform3fv(lit.lightDir, 1, light[0]);
+          glUniform3fv(lit.lightColor, 1, light[1]);
+          glUniform3fv(lit.ambient, 1, light[2]);
+          glUniformMatrix4fv(lit.mvp, 1, GL_FALSE, m);
+          glUniformMatrix4fv(lit.worldToObject, 1, GL_FALSE, o.worldToObject);
+          glUniform4fv(lit.color, 1, o.color);
         }
         glBindVertexArray(meshes[o.mesh].vao);
         glDrawElements(GL_TRIANGLES, meshes[o.mesh].count, GL_UNSIGNED_INT, nullptr);
@@ -421,7 +281,7 @@ bool RunBare(int cameraWidth, int cameraHeight, Figures& out, std::string& error
   Vexo::SceneManager::LoadScene("Session");
   for (int i = 0; i < 5; ++i) Vexo::Player::Step();
   Vexo::Graphics::WaitForRenderThread();
-  eglMakeCurrent(bare.display, EGL_NO_SURFACE, EGL_NO_SURFACE, bare.context);
+  bare.gl.MakeCurrent();
   const bool withCamera = cameraWidth > 0;
   if (withCamera && (LMRGBCameraCreate(&g_CameraHandle) != LM_SUCCESS ||
                      LMRGBCameraSetCaptureCallback(g_CameraHandle, OnImage, 0) != LM_SUCCESS ||

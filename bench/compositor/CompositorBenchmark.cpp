@@ -10,8 +10,6 @@
 //                           (target at most 1.1); beside them the processor time a frame of the
 //                           default run against the bare program's (all threads), which a busy
 //                           machine disturbs less than the frame rate
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 #include <sched.h>
@@ -27,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "BareGl.h"
+#include "BareScene.h"
 #include "core/AsyncTaskExecuter.h"
 #include "core/LMDebugger.h"
 #include "ExampleScenes.h"
@@ -195,168 +195,24 @@ void BM_DefaultRunLensEveryFrame(benchmark::State& state) {
 
 // --- the bare program ---------------------------------------------------------------------
 
-// The engine's simple-lit shader, the one the scene's objects are drawn with.
-const char* kVs = R"(#version 300 es
-layout(location = 0) in vec3 vexo_Vertex;
-layout(location = 1) in vec3 vexo_Normal;
-uniform mat4 mvp;
-uniform mat4 worldToObject;
-out vec3 worldNormal;
-void main() {
-  worldNormal = (vec4(vexo_Normal, 0.0) * worldToObject).xyz;
-  gl_Position = mvp * vec4(vexo_Vertex, 1.0);
-}
-)";
-const char* kFs = R"(#version 300 es
-precision highp float;
-uniform vec4 color;
-uniform vec3 lightDir;
-uniform vec3 lightColor;
-uniform vec3 ambient;
-in vec3 worldNormal;
-out vec4 fragColor;
-void main() {
-  vec3 n = normalize(worldNormal);
-  vec3 light = ambient + lightColor * max(dot(n, lightDir), 0.0);
-  fragColor = vec4(color.rgb * light, color.a);
-}
-)";
-
-struct BareMesh {
-  GLuint vao = 0, vbo[2] = {0, 0}, ibo = 0;
-  GLsizei count = 0;
-};
-struct BareObject {
-  const BareMesh* mesh;
-  float model[16];
-  float worldToObject[16];
-  float color[4];
-};
-
 struct Bare {
-  EGLDisplay display = EGL_NO_DISPLAY;
-  EGLContext context = EGL_NO_CONTEXT;
-  GLuint program = 0, fbo[2] = {0, 0}, colour[2] = {0, 0}, depth[2] = {0, 0};
-  GLint mvp = -1, w2o = -1, color = -1, lightDir = -1, lightColor = -1, ambient = -1;
-  std::vector<BareMesh> meshes;
-  std::vector<BareObject> objects;
-  int width = 0, height = 0;
+  BareGl::Context gl;
+  BareGl::LitProgram lit;  // the shader the scene's objects are drawn with
+  BareGl::EyeTargets eyes;
+  std::vector<BareGl::SceneMesh> meshes;
+  std::vector<BareGl::SceneObject> objects;
   float clear[4] = {0, 0, 0, 1};
   float light[3][3] = {};
 
   bool Init() {
-    auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (!getDisplay) return false;
-    display = getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) return false;
-    const EGLint configAttr[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_NONE};
-    EGLConfig config;
-    EGLint n = 0;
-    if (!eglBindAPI(EGL_OPENGL_ES_API) || !eglChooseConfig(display, configAttr, &config, 1, &n) || n < 1) return false;
-    const EGLint ctxAttr[] = {EGL_CONTEXT_CLIENT_VERSION, 3, EGL_NONE};
-    context = eglCreateContext(display, config, EGL_NO_CONTEXT, ctxAttr);
-    if (context == EGL_NO_CONTEXT || !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) return false;
+    std::string error;
+    if (!gl.Create(error) || !lit.Build()) return false;
 
-    auto compile = [](GLenum type, const char* src) {
-      GLuint s = glCreateShader(type);
-      glShaderSource(s, 1, &src, nullptr);
-      glCompileShader(s);
-      return s;
-    };
-    program = glCreateProgram();
-    glAttachShader(program, compile(GL_VERTEX_SHADER, kVs));
-    glAttachShader(program, compile(GL_FRAGMENT_SHADER, kFs));
-    glLinkProgram(program);
-    GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked) return false;
-    mvp = glGetUniformLocation(program, "mvp");
-    w2o = glGetUniformLocation(program, "worldToObject");
-    color = glGetUniformLocation(program, "color");
-    lightDir = glGetUniformLocation(program, "lightDir");
-    lightColor = glGetUniformLocation(program, "lightColor");
-    ambient = glGetUniformLocation(program, "ambient");
-
-    // The eye targets the renderer draws into: the display size, RGBA8 with a 24-bit depth buffer.
-    LMKernal::LMRenderer* renderer = LMKernal::LMSessionManager::Instance().LMRenderer();
-    if (renderer == nullptr || renderer->eyeTextures().empty()) return false;
-    width = renderer->eyeTextures()[0]->width();
-    height = renderer->eyeTextures()[0]->height();
-    for (int e = 0; e < 2; ++e) {
-      glGenTextures(1, &colour[e]);
-      glBindTexture(GL_TEXTURE_2D, colour[e]);
-      glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
-      glGenRenderbuffers(1, &depth[e]);
-      glBindRenderbuffer(GL_RENDERBUFFER, depth[e]);
-      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-      glGenFramebuffers(1, &fbo[e]);
-      glBindFramebuffer(GL_FRAMEBUFFER, fbo[e]);
-      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour[e], 0);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth[e]);
-      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
-    }
-    LMKernal::LMHMDPoseTracker* tracker = LMKernal::LMSessionManager::Instance().LMHMDPoseTracker();
-    if (tracker != nullptr && tracker->leftCamera.Get() != nullptr) {
-      const Vexo::Color bg = tracker->leftCamera->backgroundColor();
-      clear[0] = bg.r, clear[1] = bg.g, clear[2] = bg.b, clear[3] = bg.a;
-    }
-    const Vexo::Vector3 toLight = Vexo::Graphics::mainLightDirection() * -1.0f;
-    const Vexo::Color lc = Vexo::Graphics::mainLightColor(), amb = Vexo::Graphics::ambientLight();
-    const float l[3][3] = {{toLight.x, toLight.y, toLight.z}, {lc.r, lc.g, lc.b}, {amb.r, amb.g, amb.b}};
-    std::memcpy(light, l, sizeof(light));
-
+    if (!eyes.Create()) return false;
+    BareGl::SceneLighting(clear, light);
     // The scene's objects, with the same meshes, transforms and colours.
-    const std::vector<Vexo::MeshRenderer*> renderers = Vexo::Object::FindObjectsOfType<Vexo::MeshRenderer>();
-    std::vector<const Vexo::Mesh*> sources;
-    meshes.reserve(renderers.size());
-    for (Vexo::MeshRenderer* r : renderers) {
-      const Vexo::Mesh* mesh = r->mesh();
-      if (mesh == nullptr || !r->isActiveAndEnabled()) continue;
-      size_t index = 0;
-      while (index < sources.size() && sources[index] != mesh) ++index;
-      if (index == sources.size()) {
-        sources.push_back(mesh);
-        BareMesh m;
-        glGenVertexArrays(1, &m.vao);
-        glBindVertexArray(m.vao);
-        glGenBuffers(2, m.vbo);
-        glBindBuffer(GL_ARRAY_BUFFER, m.vbo[0]);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh->vertices().size() * sizeof(Vexo::Vector3)),
-                     mesh->vertices().data(), GL_STATIC_DRAW);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
-        glEnableVertexAttribArray(0);
-        glBindBuffer(GL_ARRAY_BUFFER, m.vbo[1]);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh->normals().size() * sizeof(Vexo::Vector3)),
-                     mesh->normals().data(), GL_STATIC_DRAW);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
-        glEnableVertexAttribArray(1);
-        glGenBuffers(1, &m.ibo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh->triangles().size() * sizeof(uint32_t)),
-                     mesh->triangles().data(), GL_STATIC_DRAW);
-        m.count = GLsizei(mesh->triangles().size());
-        meshes.push_back(m);
-      }
-      BareObject o;
-      o.mesh = &meshes[index];
-      const Vexo::Matrix4x4& model = r->transform()->localToWorldMatrix();
-      model.CopyTo(o.model);
-      model.inverse().CopyTo(o.worldToObject);
-      const Vexo::Color c = r->material() ? r->material()->color() : Vexo::Color::white();
-      o.color[0] = c.r, o.color[1] = c.g, o.color[2] = c.b, o.color[3] = c.a;
-      objects.push_back(o);
-    }
-    glBindVertexArray(0);
+    BareGl::UploadScene(false, meshes, objects);
     return !objects.empty();
-  }
-
-  static void Mul(const float* a, const float* b, float* out) {
-    for (int c = 0; c < 4; ++c)
-      for (int r = 0; r < 4; ++r) {
-        float s = 0;
-        for (int k = 0; k < 4; ++k) s += a[k * 4 + r] * b[c * 4 + k];
-        out[c * 4 + r] = s;
-      }
   }
 
   void DrawFrame(size_t frame) {
@@ -364,26 +220,26 @@ struct Bare {
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);  // the engine's meshes wind clockwise seen from the front
-    glUseProgram(program);
-    glUniform3fv(lightDir, 1, light[0]);
-    glUniform3fv(lightColor, 1, light[1]);
-    glUniform3fv(ambient, 1, light[2]);
+    glUseProgram(lit.program);
+    glUniform3fv(lit.lightDir, 1, light[0]);
+    glUniform3fv(lit.lightColor, 1, light[1]);
+    glUniform3fv(lit.ambient, 1, light[2]);
     for (int e = 0; e < 2; ++e) {
       const EyeView& v = g_Views[e][frame % g_Views[e].size()];
       float vp[16];
-      Mul(v.proj, v.view, vp);
-      glBindFramebuffer(GL_FRAMEBUFFER, fbo[e]);
-      glViewport(0, 0, width, height);
+      BareGl::Mul(v.proj, v.view, vp);
+      glBindFramebuffer(GL_FRAMEBUFFER, eyes.fbo[e]);
+      glViewport(0, 0, eyes.width, eyes.height);
       glClearColor(clear[0], clear[1], clear[2], clear[3]);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      for (const BareObject& o : objects) {
+      for (const BareGl::SceneObject& o : objects) {
         float m[16];
-        Mul(vp, o.model, m);
-        glUniformMatrix4fv(mvp, 1, GL_FALSE, m);
-        glUniformMatrix4fv(w2o, 1, GL_FALSE, o.worldToObject);
-        glUniform4fv(color, 1, o.color);
-        glBindVertexArray(o.mesh->vao);
-        glDrawElements(GL_TRIANGLES, o.mesh->count, GL_UNSIGNED_INT, nullptr);
+        BareGl::Mul(vp, o.model, m);
+        glUniformMatrix4fv(lit.mvp, 1, GL_FALSE, m);
+        glUniformMatrix4fv(lit.worldToObject, 1, GL_FALSE, o.worldToObject);
+        glUniform4fv(lit.color, 1, o.color);
+        glBindVertexArray(meshes[o.mesh].vao);
+        glDrawElements(GL_TRIANGLES, meshes[o.mesh].count, GL_UNSIGNED_INT, nullptr);
       }
     }
     glBindVertexArray(0);
@@ -405,11 +261,11 @@ void BM_BareEyePasses(benchmark::State& state) {
   // The baseline must draw what the run drew: its image of the run's last recorded left eye view
   // is compared with the run's own (channels more than 2 apart count as differing).
   const std::vector<uint8_t>& engineImage = g_LastLeftEye;
-  eglMakeCurrent(bare.display, EGL_NO_SURFACE, EGL_NO_SURFACE, bare.context);
+  bare.gl.MakeCurrent();
   bare.DrawFrame(g_Views[0].size() - 1);
-  std::vector<uint8_t> bareImage(size_t(bare.width) * size_t(bare.height) * 4);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, bare.fbo[0]);
-  glReadPixels(0, 0, bare.width, bare.height, GL_RGBA, GL_UNSIGNED_BYTE, bareImage.data());
+  std::vector<uint8_t> bareImage(size_t(bare.eyes.width) * size_t(bare.eyes.height) * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, bare.eyes.fbo[0]);
+  glReadPixels(0, 0, bare.eyes.width, bare.eyes.height, GL_RGBA, GL_UNSIGNED_BYTE, bareImage.data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   size_t differing = 0;
   if (engineImage.size() != bareImage.size())
@@ -419,7 +275,7 @@ void BM_BareEyePasses(benchmark::State& state) {
       differing += std::abs(int(bareImage[i]) - int(engineImage[i])) > 2 ? 1 : 0;
   state.counters["image_bytes_differing"] = double(differing);
   if (differing * 1000 > bareImage.size()) {
-    eglMakeCurrent(bare.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    bare.gl.Release();
     state.SkipWithError("the bare program's image is not the run's");
     return;
   }
@@ -445,7 +301,7 @@ void BM_BareEyePasses(benchmark::State& state) {
   g_Fps[2] =
       double(state.iterations()) / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double cpu = ProcessCpuSeconds() - cpuBefore;
-  eglMakeCurrent(bare.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  bare.gl.Release();
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["objects"] = double(bare.objects.size());
   state.counters["cpu_ms_per_frame"] = g_CpuMs[2] = cpu * 1e3 / double(state.iterations());

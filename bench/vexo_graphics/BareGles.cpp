@@ -1,18 +1,18 @@
 #include "BareGles.h"
 
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
 #include <GLES3/gl3.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "BareGl.h"
 
 namespace BareGles {
 namespace {
 
-EGLDisplay g_Display = EGL_NO_DISPLAY;
-EGLContext g_Context = EGL_NO_CONTEXT;
+BareGl::Context g_Context;
 GLuint g_Fbo = 0, g_Color = 0, g_Depth = 0, g_Program = 0, g_Vao = 0, g_Vbo = 0, g_Ibo = 0, g_Tex = 0, g_Pbo = 0;
 GLint g_Mvp = -1, g_ColorLoc = -1;
 int g_Width = 0, g_Height = 0, g_Cubes = 0;
@@ -33,40 +33,12 @@ out vec4 fragColor;
 void main() { fragColor = texture(tex, uv) * color; }
 )";
 
-GLuint Compile(GLenum type, const char* src) {
-  GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  return s;
-}
-
-// Column-major 4x4 helpers.
-void Mul(const float* a, const float* b, float* out) {
-  for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r) {
-      float s = 0;
-      for (int k = 0; k < 4; ++k) s += a[k * 4 + r] * b[c * 4 + k];
-      out[c * 4 + r] = s;
-    }
-}
-
 }  // namespace
 
 bool Init(int width, int height, int cubes) {
   g_Width = width, g_Height = height, g_Cubes = cubes;
-  auto getPlatformDisplay =
-      reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-  g_Display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-  if (g_Display == EGL_NO_DISPLAY || !eglInitialize(g_Display, nullptr, nullptr)) return false;
-  eglBindAPI(EGL_OPENGL_ES_API);
-  const EGLint attribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_SURFACE_TYPE, 0, EGL_NONE};
-  EGLConfig config = nullptr;
-  EGLint count = 0;
-  eglChooseConfig(g_Display, attribs, &config, 1, &count);
-  const EGLint ctx[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_NONE};
-  g_Context = eglCreateContext(g_Display, count ? config : nullptr, EGL_NO_CONTEXT, ctx);
-  if (g_Context == EGL_NO_CONTEXT || !eglMakeCurrent(g_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, g_Context))
-    return false;
+  std::string error;
+  if (!g_Context.Create(error)) return false;
 
   glGenTextures(1, &g_Color);
   glBindTexture(GL_TEXTURE_2D, g_Color);
@@ -80,14 +52,8 @@ bool Init(int width, int height, int cubes) {
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, g_Depth);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
 
-  GLuint vs = Compile(GL_VERTEX_SHADER, kVs), fs = Compile(GL_FRAGMENT_SHADER, kFs);
-  g_Program = glCreateProgram();
-  glAttachShader(g_Program, vs);
-  glAttachShader(g_Program, fs);
-  glLinkProgram(g_Program);
-  GLint linked = 0;
-  glGetProgramiv(g_Program, GL_LINK_STATUS, &linked);
-  if (!linked) return false;
+  g_Program = BareGl::Program(kVs, kFs);
+  if (!g_Program) return false;
   g_Mvp = glGetUniformLocation(g_Program, "mvp");
   g_ColorLoc = glGetUniformLocation(g_Program, "color");
 
@@ -161,13 +127,13 @@ void DrawFrame(float time) {
   float proj[16] = {f / aspect, 0, 0, 0, 0, f, 0, 0, 0, 0, (fa + n) / (n - fa), -1, 0, 0, 2 * fa * n / (n - fa), 0};
   float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, -12, 1};
   float vp[16], mvp[16];
-  Mul(proj, view, vp);
+  BareGl::Mul(proj, view, vp);
   const int side = int(std::ceil(std::sqrt(float(g_Cubes))));
   for (int i = 0; i < g_Cubes; ++i) {
     float x = float(i % side) - side / 2.0f, y = float(i / side) - side / 2.0f;
     float a = time + float(i), c = std::cos(a), s = std::sin(a);
     float model[16] = {c * 0.8f, 0, -s * 0.8f, 0, 0, 0.8f, 0, 0, s * 0.8f, 0, c * 0.8f, 0, x * 1.3f, y * 1.3f, 0, 1};
-    Mul(vp, model, mvp);
+    BareGl::Mul(vp, model, mvp);
     glUniformMatrix4fv(g_Mvp, 1, GL_FALSE, mvp);
     glUniform4f(g_ColorLoc, 1, 1, 1, 1);
     glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_INT, nullptr);
@@ -198,12 +164,6 @@ void ReadPixels(std::vector<uint8_t>& out) {
   glReadPixels(0, 0, g_Width, g_Height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
 }
 
-void Shutdown() {
-  if (g_Context == EGL_NO_CONTEXT) return;
-  eglMakeCurrent(g_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-  eglDestroyContext(g_Display, g_Context);
-  g_Context = EGL_NO_CONTEXT;
-  // No eglTerminate: the engine's render thread shares this display.
-}
+void Shutdown() { g_Context.Destroy(); }
 
 }  // namespace BareGles

@@ -2,56 +2,26 @@
 // down at the table, the objects stand at their fixed spots until the table's plane is found and
 // then rest on the table's true top; without a world they never move.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 
 #include "base/ConversionUtility.h"
 #include "base/NativeApiRecords.h"
 #include "lm_sim.h"
+#include "support/PlayerRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream f(p);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using PlayerRun::Result;
 
-struct PlayerRun {
-  int status = -1;
-  nlohmann::json report;
-  std::string log;
-};
-
-PlayerRun RunHelloMR(const std::string& name, const std::string& seconds, const std::string& sim) {
-  const fs::path out = fs::temp_directory_path() / ("lmsdk-hellomr-" + std::to_string(getpid())) / name;
-  fs::remove_all(out);
-  fs::create_directories(out);
-  std::ofstream(out / "sim.json") << sim;
-  const fs::path player = fs::read_symlink("/proc/self/exe").parent_path() / "lmsdk-player";
-  const std::string cmd = player.string() + " --scene HelloMR --fixed-dt 0.0166667 --seconds " + seconds + " --sim " +
-                          (out / "sim.json").string() + " --out " + out.string() + " > " +
-                          (out / "terminal.txt").string() + " 2>&1";
-  PlayerRun r;
-  const int raw = std::system(cmd.c_str());
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.log = ReadFile(out / "player.log");
-  if (fs::exists(out / "summary.json"))
-    r.report = nlohmann::json::parse(ReadFile(out / "summary.json"))["scene_report"];
-  std::error_code ec;
-  fs::remove_all(out, ec);
-  return r;
+Result RunHelloMR(const std::string& name, const std::string& seconds, const std::string& sim) {
+  const PlayerRun::ScopedDir out("lmsdk-hellomr", name);
+  return PlayerRun::Run(out.path(), {"--scene HelloMR --fixed-dt 0.0166667 --seconds " + seconds, sim});
 }
 
 // The glasses 1.6 m up in the living room, looking 30 degrees down at the table 2 m ahead. The
@@ -102,17 +72,17 @@ TEST(HelloMRTable, TheObjectsRestOnTheTableOnceItsPlaneIsFoundAndNotBefore) {
   ASSERT_TRUE(TrueTableTop(top));
   ASSERT_NEAR(top.y, 0.45f - 1.6f, 1e-3f);
 
-  const PlayerRun still = RunHelloMR("no-world", "4", kNoWorld);
-  const PlayerRun before = RunHelloMR("before", "1", kRoom);
-  const PlayerRun after = RunHelloMR("after", "4", kRoom);
-  for (const PlayerRun* r : {&still, &before, &after}) {
+  const Result still = RunHelloMR("no-world", "4", kNoWorld);
+  const Result before = RunHelloMR("before", "1", kRoom);
+  const Result after = RunHelloMR("after", "4", kRoom);
+  for (const Result* r : {&still, &before, &after}) {
     ASSERT_EQ(r->status, 0) << r->log;
     ASSERT_EQ(r->report["objects"].size(), 3u) << r->report.dump();
     EXPECT_EQ(r->report["plane_finding"], "HORIZONTAL") << r->report.dump();
   }
 
   // Without a world, and before the plane is found, the objects stand where the scene put them.
-  for (const PlayerRun* r : {&still, &before}) {
+  for (const Result* r : {&still, &before}) {
     EXPECT_EQ(r->report["on_table"], false) << r->report.dump();
     EXPECT_TRUE(r->report["table_plane"].is_null()) << r->report.dump();
     EXPECT_EQ(r->report["objects"], still.report["objects"]);

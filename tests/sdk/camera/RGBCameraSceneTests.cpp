@@ -2,64 +2,30 @@
 // time show every camera image, in order, upright (the frame number is read from the top rows of
 // the texture shown); a format the scene does not know is refused with an error line.
 #include <gtest/gtest.h>
-#include <unistd.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <ostream>
-#include <sstream>
 #include <string>
+
+#include "support/PlayerRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct TempDir {
-  fs::path path;
-  explicit TempDir(const std::string& name)
-      : path(fs::temp_directory_path() / ("lmsdk-rgbcamera-" + std::to_string(getpid())) / name) {
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path.parent_path(), ec);
-  }
-};
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream f(p);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-struct PlayerRun {
-  int status = -1;
-  nlohmann::json summary;
-  std::string log;
-  bool display = false;
-};
+using PlayerRun::Result;
 
 // The simulator's default glasses and camera, with a small display: what these tests read is the
 // camera texture and the log, and eyes at full size are most of a run's cost.
 // `extra` adds keys to that configuration.
-PlayerRun Player(const fs::path& out, const std::string& args, const std::string& extra = "") {
-  const fs::path player = fs::read_symlink("/proc/self/exe").parent_path() / "lmsdk-player";
-  const fs::path sim = out / "sim.json";
-  std::ofstream(sim) << R"({"device": {"display": {"width": 320, "height": 180}})" << extra << "}";
-  const std::string cmd = player.string() + " --scene RGBCamera --fixed-dt 0.0166667 --sim " + sim.string() +
-                          " --out " + out.string() + " " + args + " > " + (out / "stdout.txt").string() + " 2>&1";
-  PlayerRun r;
-  const int raw = std::system(cmd.c_str());
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  if (fs::exists(out / "summary.json")) r.summary = nlohmann::json::parse(ReadFile(out / "summary.json"));
-  r.log = ReadFile(out / "player.log");
-  r.display = fs::exists(out / "display.png") && fs::file_size(out / "display.png") > 0;
-  return r;
+Result Player(const fs::path& out, const std::string& args, const std::string& extra = "") {
+  return PlayerRun::Run(out, {"--scene RGBCamera --fixed-dt 0.0166667 " + args,
+                              R"({"device": {"display": {"width": 320, "height": 180}})" + extra + "}"});
+}
+
+bool ShowsDisplay(const Result& r) {
+  return fs::exists(r.out / "display.png") && fs::file_size(r.out / "display.png") > 0;
 }
 
 }  // namespace
@@ -74,10 +40,10 @@ class RGBCameraSceneFormats : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(RGBCameraSceneFormats, ShowEveryImageInOrderAndUpright) {
   const std::string format = GetParam().format;
-  TempDir dir(format);
-  PlayerRun r = Player(dir.path, std::string("--frames 60 ") + GetParam().args);
+  const PlayerRun::ScopedDir dir("lmsdk-rgbcamera", format);
+  Result r = Player(dir.path(), std::string("--frames 60 ") + GetParam().args);
   ASSERT_EQ(r.status, 0) << r.log;
-  EXPECT_TRUE(r.display);
+  EXPECT_TRUE(ShowsDisplay(r));
   const nlohmann::json& s = r.summary["scene_report"];
   ASSERT_TRUE(s.is_object()) << r.summary.dump();
   EXPECT_EQ(s["format"], format);
@@ -106,8 +72,8 @@ INSTANTIATE_TEST_SUITE_P(RGBCameraScene, RGBCameraSceneFormats,
                          });
 
 TEST(RGBCameraScene, AnUnknownFormatIsReportedAndRgbShown) {
-  TempDir dir("unknown");
-  PlayerRun r = Player(dir.path, "--frames 20 --param format=BGR_888");
+  const PlayerRun::ScopedDir dir("lmsdk-rgbcamera", "unknown");
+  Result r = Player(dir.path(), "--frames 20 --param format=BGR_888");
   ASSERT_EQ(r.status, 0);
   EXPECT_NE(r.log.find("[RGBCameraExample] Unknown format \"BGR_888\" (expected RGB_888 or YUV_420_888)"),
             std::string::npos)
@@ -118,9 +84,9 @@ TEST(RGBCameraScene, AnUnknownFormatIsReportedAndRgbShown) {
 TEST(RGBCameraScene, ACameraThatNeverStartsIsAProblemOfTheRun) {
   for (const char* function : {"LMRGBCameraCreate", "LMRGBCameraStartCapture"}) {
     SCOPED_TRACE(function);
-    TempDir dir(function);
-    PlayerRun r = Player(dir.path, "--frames 20",
-                         std::string(R"(, "faults": [{"function": ")") + function + R"(", "result": 1}])");
+    const PlayerRun::ScopedDir dir("lmsdk-rgbcamera", function);
+    Result r = Player(dir.path(), "--frames 20",
+                      std::string(R"(, "faults": [{"function": ")") + function + R"(", "result": 1}])");
     EXPECT_NE(r.log.find("[NativeCameraProxy] StartCapture failed"), std::string::npos) << r.log;
     ASSERT_TRUE(r.summary["problems"].is_array()) << r.summary.dump();
     bool reported = false;

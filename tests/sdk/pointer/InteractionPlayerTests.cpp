@@ -3,8 +3,6 @@
 // beam ending on the button with the hover reticle.
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +12,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/PlayerRun.h"
 
 namespace fs = std::filesystem;
 
@@ -38,53 +38,19 @@ bool ReadPng(const fs::path& path, Rgba& out) {
   return ok;
 }
 
-// Removes the run's folder whatever the test's outcome.
-struct TempDir {
-  fs::path path;
-  explicit TempDir(const std::string& name)
-      : path(fs::temp_directory_path() / ("lmsdk-pointer-" + std::to_string(getpid())) / name) {
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path.parent_path(), ec);
-  }
-};
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream f(p);
-  std::stringstream text;
-  text << f.rdbuf();
-  return text.str();
-}
-
-struct PlayerRun {
-  int status = -1;
-  nlohmann::json report;
-  std::string log;
-};
+using PlayerRun::Result;
+using PlayerRun::ScopedDir;
 
 // The player on "Input-Interaction" for 2.5 s of 0.02 s frames, with the scene's scripted
 // controller (two clicks on the button at 1.5 s and 1.7 s) changed by `edit`, on a small display.
-PlayerRun RunInteraction(const TempDir& out, const std::function<void(nlohmann::json&)>& edit,
-                         const std::string& args) {
-  const fs::path player = fs::read_symlink("/proc/self/exe").parent_path() / "lmsdk-player";
+Result RunInteraction(const ScopedDir& out, const std::function<void(nlohmann::json&)>& edit, const std::string& args) {
   nlohmann::json glasses =
       nlohmann::json::parse(std::ifstream(fs::path(LMSDK_SOURCE_DIR) / "examples/scenes/Input-Interaction.sim.json"));
   glasses["device"]["display"] = {{"width", 480}, {"height", 270}};
   if (edit) edit(glasses);
-  std::ofstream(out.path / "sim.json") << glasses.dump();
-  const std::string cmd = player.string() + " --headless --scene Input-Interaction --sim " +
-                          (out.path / "sim.json").string() + " --fixed-dt 0.02 --seconds 2.5 --out " +
-                          out.path.string() + " " + args + " > " + (out.path / "stdout.txt").string() + " 2>&1";
-  const int raw = std::system(cmd.c_str());
-  PlayerRun r;
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  if (fs::exists(out.path / "summary.json"))
-    r.report = nlohmann::json::parse(ReadFile(out.path / "summary.json"))["scene_report"];
-  r.log = ReadFile(out.path / "player.log");
-  return r;
+  PlayerRun::Request request("--scene Input-Interaction --fixed-dt 0.02 --seconds 2.5 " + args, glasses.dump());
+  request.headless = true;
+  return PlayerRun::Run(out.path(), request);
 }
 
 size_t Count(const std::string& text, const std::string& what) {
@@ -111,15 +77,15 @@ TEST(InteractionPlayer, TheInputScriptSwitchesToTheGazeWhichClicksWhatTheHeadLoo
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TempDir out(std::string("gaze-") + std::to_string(&c - cases));
-    std::ofstream(out.path / "input.json") << c.input;
+    const ScopedDir out("lmsdk-pointer", std::string("gaze-") + std::to_string(&c - cases));
+    std::ofstream(out.path() / "input.json") << c.input;
     // Looking at the cube's centre from the origin: 19.2 degrees to the right, 8.2 down.
-    const PlayerRun r = RunInteraction(
+    const Result r = RunInteraction(
         out,
         [](nlohmann::json& sim) {
           sim["head"] = {{"type", "still"}, {"euler_deg", {-8.17, -19.18, 0}}};
         },
-        "--input " + (out.path / "input.json").string());
+        "--input " + PlayerRun::Quote((out.path() / "input.json").string()));
     ASSERT_EQ(r.status, 0) << r.log;
     EXPECT_EQ(Count(r.log, "[InteractionExample] Click Cube"), c.cubeClicks);
     EXPECT_EQ(Count(r.log, "[InteractionExample] Click ClickButton"), 0u);
@@ -145,8 +111,8 @@ TEST(InteractionPlayer, AButtonDisabledBetweenPressAndReleaseTakesNoClickAndTheP
   };
   for (const Case& c : {Case{"interactable", 2, 2}, Case{"inactive", 0, 0}}) {
     SCOPED_TRACE(c.mode);
-    TempDir out(std::string("disabled-") + c.mode);
-    const PlayerRun r = RunInteraction(out, nullptr, std::string("--param disable_on_press=") + c.mode);
+    const ScopedDir out("lmsdk-pointer", std::string("disabled-") + c.mode);
+    const Result r = RunInteraction(out, nullptr, std::string("--param disable_on_press=") + c.mode);
     ASSERT_EQ(r.status, 0) << r.log;
     EXPECT_EQ(r.report["disabled_mid_press"], 2) << r.report.dump();
     EXPECT_EQ(r.report["button_clicks"], 0);
@@ -168,27 +134,21 @@ TEST(InteractionPlayer, AButtonDisabledBetweenPressAndReleaseTakesNoClickAndTheP
 }
 
 TEST(InteractionPlayer, SummaryCountsTheClicksAndTheDisplayShowsTheBeamOnTheButton) {
-  const fs::path player = fs::read_symlink("/proc/self/exe").parent_path() / "lmsdk-player";
   const char* source = std::getenv("LMSDK_SOURCE_DIR");
   ASSERT_NE(source, nullptr);
   // The demo's scripted controller, on glasses whose display has a quarter of the default's
   // pixels: the button, its reticle and the beam still cover enough of them, at a quarter of the cost.
-  TempDir out("interaction");
+  const ScopedDir out("lmsdk-pointer", "interaction");
   nlohmann::json glasses =
       nlohmann::json::parse(std::ifstream(fs::path(source) / "examples/scenes/Input-Interaction.sim.json"));
   glasses["device"]["display"] = {{"width", 960}, {"height", 540}};
-  const fs::path sim = out.path / "sim.json";
-  std::ofstream(sim) << glasses.dump();
-  const std::string cmd = player.string() + " --scene Input-Interaction --sim " + sim.string() +
-                          " --fixed-dt 0.02 --seconds 2.5 --out " + out.path.string() + " --display-png " +
-                          (out.path / "display.png").string() + " > " + (out.path / "stdout.txt").string() + " 2>&1";
-  const int raw = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << cmd;
+  const Result r =
+      PlayerRun::Run(out.path(), {"--scene Input-Interaction --fixed-dt 0.02 --seconds 2.5 --display-png " +
+                                      PlayerRun::Quote((out.path() / "display.png").string()),
+                                  glasses.dump()});
+  ASSERT_TRUE(r.status == 0) << r.stdoutText;
 
-  std::ifstream f(out.path / "summary.json");
-  std::stringstream text;
-  text << f.rdbuf();
-  const nlohmann::json summary = nlohmann::json::parse(text.str());
+  const nlohmann::json& summary = r.summary;
   EXPECT_EQ(summary["scene_at_end"], "Input-Interaction");
   const nlohmann::json& report = summary["scene_report"];
   EXPECT_EQ(report["clicks"], 2);
@@ -199,7 +159,7 @@ TEST(InteractionPlayer, SummaryCountsTheClicksAndTheDisplayShowsTheBeamOnTheButt
 
   // In the left eye's half: the button's blue face, the cyan reticle on it and the beam below it.
   Rgba image;
-  ASSERT_TRUE(ReadPng(out.path / "display.png", image));
+  ASSERT_TRUE(ReadPng(out.path() / "display.png", image));
   unsigned bx0 = image.width, bx1 = 0, by0 = image.height, by1 = 0;
   for (unsigned y = 0; y < image.height; ++y) {
     for (unsigned x = 0; x < image.width / 2; ++x) {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "lm_sim.h"
+#include "support/PlayerRun.h"
 #include "support/RtmpServer.h"
 #include "vexo/graphics/ImageCodec.h"
 
@@ -29,16 +30,10 @@ namespace {
 namespace fs = std::filesystem;
 constexpr int W = 1280, H = 720;
 
-struct TempDir {
-  TempDir() {
-    path = fs::temp_directory_path() / ("lmsdk_capture_e2e_" + std::to_string(::getpid()) + "_" + std::to_string(n++));
-    fs::create_directories(path);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  fs::path path;
+// A fresh folder for one test, removed when it ends.
+struct TempDir : PlayerRun::ScopedDir {
+  TempDir() : PlayerRun::ScopedDir("lmsdk-capture-e2e", std::to_string(n++)) {}
+  fs::path path = PlayerRun::ScopedDir::path();
   static inline int n = 0;
 };
 
@@ -53,29 +48,15 @@ std::string Run(const std::string& command) {
   return out;
 }
 
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
-
-struct PlayerResult {
-  int status = -1;
-  nlohmann::json summary;
-  std::string log;
-};
+using PlayerRun::Quote;
+using PlayerResult = PlayerRun::Result;
 
 PlayerResult RunPlayer(const fs::path& out, const std::string& scene, const std::string& sim, double seconds,
                        const std::vector<std::string>& params) {
-  std::string cmd = std::string(LMSDK_PLAYER) + " --scene " + Quote(scene) + " --seconds " + std::to_string(seconds) +
-                    " --fixed-dt 0.0166667 --sim " + Quote(sim) + " --out " + Quote(out.string());
-  for (const auto& p : params) cmd += " --param " + Quote(p);
-  cmd += " >/dev/null 2>&1";
-  PlayerResult r;
-  r.status = std::system(cmd.c_str());
-  std::ifstream s(out / "summary.json");
-  if (s) r.summary = nlohmann::json::parse(s, nullptr, false);
-  std::ifstream l(out / "player.log");
-  std::stringstream text;
-  text << l.rdbuf();
-  r.log = text.str();
-  return r;
+  std::string args =
+      "--scene " + Quote(scene) + " --seconds " + std::to_string(seconds) + " --fixed-dt 0.0166667 --sim " + Quote(sim);
+  for (const auto& p : params) args += " --param " + Quote(p);
+  return PlayerRun::Run(out, {args});
 }
 
 std::string Sim(const std::string& name) { return std::string(LMSDK_SOURCE_DIR) + "/examples/scenes/" + name; }

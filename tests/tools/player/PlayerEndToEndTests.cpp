@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "support/PlayerRun.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -31,20 +33,8 @@ const fs::path& TestRoot() {
   return root;
 }
 
-struct PlayerResult {
-  int status = -1;
-  fs::path out;
-  nlohmann::json summary;
-  std::string log;
-  std::string stdoutText, stderrText;
-};
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream f(p);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using PlayerResult = PlayerRun::Result;
+using PlayerRun::ReadFile;
 
 // Temporary files anywhere below `dir`.
 std::vector<std::string> TempFiles(const fs::path& dir) {
@@ -61,50 +51,17 @@ size_t Count(const std::string& text, const std::string& what) {
   return n;
 }
 
-struct PlayerRequest {
-  PlayerRequest(std::string a, std::string sim = "") : args(std::move(a)), simJson(std::move(sim)) {}
-  std::string args;
-  std::string simJson;  // written to sim.json beside the outputs and passed with --sim
-  std::string prefix;   // shell text before the command (environment, limits)
-  std::string outArg;   // --out value; default: the test's folder
-  std::function<void(const fs::path& out)> prepare = nullptr;  // runs on the fresh folder
-};
-
-// Runs lmsdk-player in a fresh output folder. LMSDK_PLAYER may name another player binary (to
-// see which of these tests an older player fails).
-PlayerResult RunPlayer(const std::string& name, const PlayerRequest& request) {
-  fs::path player = fs::read_symlink("/proc/self/exe").parent_path() / "lmsdk-player";
-  if (const char* other = std::getenv("LMSDK_PLAYER")) player = other;
-  PlayerResult r;
-  r.out = TestRoot() / name;
-  fs::remove_all(r.out);
-  fs::create_directories(r.out);
-  if (request.prepare) request.prepare(r.out);
-  const fs::path logs = TestRoot() / (name + "-terminal");
-  fs::create_directories(logs);
-  std::string cmd = request.prefix + " " + player.string() + " --out " +
-                    (request.outArg.empty() ? r.out.string() : request.outArg) + " " + request.args;
-  if (!request.simJson.empty()) {
-    std::ofstream(logs / "sim.json") << request.simJson;
-    cmd += " --sim " + (logs / "sim.json").string();
-  }
-  cmd += " > " + (logs / "stdout.txt").string() + " 2> " + (logs / "stderr.txt").string();
-  int raw = std::system(("/bin/bash -c '" + cmd + "'").c_str());
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.stdoutText = ReadFile(logs / "stdout.txt");
-  r.stderrText = ReadFile(logs / "stderr.txt");
-  if (fs::is_regular_file(r.out / "summary.json")) {
-    try {
-      r.summary = nlohmann::json::parse(ReadFile(r.out / "summary.json"));
-    } catch (const std::exception& e) {
-      ADD_FAILURE() << name << ": summary is not whole JSON: " << e.what();
-    }
-  }
-  r.log = ReadFile(r.out / "player.log");
-  return r;
+// Runs the player in a fresh output folder, its terminal output and sim.json kept beside it.
+PlayerResult RunPlayer(const std::string& name, PlayerRun::Request request) {
+  const fs::path out = TestRoot() / name;
+  fs::remove_all(out);
+  fs::create_directories(out);
+  request.terminalDir = TestRoot() / (name + "-terminal");
+  request.separateStderr = true;
+  return PlayerRun::Run(out, request);
 }
 
-std::string Terminal(const PlayerResult& r) { return "stdout:\n" + r.stdoutText + "stderr:\n" + r.stderrText; }
+std::string Terminal(const PlayerResult& r) { return r.Terminal(); }
 
 bool PngSize(const fs::path& p, unsigned& w, unsigned& h) {
   png_image image{};
@@ -207,8 +164,8 @@ TEST(PlayerEndToEnd, SessionSceneRunsComposesThePosesRenderedAndLogsTheScriptedC
 TEST(PlayerEndToEnd, TheAppsDataDirectoryCanBeSetAndIsMadeWhenAPhotoIsWritten) {
   const fs::path data = TestRoot() / "data-dir-elsewhere" / "app";
   fs::remove_all(data.parent_path());
-  PlayerRequest request(std::string(kFixed) + "--scene RGBCamera-Capture --seconds 2.6 --data " + data.string() +
-                        " --sim " LMSDK_SOURCE_DIR "/examples/scenes/RGBCameraCapture_clicks.json");
+  PlayerRun::Request request(std::string(kFixed) + "--scene RGBCamera-Capture --seconds 2.6 --data " + data.string() +
+                             " --sim " LMSDK_SOURCE_DIR "/examples/scenes/RGBCameraCapture_clicks.json");
   PlayerResult r = RunPlayer("data-dir", request);
   ASSERT_EQ(r.status, 0) << Terminal(r);
   ASSERT_EQ(r.summary["outputs"]["files"].size(), 1u) << r.summary["outputs"];
@@ -265,7 +222,7 @@ TEST(PlayerEndToEnd, FrameTimesHoldOneLinePerFrameWithWallSdkAndCompositorTimes)
   // A folder that does not exist yet: the player makes it.
   const fs::path csv = fs::temp_directory_path() / ("lmsdk-frame-times-" + std::to_string(getpid())) / "t.csv";
   PlayerResult r = RunPlayer("frame-times", std::string(kFixed) + "--frames 90 --frame-times " + csv.string());
-  ASSERT_EQ(r.status, 0) << ReadFile(r.out / "stdout.txt");
+  ASSERT_EQ(r.status, 0) << Terminal(r);
   std::istringstream in(ReadFile(csv));
   std::string line;
   ASSERT_TRUE(std::getline(in, line));
@@ -463,7 +420,7 @@ TEST(PlayerEndToEnd, OutputsThatCannotBeWrittenGiveFourAndLeaveNoTemporaryFile) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PlayerRequest request{std::string(kFixed) + "--frames 40 --sim " + kSession};
+    PlayerRun::Request request{std::string(kFixed) + "--frames 40 --sim " + kSession};
     request.prepare = [&](const fs::path& out) { fs::create_directories(out / c.blocked / "inside"); };
     PlayerResult r = RunPlayer(c.name, request);
     const fs::path& out = r.out;
@@ -497,7 +454,7 @@ TEST(PlayerEndToEnd, AFullDiskGivesFourAndSaysWhichOutputWasCut) {
         if (on) (void)!std::system(("umount " + at.string()).c_str());
       }
     } unmount{mounted, mount};
-    PlayerRequest request{std::string(kFixed) + "--frames 40 --sim " + kSession};
+    PlayerRun::Request request{std::string(kFixed) + "--frames 40 --sim " + kSession};
     request.outArg = (mount / "out").string();
     if (!mounted) request.prefix = "trap \"\" XFSZ; ulimit -f " + std::to_string(kib) + ";";
     PlayerResult r = RunPlayer(std::string("disk-run-") + std::to_string(kib), request);
@@ -590,7 +547,7 @@ TEST(PlayerEndToEnd, RefusedConfigurationsExitTwoWithOneMessageAndLeaveNothing) 
   std::string envMessage, simMessage;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PlayerRequest request{std::string(kFixed) + "--frames 5 " + c.args};
+    PlayerRun::Request request{std::string(kFixed) + "--frames 5 " + c.args};
     request.prefix = c.prefix;
     PlayerResult r = RunPlayer(c.name, request);
     EXPECT_EQ(r.status, 2) << Terminal(r);

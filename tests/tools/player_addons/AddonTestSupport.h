@@ -1,73 +1,38 @@
 #pragma once
-// Running the player binary in a temporary folder that goes away with the test, and reading the
-// images it writes.
+// The player run in a temporary folder that goes away with the test, and the images it writes.
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/PlayerRun.h"
 
 namespace PlayerAddonsTest {
 
 namespace fs = std::filesystem;
+using PlayerRun::PlayerBinary;
+using PlayerRun::ReadFile;
 
 // A fresh folder, removed with everything in it when the test ends (passed or failed).
-class ScopedDir {
+class ScopedDir : public PlayerRun::ScopedDir {
  public:
-  explicit ScopedDir(const std::string& name)
-      : m_Path(fs::temp_directory_path() / ("lmsdk-addons-" + std::to_string(getpid())) / name) {
-    fs::remove_all(m_Path);
-    fs::create_directories(m_Path);
-  }
-  ~ScopedDir() {
-    std::error_code ec;
-    fs::remove_all(m_Path, ec);
-    fs::remove(m_Path.parent_path(), ec);  // only when empty
-  }
-  const fs::path& path() const { return m_Path; }
-
- private:
-  fs::path m_Path;
+  explicit ScopedDir(const std::string& name) : PlayerRun::ScopedDir("lmsdk-addons", name) {}
 };
 
-inline std::string ReadFile(const fs::path& p) {
-  std::ifstream f(p);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-inline fs::path PlayerBinary() { return fs::read_symlink("/proc/self/exe").parent_path() / "lmsdk-player"; }
-
-struct PlayerResult {
-  int status = -1;
-  nlohmann::json summary;
-  std::string log, output;
-};
+using PlayerResult = PlayerRun::Result;  // stdoutText holds stderr too
 
 // Runs the player with `args` writing into `out`; a small display keeps the run quick.
 // Unless `headless` is false the player is told to run without a window.
 inline PlayerResult RunPlayer(const fs::path& out, const std::string& args, const std::string& env = "",
                               bool headless = true) {
-  std::ofstream(out / "sim.json") << R"({"device": {"display": {"width": 480, "height": 270}}})";
-  std::string cmd = env + " " + PlayerBinary().string() + (headless ? " --headless" : "") + " --out " + out.string() +
-                    " --sim " + (out / "sim.json").string() + " " + args + " > " + (out / "stdout.txt").string() +
-                    " 2>&1";
-  PlayerResult r;
-  int raw = std::system(cmd.c_str());
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  if (fs::exists(out / "summary.json")) r.summary = nlohmann::json::parse(ReadFile(out / "summary.json"));
-  r.log = ReadFile(out / "player.log");
-  r.output = ReadFile(out / "stdout.txt");
-  return r;
+  PlayerRun::Request request(args, R"({"device": {"display": {"width": 480, "height": 270}}})");
+  request.prefix = env;
+  request.headless = headless;
+  return PlayerRun::Run(out, request);
 }
 
 struct Rgba {

@@ -24,7 +24,7 @@ bool ReadImage(const fs::path& p, Rgba& out) {
 TEST(PlayerTour, DoesWhatEachSceneIsForAndShowsItsOutcomeOnTheContactSheet) {
   ScopedDir dir("tour");
   PlayerResult r = RunPlayer(dir.path(), kFixed + "--tour");
-  ASSERT_EQ(r.status, 0) << r.output;
+  ASSERT_EQ(r.status, 0) << r.stdoutText;
   const auto& tour = r.summary["tour"];
   EXPECT_EQ(r.summary["exit_reason"], "tour_done");
   EXPECT_EQ(tour["complete"], true) << tour.dump(2);
@@ -101,7 +101,7 @@ TEST(PlayerTour, DoesWhatEachSceneIsForAndShowsItsOutcomeOnTheContactSheet) {
   // The terminal's end-of-run table.
   for (const char* said :
        {"  contact sheet ", "frame time p50 ", "  exit reason: tour_done", "  problems: none", "2 clicks, 1 drag"})
-    EXPECT_NE(r.output.find(said), std::string::npos) << said << "\n" << r.output;
+    EXPECT_NE(r.stdoutText.find(said), std::string::npos) << said << "\n" << r.stdoutText;
 }
 
 // The tour as `./dev run` starts it, in the shipped room: the table and the posters are found,
@@ -110,7 +110,7 @@ TEST(PlayerTour, InTheShippedRoomFindsTheTableAndThePostersAndKeepsCapturesRegis
   ScopedDir dir("tour-room");
   PlayerResult r = RunPlayer(
       dir.path(), kFixed + "--tour --sim " + std::string(LMSDK_SOURCE_DIR) + "/tools/player/configs/tour.json");
-  ASSERT_EQ(r.status, 0) << r.output;
+  ASSERT_EQ(r.status, 0) << r.stdoutText;
   EXPECT_EQ(r.summary["problems"], nlohmann::json::array()) << r.summary["problems"].dump();
   std::map<std::string, nlohmann::json> byName;
   for (const auto& s : r.summary["tour"]["scenes"]) byName[s["scene"]] = s;
@@ -138,7 +138,7 @@ TEST(PlayerGames, InputScriptsDriveTheGameScenesAndTheSummaryTellsWhatWasSpawned
     ScopedDir dir(c.scene);
     PlayerResult r = RunPlayer(dir.path(), kFixed + "--scene " + c.scene + " --seconds " + std::to_string(c.seconds) +
                                                " --input " LMSDK_SOURCE_DIR "/tools/player/configs/" + c.script);
-    ASSERT_EQ(r.status, 0) << c.scene << r.output;
+    ASSERT_EQ(r.status, 0) << c.scene << r.stdoutText;
     const auto& report = r.summary["scene_report"];
     EXPECT_EQ(r.summary["input"]["fed"], r.summary["input"]["events"]) << c.scene;
     if (std::string(c.scene) == "App-Shooter") {
@@ -160,7 +160,7 @@ TEST(PlayerGames, InputScriptsDriveTheGameScenesAndTheSummaryTellsWhatWasSpawned
 TEST(PlayerGames, OrbsFallOneEveryHalfSecond) {
   ScopedDir dir("orbs");
   PlayerResult r = RunPlayer(dir.path(), kFixed + "--scene App-Orbs --seconds 5");
-  ASSERT_EQ(r.status, 0) << r.output;
+  ASSERT_EQ(r.status, 0) << r.stdoutText;
   const int total = r.summary["scene_report"]["spawned_total"];
   EXPECT_GE(total, 8);
   EXPECT_LE(total, 10);  // one per 0.5 s at most
@@ -180,7 +180,7 @@ TEST(PlayerAddonOptions, BadCombinationsAndFilesEndWithAClearError) {
     ScopedDir dir("options");
     PlayerResult r = RunPlayer(dir.path(), c.args);
     EXPECT_EQ(r.status, 2) << c.args;
-    EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << ": " << r.output;
+    EXPECT_NE(r.stdoutText.find(c.message), std::string::npos) << c.args << ": " << r.stdoutText;
     EXPECT_FALSE(fs::exists(dir.path() / "summary.json")) << c.args;
   }
   // A bad event names itself.
@@ -188,18 +188,18 @@ TEST(PlayerAddonOptions, BadCombinationsAndFilesEndWithAClearError) {
   std::ofstream(dir.path() / "in.json") << R"({"events": [{"at_s": 1, "key": "Hyper"}]})";
   PlayerResult r = RunPlayer(dir.path(), "--input " + (dir.path() / "in.json").string());
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.output.find("event 0: unknown key name \"Hyper\""), std::string::npos) << r.output;
+  EXPECT_NE(r.stdoutText.find("event 0: unknown key name \"Hyper\""), std::string::npos) << r.stdoutText;
 }
 
 TEST(PlayerAddonOptions, AWindowThatCannotOpenIsAnErrorOnlyWhenAskedFor) {
   ScopedDir dir("no-display");
   PlayerResult asked = RunPlayer(dir.path(), "--window --frames 5", "DISPLAY=:none-such", false);
   EXPECT_EQ(asked.status, 2);
-  EXPECT_NE(asked.output.find("cannot open the window: cannot open the X display :none-such"), std::string::npos)
-      << asked.output;
+  EXPECT_NE(asked.stdoutText.find("cannot open the window: cannot open the X display :none-such"), std::string::npos)
+      << asked.stdoutText;
   // Only DISPLAY set: the run goes on headless and says so.
   PlayerResult implied = RunPlayer(dir.path(), "--frames 5", "DISPLAY=:none-such", false);
-  EXPECT_EQ(implied.status, 0) << implied.output;
+  EXPECT_EQ(implied.status, 0) << implied.stdoutText;
   EXPECT_NE(implied.summary["window"].get<std::string>().find("running headless"), std::string::npos);
 }
 
