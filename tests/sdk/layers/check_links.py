@@ -3,7 +3,7 @@
 it does not link (directly or through what it links) defines. An include check cannot see such a
 call: a class declared below and defined above links only because `lmsdk` links everything.
 
-Usage: check_links.py NM SPEC, SPEC holding one line per library: name|archive|linked,names
+Usage: check_links.py NM TABLE, TABLE holding one line per library: name|archive|linked,names
 """
 import subprocess
 import sys
@@ -32,9 +32,9 @@ def demangle(names):
 
 
 def main():
-    nm, spec = sys.argv[1], sys.argv[2]
+    nm, table = sys.argv[1], sys.argv[2]
     layers = []
-    with open(spec) as f:
+    with open(table) as f:
         for line in f:
             line = line.strip()
             if line:
