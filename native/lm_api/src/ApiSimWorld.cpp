@@ -78,15 +78,10 @@ LM_EXPORT_C LMApiResult LMSimProjectWorldPoint(uint64_t t, LMSimPoseSpace space,
     });
 }
 
-LM_EXPORT_C int32_t LMSimGetWorldPosterCount(void) {
-    return Safe<int32_t>(0, [&](Sim& s) {
-        std::lock_guard<std::mutex> lock(s.mu);
-        const World* w = TheWorld(s);
-        return w ? int32_t(w->posters.size()) : 0;
-    });
-}
-
-LM_EXPORT_C LMApiResult LMSimGetWorldPoster(int32_t i, LMSimPoseSpace space, LMSimPosterTruth* out) {
+// The i-th entry of one of the world's lists, handed to `fill` with the pose into `space`: the
+// checks every truth getter makes, in one place.
+template <typename Out, typename Item, typename Fill>
+LMApiResult WorldEntry(int32_t i, LMSimPoseSpace space, Out* out, std::vector<Item> World::*list, Fill fill) {
     return Safe<LMApiResult>(LM_FAILURE, [&](Sim& s) -> LMApiResult {
         if (!out) return LM_INVALID_ARGUMENT;
         std::lock_guard<std::mutex> lock(s.mu);
@@ -94,62 +89,50 @@ LM_EXPORT_C LMApiResult LMSimGetWorldPoster(int32_t i, LMSimPoseSpace space, LMS
         Pose to;
         if (!w || !ToSpace(s, space, to))
             return space == LM_SIM_POSE_MODEL || space == LM_SIM_POSE_TRACKED ? LM_FAILURE : LM_INVALID_ARGUMENT;
-        if (i < 0 || size_t(i) >= w->posters.size()) return LM_INVALID_ARGUMENT;
-        const WorldPoster& p = w->posters[size_t(i)];
+        const std::vector<Item>& items = w->*list;
+        if (i < 0 || size_t(i) >= items.size()) return LM_INVALID_ARGUMENT;
+        fill(to, items[size_t(i)]);
+        return LM_SUCCESS;
+    });
+}
+
+template <typename Item>
+int32_t WorldCount(std::vector<Item> World::*list) {
+    return Safe<int32_t>(0, [&](Sim& s) {
+        std::lock_guard<std::mutex> lock(s.mu);
+        const World* w = TheWorld(s);
+        return w ? int32_t((w->*list).size()) : 0;
+    });
+}
+
+LM_EXPORT_C int32_t LMSimGetWorldPosterCount(void) { return WorldCount(&World::posters); }
+
+LM_EXPORT_C LMApiResult LMSimGetWorldPoster(int32_t i, LMSimPoseSpace space, LMSimPosterTruth* out) {
+    return WorldEntry(i, space, out, &World::posters, [out](const Pose& to, const WorldPoster& p) {
         CopyName(out->name, p.name);
         CopyName(out->image, p.image);
         out->pose = ToMat4(Compose(to, p.pose));
         out->size = {float(p.width), float(p.height)};
         for (int k = 0; k < 4; ++k) out->corners[k] = V3(Compose(to, Pose{p.corners[k], {}}).p);
-        return LM_SUCCESS;
     });
 }
 
-LM_EXPORT_C int32_t LMSimGetWorldSurfaceCount(void) {
-    return Safe<int32_t>(0, [&](Sim& s) {
-        std::lock_guard<std::mutex> lock(s.mu);
-        const World* w = TheWorld(s);
-        return w ? int32_t(w->surfaces.size()) : 0;
-    });
-}
+LM_EXPORT_C int32_t LMSimGetWorldSurfaceCount(void) { return WorldCount(&World::surfaces); }
 
 LM_EXPORT_C LMApiResult LMSimGetWorldSurface(int32_t i, LMSimPoseSpace space, LMSimSurfaceTruth* out) {
-    return Safe<LMApiResult>(LM_FAILURE, [&](Sim& s) -> LMApiResult {
-        if (!out) return LM_INVALID_ARGUMENT;
-        std::lock_guard<std::mutex> lock(s.mu);
-        const World* w = TheWorld(s);
-        Pose to;
-        if (!w || !ToSpace(s, space, to))
-            return space == LM_SIM_POSE_MODEL || space == LM_SIM_POSE_TRACKED ? LM_FAILURE : LM_INVALID_ARGUMENT;
-        if (i < 0 || size_t(i) >= w->surfaces.size()) return LM_INVALID_ARGUMENT;
-        const WorldSurface& f = w->surfaces[size_t(i)];
+    return WorldEntry(i, space, out, &World::surfaces, [out](const Pose& to, const WorldSurface& f) {
         out->pose = ToMat4(Compose(to, f.pose));
         out->extent = {float(f.max_x - f.min_x), float(f.max_z - f.min_z)};
         out->type = f.type;
         out->area = float(f.area);
-        return LM_SUCCESS;
     });
 }
 
-LM_EXPORT_C int32_t LMSimGetWorldCornerCount(void) {
-    return Safe<int32_t>(0, [&](Sim& s) {
-        std::lock_guard<std::mutex> lock(s.mu);
-        const World* w = TheWorld(s);
-        return w ? int32_t(w->corners.size()) : 0;
-    });
-}
+LM_EXPORT_C int32_t LMSimGetWorldCornerCount(void) { return WorldCount(&World::corners); }
 
 LM_EXPORT_C LMApiResult LMSimGetWorldCorner(int32_t i, LMSimPoseSpace space, LMApiVector3f* out) {
-    return Safe<LMApiResult>(LM_FAILURE, [&](Sim& s) -> LMApiResult {
-        if (!out) return LM_INVALID_ARGUMENT;
-        std::lock_guard<std::mutex> lock(s.mu);
-        const World* w = TheWorld(s);
-        Pose to;
-        if (!w || !ToSpace(s, space, to))
-            return space == LM_SIM_POSE_MODEL || space == LM_SIM_POSE_TRACKED ? LM_FAILURE : LM_INVALID_ARGUMENT;
-        if (i < 0 || size_t(i) >= w->corners.size()) return LM_INVALID_ARGUMENT;
-        *out = V3(Compose(to, Pose{w->corners[size_t(i)], {}}).p);
-        return LM_SUCCESS;
+    return WorldEntry(i, space, out, &World::corners, [out](const Pose& to, const Vec3& corner) {
+        *out = V3(Compose(to, Pose{corner, {}}).p);
     });
 }
 

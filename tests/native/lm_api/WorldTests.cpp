@@ -209,6 +209,40 @@ TEST_F(LmApiWorld, TheCameraTruthIsTheHeadTimesTheMountAtTheImageTime) {
     EXPECT_NEAR(truth.pose.column2.X, 1.0, 1e-5);  // looks along -x
 }
 
+// The world's truth getters refuse what they cannot answer: no world, an index out of range, no
+// output, a space they do not know.
+TEST_F(LmApiWorld, TheTruthGettersRefuseWhatTheyCannotAnswer) {
+    Configure(R"({"clock": "manual"})");
+    LMSimPosterTruth poster{};
+    LMSimSurfaceTruth surface{};
+    LMApiVector3f corner{};
+    EXPECT_EQ(LMSimGetWorldPosterCount(), 0);
+    EXPECT_EQ(LMSimGetWorldCornerCount(), 0);
+    EXPECT_EQ(LMSimGetWorldPoster(0, LM_SIM_POSE_MODEL, &poster), LM_FAILURE);
+    EXPECT_EQ(LMSimGetWorldSurface(0, LM_SIM_POSE_MODEL, &surface), LM_FAILURE);
+    EXPECT_EQ(LMSimGetWorldCorner(0, LM_SIM_POSE_MODEL, &corner), LM_FAILURE);
+
+    Configure(R"({"clock": "manual", "world": {"room": "office"}})");
+    const int32_t posters = LMSimGetWorldPosterCount(), surfaces = LMSimGetWorldSurfaceCount(),
+                  corners = LMSimGetWorldCornerCount();
+    ASSERT_GT(posters, 0);
+    ASSERT_GT(surfaces, 0);
+    ASSERT_GT(corners, 0);
+    const auto unknownSpace = static_cast<LMSimPoseSpace>(99);
+    for (int32_t i : {-1, posters}) EXPECT_EQ(LMSimGetWorldPoster(i, LM_SIM_POSE_MODEL, &poster), LM_INVALID_ARGUMENT);
+    for (int32_t i : {-1, surfaces})
+        EXPECT_EQ(LMSimGetWorldSurface(i, LM_SIM_POSE_MODEL, &surface), LM_INVALID_ARGUMENT);
+    for (int32_t i : {-1, corners}) EXPECT_EQ(LMSimGetWorldCorner(i, LM_SIM_POSE_MODEL, &corner), LM_INVALID_ARGUMENT);
+    EXPECT_EQ(LMSimGetWorldPoster(0, LM_SIM_POSE_MODEL, nullptr), LM_INVALID_ARGUMENT);
+    EXPECT_EQ(LMSimGetWorldCorner(0, unknownSpace, &corner), LM_INVALID_ARGUMENT);
+    // The last entry of each list answers.
+    EXPECT_EQ(LMSimGetWorldPoster(posters - 1, LM_SIM_POSE_MODEL, &poster), LM_SUCCESS);
+    EXPECT_GT(poster.size.X, 0.0f);
+    EXPECT_EQ(LMSimGetWorldSurface(surfaces - 1, LM_SIM_POSE_MODEL, &surface), LM_SUCCESS);
+    EXPECT_GT(surface.area, 0.0f);
+    EXPECT_EQ(LMSimGetWorldCorner(corners - 1, LM_SIM_POSE_MODEL, &corner), LM_SUCCESS);
+}
+
 TEST_F(LmApiWorld, ARoomIsDrawnInBothFormatsAndWithoutAWorldTheTestPatternStays) {
     Configure(R"({"clock": "manual", "camera": {"width": 320, "height": 240, "fps": 10},
                   "head": {"position": [0, 1.6, 0.5]}})");
