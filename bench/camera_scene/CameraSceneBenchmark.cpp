@@ -90,10 +90,7 @@ bool PinToTwoCores() {
 
 // --- the scene -----------------------------------------------------------------------------
 
-struct EyeView {
-  float view[16], proj[16];
-};
-std::vector<EyeView> g_Views[2];
+std::vector<BareGl::EyeView> g_Views[2];
 
 bool Rendering() {
   auto& m = LMKernal::LMSessionManager::Instance();
@@ -127,19 +124,10 @@ bool RunScene(bool withCamera, Figures& out, std::string& error) {
     Vexo::Player::Step();
   }
   const int64_t droppedBefore = ReportInt("dropped"), lastBefore = ReportInt("last_frame_number");
-  LMKernal::LMHMDPoseTracker* tracker = LMKernal::LMSessionManager::Instance().LMHMDPoseTracker();
   const double cpu0 = CpuSeconds(), wall0 = WallSeconds();
   for (int f = 0; f < kFrames; ++f) {
     Vexo::Player::Step();
-    if (tracker == nullptr) continue;
-    Vexo::Camera* eyes[2] = {tracker->leftCamera.Get(), tracker->rightCamera.Get()};
-    for (int e = 0; e < 2; ++e) {
-      if (eyes[e] == nullptr) continue;
-      EyeView v;
-      eyes[e]->worldToCameraMatrix().CopyTo(v.view);
-      eyes[e]->projectionMatrix().CopyTo(v.proj);
-      g_Views[e].push_back(v);
-    }
+    BareGl::RecordEyeViews(g_Views);
   }
   const double cpu1 = CpuSeconds(), wall1 = WallSeconds();
   out.fps = kFrames / (wall1 - wall0);
@@ -237,40 +225,24 @@ struct Bare {
   }
 
   void DrawFrame(size_t frame) {
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    for (int e = 0; e < 2; ++e) {
-      const EyeView& v = g_Views[e][frame % g_Views[e].size()];
-      float vp[16];
-      BareGl::Mul(v.proj, v.view, vp);
-      glBindFramebuffer(GL_FRAMEBUFFER, eyes.fbo[e]);
-      glViewport(0, 0, eyes.width, eyes.height);
-      glClearColor(clear[0], clear[1], clear[2], clear[3]);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      for (const BareGl::SceneObject& o : objects) {
-        float m[16];
-        BareGl::Mul(vp, o.model, m);
-        if (o.textured) {
-          glDisable(GL_CULL_FACE);
-          glUseProgram(quad);
-          glUniformMatrix4fv(quadMvp, 1, GL_FALSE, m);
-          glBindTexture(GL_TEXTURE_2D, tex);
-        } else {
-          glEnable(GL_CULL_FACE);
-          glUseProgram(lit.program);
-          glUniform3fv(lit.lightDir, 1, light[0]);
-          glUniform3fv(lit.lightColor, 1, light[1]);
-          glUniform3fv(lit.ambient, 1, light[2]);
-          glUniformMatrix4fv(lit.mvp, 1, GL_FALSE, m);
-          glUniformMatrix4fv(lit.worldToObject, 1, GL_FALSE, o.worldToObject);
-          glUniform4fv(lit.color, 1, o.color);
-        }
-        glBindVertexArray(meshes[o.mesh].vao);
-        glDrawElements(GL_TRIANGLES, meshes[o.mesh].count, GL_UNSIGNED_INT, nullptr);
-      }
-    }
-    glBindVertexArray(0);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    BareGl::DrawEyePasses(eyes, g_Views, frame, clear, meshes, objects,
+                          [this](const BareGl::SceneObject& o, const float* mvp) {
+                            if (o.textured) {
+                              glDisable(GL_CULL_FACE);
+                              glUseProgram(quad);
+                              glUniformMatrix4fv(quadMvp, 1, GL_FALSE, mvp);
+                              glBindTexture(GL_TEXTURE_2D, tex);
+                              return;
+                            }
+                            glEnable(GL_CULL_FACE);
+                            glUseProgram(lit.program);
+                            glUniform3fv(lit.lightDir, 1, light[0]);
+                            glUniform3fv(lit.lightColor, 1, light[1]);
+                            glUniform3fv(lit.ambient, 1, light[2]);
+                            glUniformMatrix4fv(lit.mvp, 1, GL_FALSE, mvp);
+                            glUniformMatrix4fv(lit.worldToObject, 1, GL_FALSE, o.worldToObject);
+                            glUniform4fv(lit.color, 1, o.color);
+                          });
   }
 };
 

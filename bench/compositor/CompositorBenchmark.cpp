@@ -71,11 +71,7 @@ const int kPinnedCores = [] {
 constexpr int kFrames = 180;
 
 // One eye pass as the run drew it: the camera's matrices, for the bare program to draw again.
-struct EyeView {
-  float view[16];
-  float proj[16];
-};
-std::vector<EyeView> g_Views[2];
+std::vector<BareGl::EyeView> g_Views[2];
 double g_Fps[3] = {0, 0, 0};    // default, lens every frame, bare
 double g_CpuMs[3] = {0, 0, 0};  // processor time per frame, same order
 
@@ -124,19 +120,6 @@ DefaultRun& Run() {
   return run;
 }
 
-void RecordEyeViews() {
-  LMKernal::LMHMDPoseTracker* tracker = LMKernal::LMSessionManager::Instance().LMHMDPoseTracker();
-  if (tracker == nullptr) return;
-  Vexo::Camera* eyes[2] = {tracker->leftCamera.Get(), tracker->rightCamera.Get()};
-  for (int e = 0; e < 2; ++e) {
-    if (eyes[e] == nullptr) continue;
-    EyeView v;
-    eyes[e]->worldToCameraMatrix().CopyTo(v.view);
-    eyes[e]->projectionMatrix().CopyTo(v.proj);
-    g_Views[e].push_back(v);
-  }
-}
-
 // The left eye image the run drew last (its camera's current target), RGBA8 bottom-up.
 std::vector<uint8_t> LastLeftEyeImage() {
   LMKernal::LMHMDPoseTracker* tracker = LMKernal::LMSessionManager::Instance().LMHMDPoseTracker();
@@ -167,7 +150,7 @@ double RunFrames(benchmark::State& state, bool lensEveryFrame) {
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     Vexo::Player::Step();
-    if (!lensEveryFrame && g_Views[0].size() < size_t(kFrames)) RecordEyeViews();
+    if (!lensEveryFrame && g_Views[0].size() < size_t(kFrames)) BareGl::RecordEyeViews(g_Views);
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double cpu = ProcessCpuSeconds() - cpuBefore;
@@ -216,34 +199,16 @@ struct Bare {
   }
 
   void DrawFrame(size_t frame) {
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glFrontFace(GL_CW);  // the engine's meshes wind clockwise seen from the front
     glUseProgram(lit.program);
     glUniform3fv(lit.lightDir, 1, light[0]);
     glUniform3fv(lit.lightColor, 1, light[1]);
     glUniform3fv(lit.ambient, 1, light[2]);
-    for (int e = 0; e < 2; ++e) {
-      const EyeView& v = g_Views[e][frame % g_Views[e].size()];
-      float vp[16];
-      BareGl::Mul(v.proj, v.view, vp);
-      glBindFramebuffer(GL_FRAMEBUFFER, eyes.fbo[e]);
-      glViewport(0, 0, eyes.width, eyes.height);
-      glClearColor(clear[0], clear[1], clear[2], clear[3]);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      for (const BareGl::SceneObject& o : objects) {
-        float m[16];
-        BareGl::Mul(vp, o.model, m);
-        glUniformMatrix4fv(lit.mvp, 1, GL_FALSE, m);
-        glUniformMatrix4fv(lit.worldToObject, 1, GL_FALSE, o.worldToObject);
-        glUniform4fv(lit.color, 1, o.color);
-        glBindVertexArray(meshes[o.mesh].vao);
-        glDrawElements(GL_TRIANGLES, meshes[o.mesh].count, GL_UNSIGNED_INT, nullptr);
-      }
-    }
-    glBindVertexArray(0);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    BareGl::DrawEyePasses(eyes, g_Views, frame, clear, meshes, objects,
+                          [this](const BareGl::SceneObject& o, const float* mvp) {
+                            glUniformMatrix4fv(lit.mvp, 1, GL_FALSE, mvp);
+                            glUniformMatrix4fv(lit.worldToObject, 1, GL_FALSE, o.worldToObject);
+                            glUniform4fv(lit.color, 1, o.color);
+                          });
   }
 };
 

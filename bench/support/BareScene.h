@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "BareGl.h"
 #include "rendering/LMRenderer.h"
 #include "session/LMSessionManager.h"
 #include "tracking/LMHMDPoseTracker.h"
@@ -115,6 +116,55 @@ inline void UploadScene(bool uvs, std::vector<SceneMesh>& meshes, std::vector<Sc
     objects.push_back(o);
   }
   glBindVertexArray(0);
+}
+
+// Each eye camera's view and projection of one frame, as the run drew it.
+struct EyeView {
+  float view[16], proj[16];
+};
+
+// Appends this frame's eye views of the session's eye cameras to `views`.
+inline void RecordEyeViews(std::vector<EyeView> views[2]) {
+  LMKernal::LMHMDPoseTracker* tracker = LMKernal::LMSessionManager::Instance().LMHMDPoseTracker();
+  if (tracker == nullptr) return;
+  Vexo::Camera* cameras[2] = {tracker->leftCamera.Get(), tracker->rightCamera.Get()};
+  for (int e = 0; e < 2; ++e) {
+    if (cameras[e] == nullptr) continue;
+    EyeView v;
+    cameras[e]->worldToCameraMatrix().CopyTo(v.view);
+    cameras[e]->projectionMatrix().CopyTo(v.proj);
+    views[e].push_back(v);
+  }
+}
+
+// Both eye passes of `frame` as the engine draws them: depth test, back faces culled with the
+// engine's clockwise winding, each eye cleared, then every object; `bind(object, mvp)` sets its
+// program and uniforms before it is drawn.
+template <typename Bind>
+void DrawEyePasses(const EyeTargets& eyes, const std::vector<EyeView> views[2], size_t frame, const float clear[4],
+                   const std::vector<SceneMesh>& meshes, const std::vector<SceneObject>& objects, Bind bind) {
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CW);  // the engine's meshes wind clockwise seen from the front
+  for (int e = 0; e < 2; ++e) {
+    const EyeView& v = views[e][frame % views[e].size()];
+    float vp[16];
+    Mul(v.proj, v.view, vp);
+    glBindFramebuffer(GL_FRAMEBUFFER, eyes.fbo[e]);
+    glViewport(0, 0, eyes.width, eyes.height);
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (const SceneObject& o : objects) {
+      float mvp[16];
+      Mul(vp, o.model, mvp);
+      bind(o, mvp);
+      glBindVertexArray(meshes[o.mesh].vao);
+      glDrawElements(GL_TRIANGLES, meshes[o.mesh].count, GL_UNSIGNED_INT, nullptr);
+    }
+  }
+  glBindVertexArray(0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 }  // namespace BareGl
